@@ -1,0 +1,28 @@
+# Two commands set up everything: `make run` and `make test`.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: run test bench deps build clean
+
+run: build
+	scripts/run-demo.sh $(BUILD)
+
+test: build
+	scripts/run-tests.sh $(BUILD)
+
+bench: deps
+	scripts/install-deps.sh --bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTESSELMAR_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	scripts/run-benchmarks.sh $(BUILD)
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Idempotent: asks apt only for what is missing, and updates its lists only then.
+# Usage: scripts/install-deps.sh [--bench]
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    libgraphicsmagick++1-dev   # reading pictures
+    libcairo2-dev              # writing SVG, PNG and PDF pavements
+    freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev
+    libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
+    libcli11-dev               # command-line options
+    libgtest-dev libbenchmark-dev
+    xvfb xauth                 # a display for the window tests
+    clang libclang-rt-14-dev   # fuzzers and sanitizers
+    time
+)
+if [[ "${1:-}" == "--bench" ]]; then
+    packages+=(gegl hyperfine)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "installed" ]] || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=()
+if ((EUID != 0)); then sudo=(sudo); fi
+echo "A instalar: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" </dev/null

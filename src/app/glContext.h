@@ -1,0 +1,27 @@
+// OpenGL contexts, made in one place: GLUT windows for the interactive program,
+// an EGL surfaceless context (Mesa) for headless runs and tests.
+#pragma once
+
+#include <string>
+
+#include "layout/Mosaic.h"
+
+// GLUT set-up shared by both windows: RGB, double-buffered, with depth, picture-sized.
+void initWindowSystem(int* argc, char** argv, int width, int height);
+// Creates the "Source image" window with displaySource.
+void createSourceWindow();
+// Creates the "Portuguese pavement" window with displayPavement and sets pavementWindow.
+void createPavementWindow();
+
+// Makes a headless OpenGL (compatibility profile) context current; false when
+// none can be made. Idempotent.
+bool createHeadlessContext();
+
+// GL_RENDERER of the current context, "" when none is current.
+std::string currentRendererName();
+// True for software rasterisers (llvmpipe, softpipe, swrast).
+bool isSoftwareRenderer(const std::string& rendererName);
+
+enum class BackendChoice { automatic, gl, cpu };
+// auto: OpenGL on a hardware-accelerated current context, the CPU otherwise.
+LabelRenderer chooseRenderer(BackendChoice choice, bool haveContext);

@@ -1,0 +1,29 @@
+// Command-line options. The one-argument form is the plain program; everything
+// else is reached only through options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/glContext.h"
+
+struct Options {
+    std::string picture;
+    std::vector<std::string> outputs;  // -o/--output, repeatable
+    std::string stonesCsv;             // --stones
+    std::optional<uint32_t> seed;      // --seed
+    BackendChoice backend = BackendChoice::automatic;
+    float stoneSize = 4.0f;
+    double scale = 1.0;
+};
+
+enum class ParseOutcome {
+    run,      // options holds what to do
+    usage,    // wrong number of arguments: the usage text, the pause, status 0
+    exitNow,  // help or version printed: status 0
+    badOption // message printed: status 2
+};
+
+ParseOutcome parseOptions(int argc, char** argv, Options& options);

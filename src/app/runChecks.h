@@ -1,0 +1,18 @@
+// Checks made before any work, so that a run that cannot succeed stops early
+// with a clear message and computes nothing.
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+#include "image/Image.h"
+#include "layout/Mosaic.h"
+
+// Every output path must be writable and of a format we write; ends the program otherwise.
+void checkOutputPaths(const Options& options);
+// The picture must give at least one stone and at most maxStoneCount; ends the program otherwise.
+void checkStoneCount(const RgbImage& picture, float stoneSize);
+// Returned string lives until the program ends (fatalError takes a C string).
+const char* cannotWriteMessage(const std::string& path);
+// A one-line progress bar of the relaxation on standard error when it is a terminal.
+void attachProgress(Mosaic& mosaic);

@@ -1,0 +1,39 @@
+// Reading the input picture into an RGB Image, rows bottom-up, 8 bits a channel.
+// readImageFile reports; loadImage turns a failure into its message and ends the program.
+#pragma once
+
+#include <string>
+
+#include "image/Image.h"
+
+enum class LoadFailure {
+    none,
+    cannotOpen,     // not a regular readable file, or in no format we read
+    cannotReadInfo, // the header of a known format cannot be read
+    badWidth,       // width not a multiple of 4
+    tooLarge,       // sides or pixel count beyond what the program accepts
+    cannotDecode,   // the pixel data cannot be decoded, or is corrupt or truncated
+};
+
+struct LoadResult {
+    RgbImage image;
+    LoadFailure failure = LoadFailure::none;
+};
+
+// Largest side and pixel count the loader accepts; larger pictures are refused
+// from their header, before any pixel memory is taken.
+constexpr int32_t maxImageSide = 16384;
+constexpr int64_t maxImagePixels = 64LL * 1024 * 1024;
+// Largest file read into memory.
+constexpr int64_t maxFileBytes = 512LL * 1024 * 1024;
+
+// Reads a picture from bytes already in memory.
+LoadResult readImageBytes(const void* bytes, std::size_t size);
+// Reads the file's bytes itself (no name is ever handed to the imaging library).
+LoadResult readImageFile(const std::string& path);
+
+// The message a user sees for a failure class.
+const char* loadFailureMessage(LoadFailure failure);
+
+// Returns the picture, or ends the program through fatalError.
+RgbImage loadImage(const std::string& path);

@@ -1,0 +1,50 @@
+// Mosaic: everything the pipeline knows about one pavement, per stone arrays
+// indexed by stone id, and the label image that assigns every pixel to a stone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "image/Image.h"
+#include "image/Point2.h"
+#include "layout/Stone.h"
+#include "outline/Region.h"
+
+// Who computes the label image.
+enum class LabelRenderer {
+    gl,  // the graphics card's depth test, in the current OpenGL context
+    cpu, // the exact nearest-shape search on the processor
+};
+
+struct Mosaic {
+    const RgbImage* source = nullptr;     // the picture, not owned
+    const FloatImage* distance = nullptr; // its edge distance field, not owned
+    int32_t stoneCount = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> labels;       // width x height x 3 bytes, rows bottom-up
+    std::vector<Point2> seeds;         // stone centres
+    std::vector<int32_t> pixelCounts;  // label pixels per stone, latest iteration
+    std::vector<Stone> stones;
+    std::vector<Region> regions;
+
+    LabelRenderer renderer = LabelRenderer::cpu;
+    // Called after each relaxation iteration with (done, total); may be empty.
+    std::function<void(int, int)> onIteration;
+};
+
+// The mosaic the pavement window draws, and that window's GLUT id (0: none).
+extern Mosaic* activeMosaic;
+extern int pavementWindow;
+
+// The id a label pixel names: blue x 256 + red. 65535 is the background.
+constexpr int32_t backgroundId = 65535;
+inline int32_t labelAt(const std::vector<uint8_t>& labels, int32_t width, int col, int row) {
+    std::size_t at = 3 * pixelIndex(width, col, row);
+    return labels[at + 2] * 256 + labels[at];
+}
+
+// Stone spacing: the square root of the integer quotient of the picture's area
+// by the stone count. Relaxation and snapping both derive their distances from it.
+float stoneSpacing(const Mosaic& mosaic);

@@ -1,0 +1,22 @@
+// Stone: the shape of one stone, a rectangle in its own frame centred on its seed.
+#pragma once
+
+#include <array>
+
+#include "image/Point2.h"
+
+// The angle value that means "not set yet": the first render uses randomAngle.
+constexpr float angleNotSet = 500.0f;
+
+struct Stone {
+    float radius = 0.0f;      // reach of the distance shape in the label render
+    float aspect = 1.0f;      // extent along its own x axis over extent along its y axis
+    float randomAngle = 0.0f; // whole degrees 0..359, used while angle is not set
+    float angle = angleNotSet;
+    std::array<Point2, 4> corners{}; // counter-clockwise from the bottom-left corner
+};
+
+// The turn the label render uses for a stone, in degrees counter-clockwise.
+inline float stoneTurn(const Stone& stone) {
+    return stone.angle == angleNotSet ? stone.randomAngle : stone.angle;
+}

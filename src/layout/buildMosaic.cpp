@@ -1,0 +1,81 @@
+// Setting up the mosaic and driving the pipeline, stage after stage.
+#include "layout/buildMosaic.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+#include "outline/junctions.h"
+#include "outline/snapOutlines.h"
+#include "outline/straightenCorners.h"
+
+Mosaic* activeMosaic = nullptr;
+int pavementWindow = 0;
+
+float stoneSpacing(const Mosaic& mosaic) {
+    int64_t area = static_cast<int64_t>(mosaic.width) * mosaic.height;
+    return static_cast<float>(std::sqrt(static_cast<double>(area / mosaic.stoneCount)));
+}
+
+int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize) {
+    // The area is an int32 product in the original arithmetic; pictures the loader
+    // accepts stay below 2^31 pixels, so the wider product is the same number.
+    double area = static_cast<double>(static_cast<int64_t>(width) * height);
+    double perStone = static_cast<double>(stoneSize) * (4.0 * static_cast<double>(stoneSize));
+    double count = std::trunc(area / perStone);
+    return count > 1e18 ? INT64_MAX : static_cast<int64_t>(count);
+}
+
+void initStone(Stone& stone, float radius, float stoneSize) {
+    float h = stoneSize * 0.5f;
+    stone.radius = radius;
+    stone.randomAngle = static_cast<float>(std::rand() % 360);
+    stone.corners = {Point2{-h, -h}, Point2{h, -h}, Point2{h, h}, Point2{-h, h}};
+    stone.aspect = static_cast<float>(static_cast<double>(std::rand() % 150) / 100.0 + 0.5);
+    for (Point2& corner : stone.corners) corner.x *= stone.aspect;
+    stone.angle = angleNotSet;
+}
+
+void scatterStones(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
+                   float stoneSize) {
+    int64_t count = stoneCountFor(source.width, source.height, stoneSize);
+    assert(count >= 1 && count <= maxStoneCount && "callers refuse such pictures first");
+    mosaic.width = source.width;
+    mosaic.height = source.height;
+    mosaic.source = &source;
+    mosaic.distance = &distance;
+    mosaic.stoneCount = static_cast<int32_t>(count);
+
+    mosaic.labels.assign(3 * pixelIndex(source.width, 0, source.height), 0);
+    mosaic.seeds.assign(count, Point2{});
+    mosaic.pixelCounts.assign(count, 0);
+    mosaic.stones.assign(count, Stone{});
+    mosaic.regions.assign(count, Region{});
+
+    // Four draws a stone, in this order: x, y, random angle, aspect.
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        mosaic.seeds[i].x = static_cast<float>(std::rand() % source.width);
+        mosaic.seeds[i].y = static_cast<float>(std::rand() % source.height);
+        initStone(mosaic.stones[i], stoneReach, stoneSize);
+    }
+}
+
+Mosaic& buildMosaic(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
+                    float stoneSize, const std::function<void(Mosaic&)>& openPavement) {
+    scatterStones(mosaic, source, distance, stoneSize);
+    if (openPavement) openPavement(mosaic);
+    activeMosaic = &mosaic;
+
+    renderLabels(mosaic, false);
+    relaxStones(mosaic);
+    extractJunctions(mosaic);
+    straightenCorners(mosaic);
+    snapOutlines(mosaic);
+
+    std::fputs("Mosaico digital criado!\n\n", stdout);
+    std::fflush(stdout);
+    return mosaic;
+}

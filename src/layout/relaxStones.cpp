@@ -1,0 +1,3 @@
+// Placeholder until this stage is built.
+#include "layout/relaxStones.h"
+void relaxStones(Mosaic&) {}

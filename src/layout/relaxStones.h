@@ -1,0 +1,10 @@
+// Relaxation: twenty rounds of moving each stone to the centre of its pixels,
+// setting stones near an outline at half the spacing from it and turning them
+// along it, turning the others by the orientation noise.
+#pragma once
+
+#include "layout/Mosaic.h"
+
+constexpr int relaxIterations = 20;
+
+void relaxStones(Mosaic& mosaic);

@@ -1,0 +1,19 @@
+// The label image: every pixel takes the id of the stone whose distance shape
+// is nearest (a generalised Voronoi diagram), ties to the lower id, nothing
+// beyond the stones' reach (background 65535).
+#pragma once
+
+#include "layout/Mosaic.h"
+
+// Fills mosaic.labels with the renderer the mosaic names. oriented = false draws
+// plain elliptical cones, true the stones' turned rectangles.
+void renderLabels(Mosaic& mosaic, bool oriented);
+
+// The OpenGL render: needs a current OpenGL context (the pavement window's when
+// pavementWindow is set); draws into an off-screen framebuffer of the mosaic's size.
+void renderLabelsGl(Mosaic& mosaic, bool oriented);
+// Draws one stone's distance shape in its own frame (GL_MODELVIEW at its seed).
+void drawStone(const Stone& stone, float height, bool oriented);
+
+// The exact CPU render: the same labels with exact geometry instead of facets.
+void renderLabelsCpu(Mosaic& mosaic, bool oriented);

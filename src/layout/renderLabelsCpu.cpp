@@ -1,0 +1,3 @@
+// Placeholder until this stage is built.
+#include "layout/renderLabels.h"
+void renderLabelsCpu(Mosaic&, bool) {}

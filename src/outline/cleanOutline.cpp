@@ -1,0 +1,3 @@
+// Placeholder until this stage is built.
+#include "outline/cleanOutline.h"
+void cleanOutline(Region&, const RgbImage&, float) {}

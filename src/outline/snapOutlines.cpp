@@ -1,0 +1,4 @@
+// Placeholder until this stage is built.
+#include "outline/snapOutlines.h"
+void snapOutlines(Mosaic&) {}
+void snapRegionToEdges(Region&, const RgbImage&, const FloatImage&) {}
