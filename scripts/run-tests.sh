@@ -1,6 +1,35 @@
 #!/usr/bin/env bash
-# Runs every test of a build directory; the window tests get a virtual display.
+# Runs every test: the regular build's suite, the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded
+# time. Window tests get a virtual display of their own.
+# TESSELMAR_QUICK=1 runs the regular suite only.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
-scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j 2
+jobs=$(nproc)
+fuzz_seconds=${TESSELMAR_FUZZ_SECONDS:-60}
+
+echo "== testes =="
+scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
+[[ "${TESSELMAR_QUICK:-0}" == 1 ]] && exit 0
+
+echo "== testes com AddressSanitizer e UndefinedBehaviorSanitizer =="
+sanitize=build-sanitize
+CC=clang CXX=clang++ cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSELMAR_SANITIZE=ON -DTESSELMAR_FUZZ=ON >/dev/null
+cmake --build "$sanitize" -j "$jobs"
+# The program keeps its pictures and mosaic until it exits, on purpose: leaks are
+# not errors here. Everything else a sanitizer finds is.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/with-xvfb.sh ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
+
+echo "== fuzzers, ${fuzz_seconds} s cada =="
+for fuzzer in loadImage_fuzz pipeline_fuzz; do
+    corpus=$(mktemp -d)
+    seeds=tests/data/fuzz/${fuzzer%_fuzz}
+    "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" "$seeds" 2>&1 | tail -n 12
+    rm -rf "$corpus"
+done
+echo "fuzzers: sem falhas"

@@ -1,0 +1,17 @@
+// Fuzz target: arbitrary bytes handed to the picture reader. It must answer with
+// a picture or a failure class, never crash, and a picture must be well formed.
+#include <cstdint>
+#include <cstdlib>
+
+#include "image/loadImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    LoadResult result = readImageBytes(data, size);
+    if (result.failure != LoadFailure::none) return 0;
+    const RgbImage& image = result.image;
+    bool wellFormed = image.width > 0 && image.height > 0 && image.width % 4 == 0 &&
+                      image.width <= maxImageSide && image.height <= maxImageSide &&
+                      image.data.size() == 3 * pixelIndex(image.width, 0, image.height);
+    if (!wellFormed) std::abort();
+    return 0;
+}
