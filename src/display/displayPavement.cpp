@@ -1,4 +1,58 @@
-// Placeholder until this stage is built.
+// The "Portuguese pavement" window's drawing: the finished regions as black or
+// white polygons on a grey ground, redrawn whole at every call.
 #include "display/displayPavement.h"
-void displayPavement() {}
-bool stoneIsWhite(const Mosaic&, int) { return false; }
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace {
+
+// The label render may have left its off-screen framebuffer bound and its own
+// viewport set: the pavement goes to the window, over all of it.
+void targetWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glViewport(0, 0, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+// One unit a picture pixel, origin at the bottom-left corner, as the label render.
+void pictureProjection(const Mosaic& mosaic) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, mosaic.width, 0, mosaic.height, -5, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void drawRegion(const Region& region) {
+    glBegin(GL_POLYGON);
+    for (int32_t k = 0; k < region.pointCount; ++k) {
+        glVertex2f(region.points[k].x, region.points[k].y);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+bool stoneIsWhite(const Mosaic& mosaic, int i) {
+    const Point2& centroid = mosaic.regions[i].centroid;
+    return isWhiteAt(*mosaic.source, centroid.x, centroid.y);
+}
+
+void displayPavement() {
+    const Mosaic* mosaic = activeMosaic;
+    if (mosaic == nullptr) return;
+    targetWindow();
+    glClearColor(0.7f, 0.7f, 0.7f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The label render leaves the depth test on; stones are drawn in index order instead.
+    glDisable(GL_DEPTH_TEST);
+    pictureProjection(*mosaic);
+    for (int32_t i = 0; i < mosaic->stoneCount; ++i) {
+        float grey = stoneIsWhite(*mosaic, i) ? 1.0f : 0.0f;
+        glColor3f(grey, grey, grey);
+        drawRegion(mosaic->regions[i]);
+    }
+    glutSwapBuffers();
+}

@@ -1,4 +1,57 @@
-// Placeholder until this stage is built.
+// Edge snapping: five passes pulling junctions that lie on the other colour's
+// side of the picture's outline toward it, then each region's own polygon is
+// copied from its junctions and cleaned.
 #include "outline/snapOutlines.h"
-void snapOutlines(Mosaic&) {}
-void snapRegionToEdges(Region&, const RgbImage&, const FloatImage&) {}
+
+#include "image/edgeDistance.h"
+#include "outline/cleanOutline.h"
+#include "outline/junctions.h"
+
+namespace {
+
+// The outermost rows and columns have no full Sobel neighbourhood, and the
+// border junctions lie there: neither moves.
+bool insideFrame(Point2 p, const RgbImage& source) {
+    return p.x >= 1.0f && p.x < static_cast<float>(source.width - 1) && p.y >= 1.0f &&
+           p.y < static_cast<float>(source.height - 1);
+}
+
+void copyVerticesToPoints(Region& region) {
+    for (int32_t j = 0; j < region.vertexCount && region.pointCount < regionRoom; ++j) {
+        region.points[region.pointCount++] = junctions[region.vertices[j]];
+    }
+}
+
+}  // namespace
+
+void snapRegionToEdges(Region& region, const RgbImage& source, const FloatImage& distance) {
+    updateCentroid(region);
+    region.pointCount = 0;
+    if (region.vertexCount == 0) return;
+    // A centroid on the right or top border line is read from the last column or row.
+    bool regionWhite = isWhiteAt(source, region.centroid.x, region.centroid.y);
+    for (int32_t j = 0; j < region.vertexCount; ++j) {
+        Point2& junction = junctions[region.vertices[j]];
+        Point2 p = junction;
+        if (!insideFrame(p, source)) continue;
+        int col = static_cast<int>(p.x);
+        int row = static_cast<int>(p.y);
+        if (isWhite(source, col, row) == regionWhite) continue;
+        float d = sampleClamped(row, col, distance);
+        Point2 g = sobelGradient(distance, col, row);
+        normalize2(g);
+        // The field grows away from the outline: half its value, down the gradient.
+        junction = {p.x - 0.5f * d * g.x, p.y - 0.5f * d * g.y};
+    }
+}
+
+void snapOutlines(Mosaic& mosaic) {
+    if (mosaic.stoneCount <= 0) return;  // no stones, no spacing to derive
+    float halfSpacing = stoneSpacing(mosaic) * 0.5f;
+    for (int pass = 0; pass < snapPasses; ++pass) {
+        for (Region& region : mosaic.regions)
+            snapRegionToEdges(region, *mosaic.source, *mosaic.distance);
+    }
+    for (Region& region : mosaic.regions) copyVerticesToPoints(region);
+    for (Region& region : mosaic.regions) cleanOutline(region, *mosaic.source, halfSpacing);
+}

@@ -1,4 +1,61 @@
-// Placeholder until this stage is built.
+// Corner straightening: five passes over every region, moving shared junctions
+// whose corner is wider than 120 degrees onto the line between their neighbours.
 #include "outline/straightenCorners.h"
-void straightenCorners(Mosaic&) {}
-void straightenRegion(Region&, const RgbImage&) {}
+
+#include <cmath>
+
+#include "image/edgeDistance.h"
+#include "outline/junctions.h"
+
+namespace {
+
+// Border junctions stay put: the picture's frame must keep its straight sides.
+bool onBorder(Point2 p, float w, float h) {
+    return p.x == 0.0f || p.x == w || p.y == 0.0f || p.y == h;
+}
+
+// In degrees; a zero neighbour vector gives 90, and a dot product that rounding
+// pushes past 1 gives NaN, which no comparison accepts.
+float cornerAngle(Point2 previous, Point2 corner, Point2 next) {
+    Point2 a = previous - corner;
+    Point2 b = next - corner;
+    normalize2(a);
+    normalize2(b);
+    float dot = a.x * b.x + a.y * b.y;
+    float angle = std::acos(dot) * 180.0f / 3.14159f;
+    return angle;
+}
+
+// The foot of the perpendicular from corner onto the line through previous and next.
+Point2 footOnLine(Point2 previous, Point2 corner, Point2 next) {
+    Point2 u = next - previous;
+    normalize2(u);
+    Point2 offset = corner - previous;
+    float t = offset.x * u.x + offset.y * u.y;
+    return previous + t * u;
+}
+
+}  // namespace
+
+void straightenRegion(Region& region, const RgbImage& source) {
+    int32_t n = region.vertexCount;
+    if (n <= 4) return;
+    float w = static_cast<float>(source.width);
+    float h = static_cast<float>(source.height);
+    int32_t budget = n;
+    for (int32_t i = 0; i < n; ++i) {
+        Point2& corner = junctions[region.vertices[i]];
+        Point2 previous = junctions[region.vertices[i == 0 ? n - 1 : i - 1]];
+        Point2 next = junctions[region.vertices[i == n - 1 ? 0 : i + 1]];
+        if (!(cornerAngle(previous, corner, next) > 120.0f) || onBorder(corner, w, h)) continue;
+        corner = footOnLine(previous, corner, next);
+        // A polygon must keep at least four corners of its own.
+        if (--budget == 4) return;
+    }
+}
+
+void straightenCorners(Mosaic& mosaic) {
+    for (int pass = 0; pass < straightenPasses; ++pass) {
+        for (Region& region : mosaic.regions) straightenRegion(region, *mosaic.source);
+    }
+}
