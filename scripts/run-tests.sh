@@ -25,9 +25,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/with-xvfb.sh ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== fuzzers, ${fuzz_seconds} s cada =="
+# Seeds: the bad-input corpus for the reader, small pictures for the pipeline.
 for fuzzer in loadImage_fuzz pipeline_fuzz; do
     corpus=$(mktemp -d)
-    seeds=tests/data/fuzz/${fuzzer%_fuzz}
+    seeds=tests/data/corpus
+    [[ $fuzzer == pipeline_fuzz ]] && seeds=tests/data/fuzz/pipeline
     "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
         -print_final_stats=1 "$corpus" "$seeds" 2>&1 | tail -n 12
     rm -rf "$corpus"
