@@ -1,7 +1,260 @@
-// Placeholder until this stage is built.
+// Reading the input picture. We read the file's bytes ourselves, pick the format from
+// its first bytes, and let GraphicsMagick decode them from memory: the header first,
+// then, once its size is accepted, the first image as 8-bit RGB with the bottom row first.
 #include "image/loadImage.h"
+
+#include <Magick++.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
 #include "image/fatalError.h"
-LoadResult readImageBytes(const void*, std::size_t) { return {{}, LoadFailure::cannotOpen}; }
-LoadResult readImageFile(const std::string&) { return {{}, LoadFailure::cannotOpen}; }
-const char* loadFailureMessage(LoadFailure) { return "Erro no abertura do arquivo\n"; }
-RgbImage loadImage(const std::string& path) { LoadResult r = readImageFile(path); if (r.failure != LoadFailure::none) fatalError(loadFailureMessage(r.failure)); return r.image; }
+
+namespace {
+
+// The decoder's pixel cache holds 8 bytes a pixel in this build (16-bit samples, four
+// channels); the largest picture we accept needs 512 MiB of it, and never a disk file.
+constexpr int64_t maxCacheBytes = 768LL * 1024 * 1024;
+// Enough of the file to recognise every format we read.
+constexpr std::size_t sniffBytes = 16;
+
+LoadResult failed(LoadFailure failure) {
+    return {{}, failure};
+}
+
+// The format the first bytes announce, or nullptr. Only raster formats whose decoders
+// run inside the library: never one that hands the file to an outside program.
+const char* sniffFormat(const unsigned char* b, std::size_t n) {
+    auto startsWith = [&](const char* magic, std::size_t length) {
+        return n >= length && std::memcmp(b, magic, length) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1a\n", 8)) return "PNG";
+    if (startsWith("\xff\xd8\xff", 3)) return "JPEG";
+    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4) || startsWith("II+\0", 4) ||
+        startsWith("MM\0+", 4))
+        return "TIFF";
+    if (startsWith("BM", 2)) return "BMP";
+    if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return "GIF";
+    if (startsWith("RIFF", 4) && n >= 12 && std::memcmp(b + 8, "WEBP", 4) == 0) return "WEBP";
+    if (n >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' && std::isspace(b[2])) return "PNM";
+    return nullptr;
+}
+
+// Limits are set before the first read, so that a header lying about its size is
+// refused by the library before it takes any memory for pixels.
+void initMagick() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Magick::InitializeMagick(nullptr);
+        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, maxImageSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, maxImageSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, maxImagePixels);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, maxCacheBytes);
+        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, 0);
+        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
+    });
+}
+
+// An image object set to decode only the first frame of the named format; the explicit
+// format keeps the library from guessing one of its own from the contents.
+Magick::Image firstFrameReader(const char* format) {
+    Magick::Image image;
+    image.magick(format);
+    image.subImage(0);
+    image.subRange(1);
+    return image;
+}
+
+// The width test and the size limits, from the header alone.
+LoadFailure checkSize(std::size_t width, std::size_t height) {
+    if (width == 0 || height == 0) return LoadFailure::cannotReadInfo;
+    if (width % 4 != 0) return LoadFailure::badWidth;
+    if (width > static_cast<std::size_t>(maxImageSide) ||
+        height > static_cast<std::size_t>(maxImageSide) ||
+        width * height > static_cast<std::size_t>(maxImagePixels))
+        return LoadFailure::tooLarge;
+    return LoadFailure::none;
+}
+
+LoadFailure pingHeader(const Magick::Blob& blob, const char* format) {
+    Magick::Image header = firstFrameReader(format);
+    try {
+        header.ping(blob);
+    } catch (const Magick::ErrorResourceLimit&) {
+        return LoadFailure::tooLarge;
+    } catch (const Magick::Warning&) {
+        // A warning still leaves the sizes read; they decide below.
+    } catch (const std::bad_alloc&) {
+        return LoadFailure::tooLarge;
+    } catch (const std::exception&) {
+        return LoadFailure::cannotReadInfo;
+    }
+    return checkSize(header.columns(), header.rows());
+}
+
+// Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
+// library only warns, because the picture would come out partly invented.
+LoadFailure decodePixels(const Magick::Blob& blob, const char* format, Magick::Image& image) {
+    image = firstFrameReader(format);
+    try {
+        image.read(blob);
+    } catch (const Magick::WarningCorruptImage&) {
+        return LoadFailure::cannotDecode;
+    } catch (const Magick::ErrorResourceLimit&) {
+        return LoadFailure::tooLarge;
+    } catch (const Magick::Warning&) {
+        // Other warnings (unknown tags, odd profiles) leave the pixels sound.
+    } catch (const std::bad_alloc&) {
+        return LoadFailure::tooLarge;
+    } catch (const std::exception&) {
+        return LoadFailure::cannotDecode;
+    }
+    return LoadFailure::none;
+}
+
+// Grey and RGB pictures hold their colours in the red, green and blue samples already;
+// CMYK and the other spaces must be converted first.
+bool holdsRgb(MagickLib::ColorspaceType colorspace) {
+    using namespace MagickLib;  // the library's test is a macro over unqualified names
+    return IsRGBCompatibleColorspace(colorspace);
+}
+
+// Copies the decoded picture out as 8-bit RGB, top row of the file last. Colours are
+// taken as stored: no profile or gamma is applied, alpha is dropped, not composited.
+void toRgbImage(Magick::Image& decoded, RgbImage& image) {
+    if (!holdsRgb(decoded.colorSpace())) decoded.colorSpace(MagickLib::RGBColorspace);
+    image.width = static_cast<int32_t>(decoded.columns());
+    image.height = static_cast<int32_t>(decoded.rows());
+    image.data.resize(pixelIndex(image.width, 0, image.height) * 3);
+    decoded.write(0, 0, decoded.columns(), decoded.rows(), "RGB", Magick::CharPixel,
+                  image.data.data());
+    std::size_t rowBytes = 3 * static_cast<std::size_t>(image.width);
+    for (int32_t top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.data.begin() + top * rowBytes,
+                         image.data.begin() + (top + 1) * rowBytes,
+                         image.data.begin() + bottom * rowBytes);
+}
+
+LoadResult decodeBlob(const Magick::Blob& blob, const char* format) {
+    initMagick();
+    if (LoadFailure f = pingHeader(blob, format); f != LoadFailure::none) return failed(f);
+    Magick::Image decoded;
+    if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)
+        return failed(f);
+    // The header promised these sizes; a decoder that disagrees has not read it right.
+    if (checkSize(decoded.columns(), decoded.rows()) != LoadFailure::none)
+        return failed(LoadFailure::cannotDecode);
+    LoadResult result;
+    try {
+        toRgbImage(decoded, result.image);
+    } catch (const std::bad_alloc&) {
+        return failed(LoadFailure::tooLarge);
+    } catch (const std::exception&) {
+        return failed(LoadFailure::cannotDecode);
+    }
+    return result;
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// Reads up to size bytes at offset; returns how many came, or -1.
+ssize_t readFully(int fd, unsigned char* buffer, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// The bytes go to the library without a copy; one byte more than the measured size
+// tells a file that grew in the meantime.
+LoadResult decodeFile(int fd, std::size_t fileSize) {
+    std::size_t capacity = fileSize + 1;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+    ssize_t got = readFully(fd, bytes.get(), capacity, 0);
+    if (got < 0) return failed(LoadFailure::cannotOpen);
+    std::size_t size = static_cast<std::size_t>(got);
+    if (size == capacity) return failed(LoadFailure::tooLarge);
+    const char* format = sniffFormat(bytes.get(), size);
+    if (format == nullptr) return failed(LoadFailure::cannotOpen);
+    Magick::Blob blob;
+    blob.updateNoCopy(bytes.release(), size, Magick::Blob::NewAllocator);
+    return decodeBlob(blob, format);
+}
+
+}  // namespace
+
+LoadResult readImageBytes(const void* bytes, std::size_t size) {
+    const char* format = sniffFormat(static_cast<const unsigned char*>(bytes), size);
+    if (format == nullptr) return failed(LoadFailure::cannotOpen);
+    try {
+        return decodeBlob(Magick::Blob(bytes, size), format);
+    } catch (const std::bad_alloc&) {
+        return failed(LoadFailure::tooLarge);
+    }
+}
+
+LoadResult readImageFile(const std::string& path) {
+    // Non-blocking, so that a FIFO given as the picture is refused instead of waited on.
+    FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    struct stat status;
+    if (file.fd < 0 || fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return failed(LoadFailure::cannotOpen);
+
+    if (status.st_size > maxFileBytes) {
+        // Still tell a huge file of text, which is no picture at all, from a huge picture.
+        unsigned char head[sniffBytes];
+        ssize_t headSize = readFully(file.fd, head, sizeof head, 0);
+        if (headSize < 0 || !sniffFormat(head, static_cast<std::size_t>(headSize)))
+            return failed(LoadFailure::cannotOpen);
+        return failed(LoadFailure::tooLarge);
+    }
+    try {
+        return decodeFile(file.fd, static_cast<std::size_t>(status.st_size));
+    } catch (const std::bad_alloc&) {
+        return failed(LoadFailure::tooLarge);
+    }
+}
+
+const char* loadFailureMessage(LoadFailure failure) {
+    switch (failure) {
+        case LoadFailure::none:
+            return "";
+        case LoadFailure::cannotOpen:
+            return "Erro no abertura do arquivo\n";
+        case LoadFailure::cannotReadInfo:
+            return "Erro na leitura do arquivo\n";
+        case LoadFailure::badWidth:
+            return "Largura da imagem deve ser multiplo de 4.\n";
+        case LoadFailure::tooLarge:
+            return "Imagem grande demais para ser lida: o maximo e 16384 pixels de lado, "
+                   "64 megapixels e 512 MB de arquivo.\n";
+        case LoadFailure::cannotDecode:
+            return "Erro na leitura da imagem\n";
+    }
+    return "Erro na leitura da imagem\n";
+}
+
+RgbImage loadImage(const std::string& path) {
+    LoadResult result = readImageFile(path);
+    if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
+    return std::move(result.image);
+}
