@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
 
     sourceImage = new RgbImage(loadImage(options.picture));
     checkStoneCount(*sourceImage, options.stoneSize);
+    checkOutputSize(options, *sourceImage);
     edgeDistance = new FloatImage(makeEdgeDistance(*sourceImage));
 
     if (options.outputs.empty() && options.stonesCsv.empty()) showWindows(argc, argv, options);

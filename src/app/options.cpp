@@ -1,3 +1,213 @@
-// Placeholder until this stage is built.
+// Command-line options, parsed with CLI11. Without any option the program keeps
+// its one-argument form: one picture runs, any other count shows the usage text.
 #include "app/options.h"
-ParseOutcome parseOptions(int argc, char** argv, Options& o) { if (argc != 2) return ParseOutcome::usage; o.picture = argv[1]; return ParseOutcome::run; }
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double maxStoneSize = 64.0;
+constexpr double maxScale = 16.0;
+
+const char* const helpText =
+    "Uso: tesselmar IMAGEM\n"
+    "     tesselmar [opcoes] IMAGEM\n"
+    "\n"
+    "Sem opcoes, mostra a imagem e o pavimento em duas janelas.\n"
+    "\n"
+    "Opcoes:\n"
+    "  -o, --output ARQUIVO   grava o pavimento em ARQUIVO em vez de abrir janelas;\n"
+    "                         o formato segue a extensao: .svg, .png ou .pdf;\n"
+    "                         pode ser repetida\n"
+    "  --stones ARQUIVO.csv   grava os dados das pedras, uma linha por pedra\n"
+    "                         (tambem sem abrir janelas)\n"
+    "  --seed N               semente do sorteio das pedras (0 a 4294967295) em vez\n"
+    "                         do relogio: a mesma imagem e a mesma semente dao o\n"
+    "                         mesmo pavimento\n"
+    "  --backend auto|gl|cpu  quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
+    "                         (o processador) ou auto (OpenGL com aceleracao, senao\n"
+    "                         o processador); padrao auto\n"
+    "  --stone-size S         tamanho das pedras em pixels, maior que 0 e ate 64;\n"
+    "                         padrao 4\n"
+    "  --scale K              escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
+    "                         padrao 1\n"
+    "  -h, --help             mostra este texto\n"
+    "  --version              mostra a versao\n";
+
+// What CLI11 collects, all as text: the values are checked here, so that every
+// message is ours and names its option.
+struct RawOptions {
+    std::vector<std::string> pictures;
+    std::vector<std::string> outputs;
+    std::string stones, seed, backend, stoneSize, scale;
+    bool help = false;
+    bool version = false;
+};
+
+bool looksLikeOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+// A value that is itself an option means the option before it got none; CLI11
+// would take it as the value.
+bool looksLikeOptionName(const std::string& value) {
+    return value.size() > 1 && value[0] == '-' &&
+           (value[1] == '-' || std::isalpha(static_cast<unsigned char>(value[1])));
+}
+
+ParseOutcome refuse(const std::string& message) {
+    std::fprintf(stderr, "%s\nUse --help para ver as opcoes.\n", message.c_str());
+    std::fflush(stderr);
+    return ParseOutcome::badOption;
+}
+
+ParseOutcome refuseValue(const std::string& option, const std::string& value,
+                         const std::string& expected) {
+    return refuse("Valor invalido para " + option + ": \"" + value + "\" (" + expected + ").");
+}
+
+}  // namespace
+
+namespace {
+
+bool parseSeed(const std::string& text, uint32_t& seed) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (value > UINT32_MAX) return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
+}
+
+// A number above 0 and at most limit, written whole (no trailing text, no inf or nan).
+bool parsePositive(const std::string& text, double limit, double& number) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
+    if (!(value > 0.0 && value <= limit)) return false;
+    number = value;
+    return true;
+}
+
+bool parseBackend(const std::string& text, BackendChoice& backend) {
+    if (text == "auto")
+        backend = BackendChoice::automatic;
+    else if (text == "gl")
+        backend = BackendChoice::gl;
+    else if (text == "cpu")
+        backend = BackendChoice::cpu;
+    else
+        return false;
+    return true;
+}
+
+void describeOptions(CLI::App& app, RawOptions& raw) {
+    app.set_help_flag();  // our own, in Portuguese
+    app.allow_extras();   // unknown options are collected and named in our message
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("-o,--output", raw.outputs)
+        ->allow_extra_args(false)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--stones", raw.stones);
+    app.add_option("--seed", raw.seed);
+    app.add_option("--backend", raw.backend);
+    app.add_option("--stone-size", raw.stoneSize);
+    app.add_option("--scale", raw.scale);
+    app.add_flag("-h,--help", raw.help);
+    app.add_flag("--version", raw.version);
+    app.add_option("picture", raw.pictures);
+}
+
+// CLI11's own messages are English; the option it complains about leads them.
+ParseOutcome refuseParseError(const CLI::ParseError& error) {
+    std::string what = error.what();
+    std::string option = what.substr(0, what.find(':'));
+    if (looksLikeOption(option) && error.get_name() == "ArgumentMismatch")
+        return refuse("Falta o valor de " + option + ".");
+    if (looksLikeOption(option)) return refuse("Uso invalido de " + option + ".");
+    return refuse("Argumentos invalidos.");
+}
+
+}  // namespace
+
+namespace {
+
+// The values CLI11 collected, checked and converted; the first fault is reported.
+ParseOutcome convertValues(const RawOptions& raw, Options& options) {
+    const std::pair<const char*, const std::string*> named[] = {
+        {"--stones", &raw.stones},        {"--seed", &raw.seed},   {"--backend", &raw.backend},
+        {"--stone-size", &raw.stoneSize}, {"--scale", &raw.scale},
+    };
+    for (const std::string& output : raw.outputs)
+        if (looksLikeOptionName(output) || output.empty())
+            return refuse("Falta o valor de --output.");
+    for (const auto& [option, value] : named)
+        if (looksLikeOptionName(*value))
+            return refuse(std::string("Falta o valor de ") + option + ".");
+
+    options.outputs = raw.outputs;
+    options.stonesCsv = raw.stones;
+    uint32_t seed = 0;
+    if (!raw.seed.empty() && !parseSeed(raw.seed, seed))
+        return refuseValue("--seed", raw.seed, "um inteiro de 0 a 4294967295");
+    if (!raw.seed.empty()) options.seed = seed;
+    if (!raw.backend.empty() && !parseBackend(raw.backend, options.backend))
+        return refuseValue("--backend", raw.backend, "auto, gl ou cpu");
+    double stoneSize = options.stoneSize;
+    if (!raw.stoneSize.empty() && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
+        return refuseValue("--stone-size", raw.stoneSize, "um numero maior que 0 e ate 64");
+    options.stoneSize = static_cast<float>(stoneSize);
+    if (!raw.scale.empty() && !parsePositive(raw.scale, maxScale, options.scale))
+        return refuseValue("--scale", raw.scale, "um numero maior que 0 e ate 16");
+    return ParseOutcome::run;
+}
+
+ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
+    if (raw.pictures.empty()) return refuse("Falta o arquivo de imagem.");
+    if (raw.pictures.size() > 1)
+        return refuse("Mais de um arquivo de imagem: " + raw.pictures[0] + ", " + raw.pictures[1] +
+                      ".");
+    options.picture = raw.pictures[0];
+    return ParseOutcome::run;
+}
+
+ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
+    CLI::App app{"tesselmar"};
+    RawOptions raw;
+    describeOptions(app, raw);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return refuseParseError(error);
+    }
+    if (raw.help || raw.version) {
+        std::fputs(raw.help ? helpText : "tesselmar " TESSELMAR_VERSION "\n", stdout);
+        return ParseOutcome::exitNow;
+    }
+    for (const std::string& extra : app.remaining())
+        if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
+    ParseOutcome outcome = convertValues(raw, options);
+    return outcome == ParseOutcome::run ? checkPicture(raw, options) : outcome;
+}
+
+}  // namespace
+
+ParseOutcome parseOptions(int argc, char** argv, Options& options) {
+    bool anyOption = false;
+    for (int i = 1; i < argc; ++i) anyOption = anyOption || looksLikeOption(argv[i]);
+    if (anyOption) return parseWithOptions(argc, argv, options);
+    // The plain program: exactly one picture, or the usage text.
+    if (argc != 2) return ParseOutcome::usage;
+    options.picture = argv[1];
+    return ParseOutcome::run;
+}

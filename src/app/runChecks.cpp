@@ -2,13 +2,59 @@
 // clear message, having computed and written nothing.
 #include "app/runChecks.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
+#include "display/outputFile.h"
+#include "display/writePavement.h"
 #include "image/fatalError.h"
 #include "layout/buildMosaic.h"
 
-void checkOutputPaths(const Options&) {}
+namespace {
+
+[[noreturn]] void refusePath(const std::string& problem) {
+    static std::string message;
+    message = problem + "\n";
+    fatalError(message.c_str());
+}
+
+void drawProgressBar(int done, int total) {
+    constexpr int barWidth = 30;
+    int filled = total > 0 ? barWidth * done / total : barWidth;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(barWidth, '.');
+    std::fprintf(stderr, "\rRelaxamento [%s] %d/%d", bar.c_str(), done, total);
+    if (done >= total) std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void checkOutputPaths(const Options& options) {
+    for (const std::string& path : options.outputs) {
+        std::string problem = outputPathProblem(path);
+        if (!problem.empty()) refusePath(problem);
+    }
+    if (options.stonesCsv.empty()) return;
+    if (lowercaseExtension(options.stonesCsv) != ".csv")
+        refusePath("Os dados das pedras sao gravados em .csv: " + options.stonesCsv);
+    std::string problem = folderProblem(options.stonesCsv);
+    if (!problem.empty()) refusePath(problem);
+}
+
+void checkOutputSize(const Options& options, const RgbImage& picture) {
+    for (const std::string& path : options.outputs) {
+        if (formatForPath(path) != PavementFormat::png) continue;
+        PixelSize size = scaledSize(picture.width, picture.height, options.scale);
+        if (pngSizeAllowed(size)) continue;
+        refusePath("Imagem de saida grande demais: " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height) + " pixels em " + path +
+                   "; diminua --scale (o maximo e " + std::to_string(maxPngPixels) + " pixels, " +
+                   std::to_string(maxPngSide) + " por lado).");
+    }
+}
 
 void checkStoneCount(const RgbImage& picture, float stoneSize) {
     int64_t count = stoneCountFor(picture.width, picture.height, stoneSize);
@@ -29,4 +75,7 @@ const char* cannotWriteMessage(const std::string& path) {
     return message.c_str();
 }
 
-void attachProgress(Mosaic&) {}
+void attachProgress(Mosaic& mosaic) {
+    // A bar redrawn in place means nothing in a log or a pipe.
+    if (isatty(STDERR_FILENO)) mosaic.onIteration = drawProgressBar;
+}

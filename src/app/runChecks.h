@@ -10,6 +10,8 @@
 
 // Every output path must be writable and of a format we write; ends the program otherwise.
 void checkOutputPaths(const Options& options);
+// Every PNG at --scale must stay within the pixel budget; ends the program otherwise.
+void checkOutputSize(const Options& options, const RgbImage& picture);
 // The picture must give at least one stone and at most maxStoneCount; ends the program otherwise.
 void checkStoneCount(const RgbImage& picture, float stoneSize);
 // Returned string lives until the program ends (fatalError takes a C string).

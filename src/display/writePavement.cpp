@@ -1,5 +1,134 @@
-// Placeholder until this stage is built.
+// Pavements as files: SVG, PNG and PDF drawn with cairo from the regions and
+// colours the pavement window uses, each file written whole or not at all.
 #include "display/writePavement.h"
-PavementFormat formatForPath(const std::string&) { return PavementFormat::unknown; }
-bool writePavement(const Mosaic&, const std::string&, double) { return false; }
-std::string outputPathProblem(const std::string&) { return ""; }
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/displayPavement.h"
+#include "display/outputFile.h"
+
+namespace {
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* file = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
+                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Draws the pavement in picture pixels: the grey ground, then every stone in index
+// order, so that later stones cover earlier ones exactly as in the window.
+void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY) {
+    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+    cairo_paint(cr);
+    // The pavement's y runs up, the files' down.
+    cairo_scale(cr, scaleX, -scaleY);
+    cairo_translate(cr, 0.0, -static_cast<double>(mosaic.height));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        const Region& region = mosaic.regions[i];
+        if (region.pointCount < 3) continue;  // not a polygon: the window draws nothing either
+        for (int32_t k = 0; k < region.pointCount; ++k)
+            cairo_line_to(cr, region.points[k].x, region.points[k].y);
+        cairo_close_path(cr);
+        double grey = stoneIsWhite(mosaic, i) ? 1.0 : 0.0;
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_fill(cr);
+    }
+}
+
+// Draws onto a vector surface, finishes it (which writes the stream) and reports.
+bool finishVector(cairo_surface_t* surface, const Mosaic& mosaic, double scale) {
+    cairo_t* cr = cairo_create(surface);
+    drawPavement(cr, mosaic, scale, scale);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
+    cairo_surface_t* surface =
+        cairo_svg_surface_create_for_stream(writeToFile, file, mosaic.width, mosaic.height);
+    // Pixels, not points, so that one picture pixel is one SVG user unit and one px.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    return finishVector(surface, mosaic, 1.0);
+}
+
+bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        writeToFile, file, mosaic.width * scale, mosaic.height * scale);
+    // An empty creation date leaves it out, so equal runs give equal bytes.
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+    return finishVector(surface, mosaic, scale);
+}
+
+bool writePng(std::FILE* file, const Mosaic& mosaic, double scale) {
+    PixelSize size = scaledSize(mosaic.width, mosaic.height, scale);
+    if (!pngSizeAllowed(size)) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
+    cairo_t* cr = cairo_create(surface);
+    drawPavement(cr, mosaic, static_cast<double>(size.width) / mosaic.width,
+                 static_cast<double>(size.height) / mosaic.height);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    ok =
+        ok && cairo_surface_write_to_png_stream(surface, writeToFile, file) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+PixelSize scaledSize(int32_t width, int32_t height, double scale) {
+    auto side = [scale](int32_t length) {
+        return static_cast<int64_t>(std::max(1.0, std::round(length * scale)));
+    };
+    return {side(width), side(height)};
+}
+
+bool pngSizeAllowed(PixelSize size) {
+    return size.width <= maxPngSide && size.height <= maxPngSide &&
+           size.width * size.height <= maxPngPixels;
+}
+
+PavementFormat formatForPath(const std::string& path) {
+    std::string extension = lowercaseExtension(path);
+    if (extension == ".svg") return PavementFormat::svg;
+    if (extension == ".png") return PavementFormat::png;
+    if (extension == ".pdf") return PavementFormat::pdf;
+    return PavementFormat::unknown;
+}
+
+bool writePavement(const Mosaic& mosaic, const std::string& path, double scale) {
+    PavementFormat format = formatForPath(path);
+    if (format == PavementFormat::unknown) return false;
+    return writeFileAtomically(path, [&](std::FILE* file) {
+        switch (format) {
+            case PavementFormat::svg:
+                return writeSvg(file, mosaic);
+            case PavementFormat::png:
+                return writePng(file, mosaic, scale);
+            case PavementFormat::pdf:
+                return writePdf(file, mosaic, scale);
+            case PavementFormat::unknown:
+                break;
+        }
+        return false;
+    });
+}
+
+std::string outputPathProblem(const std::string& path) {
+    if (formatForPath(path) == PavementFormat::unknown)
+        return "Formato de saida desconhecido: " + path +
+               " (o pavimento e gravado em .svg, .png ou .pdf).";
+    return folderProblem(path);
+}

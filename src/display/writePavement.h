@@ -2,6 +2,7 @@
 // and colours as the pavement window; each file written whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "layout/Mosaic.h"
@@ -9,6 +10,17 @@
 enum class PavementFormat { svg, png, pdf, unknown };
 
 PavementFormat formatForPath(const std::string& path);
+
+// A PNG's size: the picture's times --scale, rounded, at least one pixel a side.
+struct PixelSize {
+    int64_t width = 0;
+    int64_t height = 0;
+};
+PixelSize scaledSize(int32_t width, int32_t height, double scale);
+// cairo's largest side, and a budget that keeps the image in memory under 512 MiB.
+constexpr int64_t maxPngSide = 32767;
+constexpr int64_t maxPngPixels = 1LL << 27;
+bool pngSizeAllowed(PixelSize size);
 
 // Writes beside the target and renames; returns false (nothing left behind) on failure.
 bool writePavement(const Mosaic& mosaic, const std::string& path, double scale);

@@ -1,0 +1,18 @@
+// Output files written whole or not at all: a temporary file beside the target,
+// renamed over it once complete; and the check that a path's folder can take one.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Why no file can be written at path ("" when one can): its folder is missing,
+// is not a folder or cannot be written, or path itself names a folder.
+std::string folderProblem(const std::string& path);
+
+// Lowercased extension of path's file name, with its dot ("" when none).
+std::string lowercaseExtension(const std::string& path);
+
+// Calls write with a temporary file in path's folder; when write succeeds and the
+// file closes cleanly it replaces path, otherwise it is removed and false returned.
+bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);
