@@ -1,4 +1,236 @@
-// Placeholder until this stage is built.
+// The label image on the graphics card: every stone drawn as a distance shape in
+// its id colour with the depth test on, into an off-screen framebuffer of the
+// picture's size, then read back into mosaic.labels.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "image/fatalError.h"
 #include "layout/renderLabels.h"
-void renderLabelsGl(Mosaic&, bool) {}
-void drawStone(const Stone&, float, bool) {}
+
+namespace {
+
+constexpr float shapeHeight = 5.0f;
+constexpr int plainSlices = 32;
+constexpr int cornerSlices = 64;
+
+// ---- The off-screen target -------------------------------------------------
+
+// Drawing into the window would depend on it being mapped, unobscured and no
+// larger than the screen; a framebuffer object of the picture's size does not.
+// Kept between renders: relaxation renders twenty times at the same size.
+struct LabelTarget {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+LabelTarget target;
+
+void checkTargetSize(int width, int height) {
+    GLint maxRenderbuffer = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    int limit = std::min({maxRenderbuffer, maxViewport[0], maxViewport[1]});
+    if (width <= limit && height <= limit) return;
+    static std::string message;
+    message = "Imagem grande demais para o OpenGL: o maximo e " + std::to_string(limit) +
+              " pixels de largura e de altura.\n";
+    fatalError(message.c_str());
+}
+
+void createTarget(int width, int height) {
+    checkTargetSize(width, height);
+    glGenFramebuffers(1, &target.framebuffer);
+    glGenRenderbuffers(1, &target.colour);
+    glGenRenderbuffers(1, &target.depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    // 8 bits a channel and no samples: every id reads back exactly as drawn.
+    glBindRenderbuffer(GL_RENDERBUFFER, target.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colour);
+    // 24 bits tell distances apart to far below a pixel at the shapes' slope of 5/200.
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        fatalError("Nao foi possivel preparar a imagem de rotulos no OpenGL.\n");
+    }
+    target.width = width;
+    target.height = height;
+}
+
+void bindTarget(int width, int height) {
+    if (target.framebuffer != 0 && (target.width != width || target.height != height)) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteRenderbuffers(1, &target.colour);
+        glDeleteRenderbuffers(1, &target.depth);
+        target = LabelTarget{};
+    }
+    if (target.framebuffer == 0) createTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+// ---- State the ids depend on -----------------------------------------------
+
+// Anything that mixes, approximates or alters a fragment's colour corrupts an id,
+// and a context may have been left in any state, so all of it is named here.
+void setLabelState(int width, int height) {
+    for (GLenum capability :
+         {GL_BLEND, GL_DITHER, GL_LIGHTING, GL_MULTISAMPLE, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_FOG,
+          GL_ALPHA_TEST, GL_POLYGON_SMOOTH, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST,
+          GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL}) {
+        glDisable(capability);
+    }
+    glUseProgram(0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+    glClearDepth(1.0);
+    glViewport(0, 0, width, height);
+}
+
+// ---- Shapes ----------------------------------------------------------------
+
+// cos and sin of slices equal steps around the circle, the first at angle 0.
+const std::vector<Point2>& unitCircle(int slices) {
+    static std::vector<Point2> tables[cornerSlices + 1];
+    assert(slices > 0 && slices <= cornerSlices);
+    std::vector<Point2>& table = tables[slices];
+    if (table.empty()) {
+        for (int k = 0; k < slices; ++k) {
+            double angle = 2.0 * std::numbers::pi * k / slices;
+            table.push_back(
+                {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
+        }
+    }
+    return table;
+}
+
+// The facets of glutSolidCone with one stack: base circle in z = 0, apex at height.
+// freeglut's own cone needs a GLUT window; the same facets drawn here also work in
+// a headless context. No base disc: at depth 1.0 it never passes the depth test.
+void drawCone(float base, float height, int slices) {
+    const std::vector<Point2>& circle = unitCircle(slices);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(0.0f, 0.0f, height);
+    for (int k = 0; k <= slices; ++k) {
+        const Point2& at = circle[k % slices];
+        glVertex3f(base * at.x, base * at.y, 0.0f);
+    }
+    glEnd();
+}
+
+void drawTop(const Stone& stone, float height) {
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    for (const Point2& corner : stone.corners) glVertex3f(corner.x, corner.y, height);
+    glEnd();
+}
+
+// Each edge's skirt falls from full height at the edge to 0 at the reach outside it.
+void drawSkirts(const Stone& stone, float height) {
+    float reach = stone.radius;
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        Point2 from = stone.corners[i];
+        Point2 to = stone.corners[(i + 1) % 4];
+        Point2 d = to - from;
+        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        // Corners run counter-clockwise, so (d.y, -d.x) points away from the stone.
+        Point2 n{d.y, -d.x};
+        if (length != 0.0f) n = (1.0f / length) * n;
+        Point2 out = reach * n;
+        glNormal3f(height * n.x, height * n.y, reach);
+        glVertex3f(from.x, from.y, height);
+        glVertex3f(from.x + out.x, from.y + out.y, 0.0f);
+        glVertex3f(to.x + out.x, to.y + out.y, 0.0f);
+        glVertex3f(to.x, to.y, height);
+    }
+    glEnd();
+}
+
+void drawCornerCones(const Stone& stone, float height) {
+    for (const Point2& corner : stone.corners) {
+        glPushMatrix();
+        glTranslatef(corner.x, corner.y, 0.0f);
+        drawCone(stone.radius, height, cornerSlices);
+        glPopMatrix();
+    }
+}
+
+}  // namespace
+
+void drawStone(const Stone& stone, float height, bool oriented) {
+    glPushMatrix();
+    glRotatef(stoneTurn(stone), 0.0f, 0.0f, 1.0f);
+    if (oriented) {
+        drawTop(stone, height);
+        drawSkirts(stone, height);
+        drawCornerCones(stone, height);
+    } else {
+        glPushMatrix();
+        glScalef(stone.aspect, 1.0f, 1.0f);
+        drawCone(stone.radius, height, plainSlices);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+void renderLabelsGl(Mosaic& mosaic, bool oriented) {
+    if (pavementWindow != 0) glutSetWindow(pavementWindow);
+    assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height));
+    GLint windowViewport[4];
+    glGetIntegerv(GL_VIEWPORT, windowViewport);
+    bindTarget(mosaic.width, mosaic.height);
+    setLabelState(mosaic.width, mosaic.height);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // z = 5 (a shape's top) is nearest, z = 0 (its reach) farthest.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, mosaic.width, 0.0, mosaic.height, -5.0, 0.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // The id is the colour: red and green the low byte, blue the high byte.
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        glColor3ub(static_cast<GLubyte>(i % 256), static_cast<GLubyte>(i % 256),
+                   static_cast<GLubyte>((i / 256) % 256));
+        glPushMatrix();
+        glTranslatef(mosaic.seeds[i].x, mosaic.seeds[i].y, 0.0f);
+        drawStone(mosaic.stones[i], shapeHeight, oriented);
+        glPopMatrix();
+    }
+
+    // Read back from the target, row 0 at the bottom, rows without gaps. For the
+    // widths the loader accepts (multiples of 4) alignment 1 and the default 4 give
+    // the same bytes; 1 also keeps any other width inside the label buffer.
+    glFlush();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glReadPixels(0, 0, mosaic.width, mosaic.height, GL_RGB, GL_UNSIGNED_BYTE, mosaic.labels.data());
+
+    // The window's own drawing goes on as if nothing had happened.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(windowViewport[0], windowViewport[1], windowViewport[2], windowViewport[3]);
+    assert(glGetError() == GL_NO_ERROR && "label render left an OpenGL error");
+}

@@ -1,0 +1,213 @@
+// The OpenGL label render, headless through EGL: the id colours, the background,
+// row order, and random layouts against an exact nearest-shape search.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "app/glContext.h"
+#include "layout/buildMosaic.h"
+#include "layout/renderLabels.h"
+
+namespace {
+
+// The render draws into whatever context is current: here the headless one.
+bool headlessGl() {
+    pavementWindow = 0;
+    return createHeadlessContext();
+}
+
+Stone makeStone(float aspect, float randomAngle, float angle = angleNotSet) {
+    Stone stone;
+    stone.radius = stoneReach;
+    stone.aspect = aspect;
+    stone.randomAngle = randomAngle;
+    stone.angle = angle;
+    const float h = 2.0f;  // half the default stone size
+    stone.corners = {Point2{-aspect * h, -h}, Point2{aspect * h, -h}, Point2{aspect * h, h},
+                     Point2{-aspect * h, h}};
+    return stone;
+}
+
+Mosaic makeMosaic(int width, int height, int stoneCount) {
+    Mosaic mosaic;
+    mosaic.width = width;
+    mosaic.height = height;
+    mosaic.stoneCount = stoneCount;
+    mosaic.labels.assign(3 * pixelIndex(width, 0, height), 0);
+    mosaic.seeds.assign(stoneCount, Point2{});
+    mosaic.stones.assign(stoneCount, makeStone(1.0f, 0.0f));
+    mosaic.renderer = LabelRenderer::gl;
+    return mosaic;
+}
+
+int idAt(const Mosaic& mosaic, int col, int row) {
+    return labelAt(mosaic.labels, mosaic.width, col, row);
+}
+
+// ---- Exact distances -------------------------------------------------------
+
+// The point in the stone's own frame: relative to its seed, turned back.
+Point2 inStoneFrame(const Stone& stone, Point2 seed, Point2 point) {
+    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
+    double dx = point.x - seed.x, dy = point.y - seed.y;
+    return {static_cast<float>(std::cos(turn) * dx + std::sin(turn) * dy),
+            static_cast<float>(-std::sin(turn) * dx + std::cos(turn) * dy)};
+}
+
+double shapeDistance(const Stone& stone, Point2 seed, Point2 point, bool oriented) {
+    Point2 p = inStoneFrame(stone, seed, point);
+    if (!oriented) return std::hypot(p.x / stone.aspect, p.y);
+    double outX = std::max(std::fabs(p.x) - stone.corners[2].x, 0.0f);
+    double outY = std::max(std::fabs(p.y) - stone.corners[2].y, 0.0f);
+    return std::hypot(outX, outY);
+}
+
+struct Comparison {
+    int equal = 0;
+    int nearTie = 0;
+    int wrong = 0;
+};
+
+// Every pixel's id against the nearest shape; a different id passes as a near
+// tie when its shape is within half a pixel of the nearest.
+Comparison compareWithExact(const Mosaic& mosaic, bool oriented) {
+    Comparison result;
+    for (int row = 0; row < mosaic.height; ++row) {
+        for (int col = 0; col < mosaic.width; ++col) {
+            Point2 centre{col + 0.5f, row + 0.5f};
+            std::vector<double> distances(mosaic.stoneCount);
+            int nearest = backgroundId;
+            double best = stoneReach;
+            for (int i = 0; i < mosaic.stoneCount; ++i) {
+                distances[i] = shapeDistance(mosaic.stones[i], mosaic.seeds[i], centre, oriented);
+                if (distances[i] < best) best = distances[i], nearest = i;
+            }
+            int got = idAt(mosaic, col, row);
+            if (got == nearest) {
+                ++result.equal;
+            } else if (got < mosaic.stoneCount && distances[got] - best <= 0.5) {
+                ++result.nearTie;
+            } else {
+                ++result.wrong;
+            }
+        }
+    }
+    return result;
+}
+
+// ---- Tests -----------------------------------------------------------------
+
+TEST(LabelRenderGl, EncodesIdsAsColours) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    struct Case {
+        int id;
+        uint8_t r, g, b;
+    };
+    for (Case c : {Case{0, 0, 0, 0}, Case{255, 255, 255, 0}, Case{256, 0, 0, 1},
+                   Case{65534, 254, 254, 255}}) {
+        SCOPED_TRACE(c.id);
+        // Only the stone under test reaches the picture; the others lie far outside.
+        Mosaic mosaic = makeMosaic(8, 8, c.id + 1);
+        for (Point2& seed : mosaic.seeds) seed = {-1000.0f, -1000.0f};
+        mosaic.seeds[c.id] = {4.0f, 4.0f};
+        renderLabelsGl(mosaic, false);
+        for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
+            ASSERT_EQ(mosaic.labels[at], c.r);
+            ASSERT_EQ(mosaic.labels[at + 1], c.g);
+            ASSERT_EQ(mosaic.labels[at + 2], c.b);
+        }
+    }
+}
+
+TEST(LabelRenderGl, LeavesThePictureBeyondReachAsBackground) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    for (bool oriented : {false, true}) {
+        SCOPED_TRACE(oriented ? "oriented" : "plain");
+        Mosaic mosaic = makeMosaic(256, 256, 1);
+        renderLabelsGl(mosaic, oriented);
+        for (int row = 0; row < 256; row += 3) {
+            for (int col = 0; col < 256; col += 3) {
+                Point2 centre{col + 0.5f, row + 0.5f};
+                // The facets of a cone reach between 199.04 and 200 pixels.
+                double distance = shapeDistance(mosaic.stones[0], {}, centre, oriented);
+                if (distance < 198.5) {
+                    ASSERT_EQ(idAt(mosaic, col, row), 0) << col << "," << row;
+                }
+                if (distance > 200.5) {
+                    ASSERT_EQ(idAt(mosaic, col, row), backgroundId) << col << "," << row;
+                }
+            }
+        }
+    }
+    Mosaic empty = makeMosaic(16, 16, 0);
+    renderLabelsGl(empty, true);
+    for (uint8_t byte : empty.labels) ASSERT_EQ(byte, 255);
+}
+
+TEST(LabelRenderGl, PutsRowZeroAtTheBottom) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    Mosaic mosaic = makeMosaic(32, 16, 2);
+    mosaic.seeds[0] = {16.0f, 15.0f};  // top
+    mosaic.seeds[1] = {16.0f, 1.0f};   // bottom
+    renderLabelsGl(mosaic, true);
+    EXPECT_EQ(idAt(mosaic, 16, 0), 1);
+    EXPECT_EQ(idAt(mosaic, 16, 15), 0);
+}
+
+TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    // Stone 1 is a turned copy laid over stone 0; stone 2 sits exactly on stone 3.
+    Mosaic mosaic = makeMosaic(32, 32, 4);
+    mosaic.seeds = {{10.0f, 10.0f}, {11.0f, 10.5f}, {24.0f, 24.0f}, {24.0f, 24.0f}};
+    mosaic.stones = {makeStone(1.9f, 0.0f, 10.0f), makeStone(1.9f, 0.0f, 35.0f),
+                     makeStone(1.5f, 0.0f, 60.0f), makeStone(1.5f, 0.0f, 60.0f)};
+    renderLabelsGl(mosaic, true);
+    int inBoth = 0;
+    for (int row = 0; row < 32; ++row) {
+        for (int col = 0; col < 32; ++col) {
+            Point2 centre{col + 0.5f, row + 0.5f};
+            int got = idAt(mosaic, col, row);
+            EXPECT_NE(got, 3) << col << "," << row;
+            if (shapeDistance(mosaic.stones[0], mosaic.seeds[0], centre, true) == 0.0 &&
+                shapeDistance(mosaic.stones[1], mosaic.seeds[1], centre, true) == 0.0) {
+                EXPECT_EQ(got, 0) << col << "," << row;
+                ++inBoth;
+            }
+        }
+    }
+    EXPECT_GT(inBoth, 10);
+}
+
+TEST(LabelRenderGl, MatchesTheExactNearestShape) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    for (unsigned seed : {1u, 2u, 3u}) {
+        for (bool oriented : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << (oriented ? " oriented" : " plain"));
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<float> position(0.0f, 128.0f);
+            std::uniform_int_distribution<int> aspectStep(0, 149);
+            std::uniform_real_distribution<float> turn(0.0f, 360.0f);
+            Mosaic mosaic = makeMosaic(128, 128, 300);
+            for (int i = 0; i < mosaic.stoneCount; ++i) {
+                mosaic.seeds[i] = {position(random), position(random)};
+                // Plain renders turn by the whole-degree random angle, oriented ones
+                // by any angle relaxation may set.
+                float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
+                float randomAngle = std::floor(turn(random));
+                mosaic.stones[i] =
+                    makeStone(aspect, randomAngle, oriented ? turn(random) : angleNotSet);
+            }
+            renderLabelsGl(mosaic, oriented);
+            Comparison result = compareWithExact(mosaic, oriented);
+            EXPECT_EQ(result.wrong, 0);
+            EXPECT_GE(result.equal, 0.99 * mosaic.width * mosaic.height)
+                << result.nearTie << " near ties";
+        }
+    }
+}
+
+}  // namespace
