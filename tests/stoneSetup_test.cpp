@@ -1,0 +1,97 @@
+// Stone set-up: how many stones a picture gets, where they start, their shapes,
+// and the order in which they draw from the C library's generator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "layout/buildMosaic.h"
+
+namespace {
+
+RgbImage blankPicture(int width, int height) {
+    return RgbImage{width, height, std::vector<uint8_t>(3 * pixelIndex(width, 0, height), 255)};
+}
+
+TEST(StoneSetup, ScattersOneStonePer64PixelsInsideThePicture) {
+    struct Case {
+        int width, height, stones;
+    };
+    for (Case c : {Case{512, 512, 4096}, Case{8, 8, 1}, Case{500, 300, 2343}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        RgbImage picture = blankPicture(c.width, c.height);
+        FloatImage distance{c.width, c.height, {}};
+        Mosaic mosaic;
+        std::srand(7);
+        scatterStones(mosaic, picture, distance, defaultStoneSize);
+        ASSERT_EQ(mosaic.stoneCount, c.stones);
+        EXPECT_EQ(mosaic.seeds.size(), std::size_t(c.stones));
+        EXPECT_EQ(mosaic.stones.size(), std::size_t(c.stones));
+        EXPECT_EQ(mosaic.labels.size(), std::size_t(3 * c.width * c.height));
+        EXPECT_EQ(mosaic.source, &picture);
+        EXPECT_EQ(mosaic.distance, &distance);
+        for (const Point2& seed : mosaic.seeds) {
+            // Whole pixel corners, never the far border line.
+            EXPECT_EQ(seed.x, std::floor(seed.x));
+            EXPECT_EQ(seed.y, std::floor(seed.y));
+            EXPECT_TRUE(seed.x >= 0 && seed.x < c.width && seed.y >= 0 && seed.y < c.height);
+        }
+    }
+}
+
+TEST(StoneSetup, GivesEveryStoneARectangleOfAPermittedShape) {
+    RgbImage picture = blankPicture(512, 512);
+    FloatImage distance{512, 512, {}};
+    Mosaic mosaic;
+    std::srand(11);
+    scatterStones(mosaic, picture, distance, defaultStoneSize);
+    std::set<int> aspectSteps;
+    for (const Stone& stone : mosaic.stones) {
+        EXPECT_EQ(stone.radius, 200.0f);
+        EXPECT_EQ(stone.angle, 500.0f);
+        EXPECT_EQ(stone.randomAngle, std::floor(stone.randomAngle));
+        EXPECT_TRUE(stone.randomAngle >= 0 && stone.randomAngle <= 359);
+        int step = static_cast<int>(std::lround(stone.aspect * 100)) - 50;
+        ASSERT_TRUE(step >= 0 && step < 150) << stone.aspect;
+        EXPECT_EQ(stone.aspect, static_cast<float>(step / 100.0 + 0.5));
+        aspectSteps.insert(step);
+        // Counter-clockwise from the bottom-left corner, 4 across y, 4 x aspect along x.
+        float a = stone.aspect * 2.0f;
+        EXPECT_EQ(stone.corners[0], (Point2{-a, -2.0f}));
+        EXPECT_EQ(stone.corners[1], (Point2{a, -2.0f}));
+        EXPECT_EQ(stone.corners[2], (Point2{a, 2.0f}));
+        EXPECT_EQ(stone.corners[3], (Point2{-a, 2.0f}));
+    }
+    // 4096 draws of 150 values: every aspect shows up.
+    EXPECT_EQ(aspectSteps.size(), 150u);
+}
+
+TEST(StoneSetup, DrawsPositionAngleAndAspectInOrder) {
+    const int width = 96, height = 40;
+    RgbImage picture = blankPicture(width, height);
+    FloatImage distance{width, height, {}};
+    Mosaic mosaic;
+    std::srand(2024);
+    scatterStones(mosaic, picture, distance, defaultStoneSize);
+
+    std::srand(2024);
+    for (int i = 0; i < mosaic.stoneCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mosaic.seeds[i].x, static_cast<float>(std::rand() % width));
+        EXPECT_EQ(mosaic.seeds[i].y, static_cast<float>(std::rand() % height));
+        EXPECT_EQ(mosaic.stones[i].randomAngle, static_cast<float>(std::rand() % 360));
+        EXPECT_EQ(mosaic.stones[i].aspect, static_cast<float>((std::rand() % 150) / 100.0 + 0.5));
+    }
+}
+
+TEST(StoneSetup, ScalesTheRectangleWithTheStoneSize) {
+    Stone stone;
+    std::srand(3);
+    initStone(stone, 200.0f, 6.0f);
+    EXPECT_EQ(stone.corners[2].y, 3.0f);
+    EXPECT_EQ(stone.corners[2].x, 3.0f * stone.aspect);
+    EXPECT_EQ(stone.corners[0].x, -3.0f * stone.aspect);
+}
+
+}  // namespace
