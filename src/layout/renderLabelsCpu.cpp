@@ -1,3 +1,259 @@
-// Placeholder until this stage is built.
+// The exact CPU label render: every pixel centre takes the stone whose shape is
+// nearest (ties to the lower id, nothing at or beyond a stone's reach), found per
+// 8x8 block among the few stones that can win anywhere in the block.
 #include "layout/renderLabels.h"
-void renderLabelsCpu(Mosaic&, bool) {}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "layout/stoneShapes.h"
+
+namespace {
+
+// Blocks and grid cells share one size, so a block lies in exactly one cell.
+constexpr int blockSide = 8;
+constexpr int blockPixels = blockSide * blockSide;
+constexpr int cellSide = blockSide;
+
+// Stones bucketed by the cell of their seed; seeds outside the picture go to
+// the nearest border cell, which keeps every cell-to-block distance a lower bound.
+struct StoneGrid {
+    int columns = 0, rows = 0;
+    std::vector<int32_t> cellStart;  // columns x rows + 1 offsets into ids
+    std::vector<int32_t> ids;        // ascending within each cell
+};
+
+// Bounds shared by all stones, for skipping whole rings and cells of the grid.
+struct SearchLimits {
+    float outerRadius = 0.0f;
+    float stretch = 1.0f;
+    float radius = 0.0f;
+};
+
+struct BlockBox {
+    int col0, row0;
+    float minX, minY, maxX, maxY;  // the pixel centres the block spans
+};
+
+struct Scratch {
+    std::vector<int32_t> found;
+    std::vector<float> lower;
+    std::vector<int32_t> candidates;
+};
+
+int cellOf(float coordinate, int cells) {
+    float at = coordinate / static_cast<float>(cellSide);
+    if (!(at >= 0.0f)) return 0;  // also catches NaN
+    if (at >= static_cast<float>(cells)) return cells - 1;
+    return static_cast<int>(at);
+}
+
+StoneGrid bucketStones(const std::vector<StoneShape>& shapes, int width, int height) {
+    StoneGrid grid;
+    grid.columns = (width + cellSide - 1) / cellSide;
+    grid.rows = (height + cellSide - 1) / cellSide;
+    std::vector<int32_t> cellOfStone(shapes.size());
+    grid.cellStart.assign(static_cast<std::size_t>(grid.columns) * grid.rows + 1, 0);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        int cell =
+            cellOf(shapes[i].cy, grid.rows) * grid.columns + cellOf(shapes[i].cx, grid.columns);
+        cellOfStone[i] = cell;
+        ++grid.cellStart[cell + 1];
+    }
+    for (std::size_t c = 1; c < grid.cellStart.size(); ++c)
+        grid.cellStart[c] += grid.cellStart[c - 1];
+    // Filling in id order keeps each cell's ids ascending.
+    std::vector<int32_t> next(grid.cellStart.begin(), grid.cellStart.end() - 1);
+    grid.ids.resize(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        grid.ids[next[cellOfStone[i]]++] = static_cast<int32_t>(i);
+    return grid;
+}
+
+SearchLimits searchLimits(const std::vector<StoneShape>& shapes) {
+    SearchLimits limits;
+    for (const StoneShape& s : shapes) {
+        limits.outerRadius = std::max(limits.outerRadius, s.outerRadius);
+        limits.stretch = std::max(limits.stretch, s.stretch);
+        limits.radius = std::max(limits.radius, s.radius);
+    }
+    return limits;
+}
+
+// Distances are compared in float; bounds get this much room so that rounding
+// can only add a candidate, never drop the winner.
+float slack(float distance) {
+    return 1e-3f + 1e-5f * distance;
+}
+
+float boxDistance(const BlockBox& box, float x, float y) {
+    float dx = std::max({box.minX - x, 0.0f, x - box.maxX});
+    float dy = std::max({box.minY - y, 0.0f, y - box.maxY});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+template <bool Oriented>
+float shapeDistanceSquared(const StoneShape& s, float x, float y) {
+    return Oriented ? rectangleDistanceSquared(s, x, y) : ellipseDistanceSquared(s, x, y);
+}
+
+template <bool Oriented>
+float lowerFromCentreDistance(float centreDistance, float outerRadius, float stretch) {
+    return Oriented ? centreDistance - outerRadius : centreDistance / stretch;
+}
+
+// The distance to a convex shape is a convex function of the point, so its
+// largest value over the block's box is at one of the box's corners.
+template <bool Oriented>
+float upperBound(const StoneShape& s, const BlockBox& box) {
+    float most = std::max({shapeDistanceSquared<Oriented>(s, box.minX, box.minY),
+                           shapeDistanceSquared<Oriented>(s, box.maxX, box.minY),
+                           shapeDistanceSquared<Oriented>(s, box.minX, box.maxY),
+                           shapeDistanceSquared<Oriented>(s, box.maxX, box.maxY)});
+    return std::sqrt(most);
+}
+
+// Looks at the stones of one cell. best is the least distance that some stone
+// certainly reaches over the whole block: no winner anywhere in it lies farther.
+template <bool Oriented>
+void visitCell(int cell, const StoneGrid& grid, const std::vector<StoneShape>& shapes,
+               const BlockBox& box, float& best, Scratch& scratch) {
+    for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
+        int32_t id = grid.ids[k];
+        const StoneShape& s = shapes[id];
+        float lower = lowerFromCentreDistance<Oriented>(boxDistance(box, s.cx, s.cy), s.outerRadius,
+                                                        s.stretch);
+        if (!(lower <= best + slack(best)) || !(lower < s.radius)) continue;
+        float upper = upperBound<Oriented>(s, box);
+        if (upper < s.radius && upper < best) best = upper;
+        scratch.found.push_back(id);
+        scratch.lower.push_back(lower);
+    }
+}
+
+float cellDistance(const BlockBox& box, int cx, int cy) {
+    float minX = static_cast<float>(cx * cellSide), minY = static_cast<float>(cy * cellSide);
+    float dx = std::max({minX - box.maxX, 0.0f, box.minX - (minX + cellSide)});
+    float dy = std::max({minY - box.maxY, 0.0f, box.minY - (minY + cellSide)});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Grows rings of cells around the block's cell until no stone of a farther
+// ring can come nearer than best, then keeps the stones whose lower bound
+// does not exceed it, in id order so that ties fall to the lower id.
+template <bool Oriented>
+void gatherCandidates(const BlockBox& box, const StoneGrid& grid,
+                      const std::vector<StoneShape>& shapes, const SearchLimits& limits,
+                      Scratch& scratch) {
+    scratch.found.clear();
+    scratch.lower.clear();
+    float best = limits.radius;
+    int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
+    int lastRing = std::max(grid.columns, grid.rows);
+    for (int ring = 0; ring <= lastRing; ++ring) {
+        float ringGap = ring == 0 ? 0.0f : static_cast<float>((ring - 1) * cellSide) + 0.5f;
+        auto farBeyond = [&](float gap) {
+            return lowerFromCentreDistance<Oriented>(gap, limits.outerRadius, limits.stretch) >
+                   best + slack(best);
+        };
+        if (farBeyond(ringGap)) break;
+        for (int cy = std::max(gy - ring, 0); cy <= std::min(gy + ring, grid.rows - 1); ++cy) {
+            bool edgeRow = cy == gy - ring || cy == gy + ring;
+            int step = edgeRow ? 1 : 2 * ring;
+            for (int cx = gx - ring; cx <= gx + ring; cx += std::max(step, 1)) {
+                if (cx < 0 || cx >= grid.columns) continue;
+                if (farBeyond(cellDistance(box, cx, cy))) continue;
+                visitCell<Oriented>(cy * grid.columns + cx, grid, shapes, box, best, scratch);
+            }
+        }
+    }
+    scratch.candidates.clear();
+    for (std::size_t k = 0; k < scratch.found.size(); ++k)
+        if (scratch.lower[k] <= best + slack(best)) scratch.candidates.push_back(scratch.found[k]);
+    std::sort(scratch.candidates.begin(), scratch.candidates.end());
+}
+
+// The nearest candidate at each pixel centre of the block; strict comparison in
+// ascending id order gives ties to the lower id.
+template <bool Oriented>
+void nearestInBlock(const BlockBox& box, const std::vector<StoneShape>& shapes,
+                    const std::vector<int32_t>& candidates, int32_t (&labels)[blockPixels]) {
+    float xs[blockPixels], ys[blockPixels], best[blockPixels];
+    for (int p = 0; p < blockPixels; ++p) {
+        xs[p] = static_cast<float>(box.col0 + p % blockSide) + 0.5f;
+        ys[p] = static_cast<float>(box.row0 + p / blockSide) + 0.5f;
+        best[p] = INFINITY;
+        labels[p] = backgroundId;
+    }
+    for (int32_t id : candidates) {
+        const StoneShape s = shapes[id];
+        for (int p = 0; p < blockPixels; ++p) {
+            float d = shapeDistanceSquared<Oriented>(s, xs[p], ys[p]);
+            bool wins = d < best[p] && d < s.reachSquared;
+            best[p] = wins ? d : best[p];
+            labels[p] = wins ? id : labels[p];
+        }
+    }
+}
+
+void writeBlock(Mosaic& mosaic, const BlockBox& box, const int32_t (&labels)[blockPixels]) {
+    int cols = std::min(blockSide, mosaic.width - box.col0);
+    int rows = std::min(blockSide, mosaic.height - box.row0);
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* out = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, box.col0, box.row0 + r);
+        for (int c = 0; c < cols; ++c, out += 3) {
+            int32_t id = labels[r * blockSide + c];
+            // Ids are colours: red and green the low byte, blue the high byte.
+            out[0] = out[1] = static_cast<uint8_t>(id % 256);
+            out[2] = static_cast<uint8_t>((id / 256) % 256);
+        }
+    }
+}
+
+BlockBox blockBox(int block, int blockColumns) {
+    BlockBox box;
+    box.col0 = (block % blockColumns) * blockSide;
+    box.row0 = (block / blockColumns) * blockSide;
+    box.minX = static_cast<float>(box.col0) + 0.5f;
+    box.minY = static_cast<float>(box.row0) + 0.5f;
+    box.maxX = box.minX + (blockSide - 1);
+    box.maxY = box.minY + (blockSide - 1);
+    return box;
+}
+
+template <bool Oriented>
+void labelAllBlocks(Mosaic& mosaic, const std::vector<StoneShape>& shapes) {
+    StoneGrid grid = bucketStones(shapes, mosaic.width, mosaic.height);
+    SearchLimits limits = searchLimits(shapes);
+    int blockColumns = (mosaic.width + blockSide - 1) / blockSide;
+    int blockRows = (mosaic.height + blockSide - 1) / blockSide;
+    int blocks = blockColumns * blockRows;
+    // Every block is labelled on its own, so the bytes never depend on the threads.
+#pragma omp parallel
+    {
+        Scratch scratch;
+        int32_t labels[blockPixels];
+#pragma omp for schedule(dynamic, 16)
+        for (int block = 0; block < blocks; ++block) {
+            BlockBox box = blockBox(block, blockColumns);
+            gatherCandidates<Oriented>(box, grid, shapes, limits, scratch);
+            nearestInBlock<Oriented>(box, shapes, scratch.candidates, labels);
+            writeBlock(mosaic, box, labels);
+        }
+    }
+}
+
+}  // namespace
+
+void renderLabelsCpu(Mosaic& mosaic, bool oriented) {
+    mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 255);
+    if (mosaic.stoneCount <= 0 || mosaic.width <= 0 || mosaic.height <= 0) return;
+    std::vector<StoneShape> shapes = makeStoneShapes(mosaic, oriented);
+    if (oriented) {
+        labelAllBlocks<true>(mosaic, shapes);
+    } else {
+        labelAllBlocks<false>(mosaic, shapes);
+    }
+}

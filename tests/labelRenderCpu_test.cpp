@@ -1,0 +1,217 @@
+// The exact CPU label render against a brute-force search over every stone in
+// double precision, plus the id encoding, ties, reach and thread independence.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "layout/renderLabels.h"
+
+namespace {
+
+Stone makeStone(float aspect, float turn, float radius = 200.0f) {
+    Stone stone;
+    stone.radius = radius;
+    stone.aspect = aspect;
+    stone.angle = turn;
+    float h = 2.0f;
+    stone.corners = {Point2{-aspect * h, -h}, Point2{aspect * h, -h}, Point2{aspect * h, h},
+                     Point2{-aspect * h, h}};
+    return stone;
+}
+
+Mosaic emptyMosaic(int width, int height) {
+    Mosaic mosaic;
+    mosaic.width = width;
+    mosaic.height = height;
+    mosaic.renderer = LabelRenderer::cpu;
+    return mosaic;
+}
+
+void addStone(Mosaic& mosaic, Point2 seed, const Stone& stone) {
+    mosaic.seeds.push_back(seed);
+    mosaic.stones.push_back(stone);
+    mosaic.pixelCounts.push_back(0);
+    mosaic.stoneCount = static_cast<int32_t>(mosaic.seeds.size());
+}
+
+// A stone's geometry in double, turned once.
+struct ExactShape {
+    double cx, cy, cosTurn, sinTurn, aspect, halfX, halfY, radius;
+};
+
+ExactShape exactShape(const Mosaic& mosaic, int id) {
+    const Stone& stone = mosaic.stones[id];
+    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
+    return {mosaic.seeds[id].x, mosaic.seeds[id].y, std::cos(turn),     std::sin(turn),
+            stone.aspect,       stone.corners[2].x, stone.corners[2].y, stone.radius};
+}
+
+// The distance the render defines, straight from the geometry.
+double exactDistance(const ExactShape& s, double x, double y, bool oriented) {
+    double dx = x - s.cx, dy = y - s.cy;
+    double u = s.cosTurn * dx + s.sinTurn * dy;
+    double v = -s.sinTurn * dx + s.cosTurn * dy;
+    if (!oriented) return std::hypot(u / s.aspect, v);
+    return std::hypot(std::max(std::fabs(u) - s.halfX, 0.0), std::max(std::fabs(v) - s.halfY, 0.0));
+}
+
+// Every stone at every pixel; returns ids, 65535 where nothing reaches.
+std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, bool oriented) {
+    std::vector<ExactShape> shapes;
+    for (int id = 0; id < mosaic.stoneCount; ++id) shapes.push_back(exactShape(mosaic, id));
+    std::vector<int32_t> ids;
+    for (int row = 0; row < mosaic.height; ++row)
+        for (int col = 0; col < mosaic.width; ++col) {
+            int32_t bestId = backgroundId;
+            double best = INFINITY;
+            for (int id = 0; id < mosaic.stoneCount; ++id) {
+                double d = exactDistance(shapes[id], col + 0.5, row + 0.5, oriented);
+                if (d < best && d < shapes[id].radius) best = d, bestId = id;
+            }
+            ids.push_back(bestId);
+        }
+    return ids;
+}
+
+// A different id is accepted only where the two stones lie at the same
+// distance to within float rounding: an exact tie that float cannot see.
+constexpr double tieTolerance = 1e-4;
+
+void expectMatchesBruteForce(Mosaic& mosaic, bool oriented) {
+    renderLabelsCpu(mosaic, oriented);
+    std::vector<int32_t> expected = bruteForceIds(mosaic, oriented);
+    int ties = 0;
+    for (int row = 0; row < mosaic.height; ++row)
+        for (int col = 0; col < mosaic.width; ++col) {
+            int32_t want = expected[row * mosaic.width + col];
+            int32_t got = labelAt(mosaic.labels, mosaic.width, col, row);
+            if (got == want) continue;
+            ASSERT_TRUE(got != backgroundId && want != backgroundId)
+                << "reach differs at " << col << "," << row;
+            double x = col + 0.5, y = row + 0.5;
+            double dGot = exactDistance(exactShape(mosaic, got), x, y, oriented);
+            double dWant = exactDistance(exactShape(mosaic, want), x, y, oriented);
+            ASSERT_NEAR(dGot, dWant, tieTolerance) << "pixel " << col << "," << row;
+            ++ties;
+        }
+    EXPECT_LE(ties, mosaic.width * mosaic.height / 1000) << "too many near ties";
+}
+
+struct LayoutCase {
+    std::string name;
+    int width, height, stones;
+    float margin;  // seeds up to this far outside the picture
+    float radius;
+    bool sharedSeeds;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RandomLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+Mosaic randomMosaic(const LayoutCase& c, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(-c.margin, c.width + c.margin);
+    std::uniform_real_distribution<float> y(-c.margin, c.height + c.margin);
+    std::uniform_int_distribution<int> aspect(50, 199), turn(0, 359);
+    Mosaic mosaic = emptyMosaic(c.width, c.height);
+    for (int i = 0; i < c.stones; ++i) {
+        Point2 seed{x(random), y(random)};
+        if (c.sharedSeeds && i % 2 == 1) seed = mosaic.seeds.back();
+        // Whole-degree and fractional turns, as the first render and relaxation give.
+        float angle = i % 3 == 0 ? turn(random) : turn(random) * 0.731f - 90.0f;
+        addStone(mosaic, seed, makeStone(aspect(random) / 100.0f, angle, c.radius));
+    }
+    return mosaic;
+}
+
+TEST_P(RandomLayouts, OrientedAndPlainMatchTheBruteForceSearch) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Mosaic mosaic = randomMosaic(GetParam(), seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expectMatchesBruteForce(mosaic, true);
+        expectMatchesBruteForce(mosaic, false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CpuLabels, RandomLayouts,
+                         ::testing::Values(LayoutCase{"dense", 64, 48, 48, 0, 200, false},
+                                           LayoutCase{"oddSize", 61, 37, 40, 0, 200, false},
+                                           LayoutCase{"seedsOutside", 48, 48, 40, 20, 200, false},
+                                           LayoutCase{"sharedSeeds", 40, 40, 30, 0, 200, true},
+                                           LayoutCase{"shortReach", 96, 64, 6, 0, 9, false},
+                                           LayoutCase{"fewStonesFarApart", 200, 24, 3, 0, 200,
+                                                      false}),
+                         [](const auto& info) { return info.param.name; });
+
+struct EncodingCase {
+    int32_t id;
+    uint8_t r, g, b;
+};
+
+TEST(CpuLabels, EncodeIdsAsColours) {
+    for (EncodingCase c : {EncodingCase{0, 0, 0, 0}, EncodingCase{255, 255, 255, 0},
+                           EncodingCase{256, 0, 0, 1}, EncodingCase{65534, 254, 254, 255}}) {
+        // Every stone but the last lies far off and out of reach.
+        Mosaic mosaic = emptyMosaic(12, 4);
+        for (int32_t i = 0; i < c.id; ++i) addStone(mosaic, Point2{-5000, 2}, makeStone(1, 0));
+        addStone(mosaic, Point2{6, 2}, makeStone(1, 0));
+        renderLabelsCpu(mosaic, true);
+        for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
+            ASSERT_EQ(mosaic.labels[at], c.r) << c.id;
+            ASSERT_EQ(mosaic.labels[at + 1], c.g) << c.id;
+            ASSERT_EQ(mosaic.labels[at + 2], c.b) << c.id;
+        }
+    }
+}
+
+TEST(CpuLabels, NoStoneOrNoReachLeavesTheBackground) {
+    Mosaic none = emptyMosaic(8, 8);
+    renderLabelsCpu(none, true);
+    EXPECT_EQ(none.labels, std::vector<uint8_t>(8 * 8 * 3, 255));
+
+    // Row 0 is the bottom: a stone of short reach at the bottom-left corner.
+    Mosaic corner = emptyMosaic(16, 16);
+    addStone(corner, Point2{0, 0}, makeStone(1, 0, 5.0f));
+    renderLabelsCpu(corner, false);
+    EXPECT_EQ(labelAt(corner.labels, 16, 0, 0), 0);
+    EXPECT_EQ(labelAt(corner.labels, 16, 3, 3), 0);  // 3.5 * sqrt(2) < 5
+    EXPECT_EQ(labelAt(corner.labels, 16, 4, 0), 0);  // 4.5 < 5
+    EXPECT_EQ(labelAt(corner.labels, 16, 0, 15), backgroundId);
+    EXPECT_EQ(labelAt(corner.labels, 16, 5, 0), backgroundId);  // exactly 5.5
+}
+
+TEST(CpuLabels, OverlapsGoToTheLowerIdAndTwinsToTheFirst) {
+    Mosaic mosaic = emptyMosaic(24, 16);
+    addStone(mosaic, Point2{8, 8}, makeStone(2.0f, 0));   // 8 x 4
+    addStone(mosaic, Point2{11, 8}, makeStone(1.0f, 0));  // 4 x 4, overlapping its right end
+    addStone(mosaic, Point2{11, 8}, makeStone(1.0f, 0));  // an exact twin of stone 1
+    renderLabelsCpu(mosaic, true);
+    EXPECT_EQ(labelAt(mosaic.labels, 24, 10, 8), 0);  // centre 10.5: inside both
+    EXPECT_EQ(labelAt(mosaic.labels, 24, 12, 8), 1);  // centre 12.5: outside stone 0
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 24; ++col) EXPECT_NE(labelAt(mosaic.labels, 24, col, row), 2);
+}
+
+TEST(CpuLabels, SameBytesWhateverTheThreadCount) {
+    Mosaic mosaic = randomMosaic(LayoutCase{"threads", 160, 96, 240, 4, 200, false}, 9);
+    int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    renderLabelsCpu(mosaic, true);
+    std::vector<uint8_t> single = mosaic.labels;
+    omp_set_num_threads(4);
+    renderLabelsCpu(mosaic, true);
+    omp_set_num_threads(threads);
+    EXPECT_EQ(mosaic.labels, single);
+}
+
+}  // namespace
