@@ -1,7 +1,132 @@
-// Placeholder until this stage is built.
+// The edge distance field: seeds beside every black/white boundary, then chamfer sweeps
+// (weights 1 and 1.414) in place until a pair of sweeps changes nothing. Also the
+// clamped read, the Sobel gradient and the 2-vector normalisation used on the field.
 #include "image/edgeDistance.h"
-void computeEdgeDistance(FloatImage&, const RgbImage&) {}
-FloatImage makeEdgeDistance(const RgbImage& s) { FloatImage f{s.width, s.height, std::vector<float>(pixelIndex(s.width, 0, s.height))}; computeEdgeDistance(f, s); return f; }
-float sampleClamped(int, int, const FloatImage&) { return 0; }
-Point2 sobelGradient(const FloatImage&, int, int) { return {}; }
-float normalize2(Point2&) { return 0; }
+
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+constexpr double straightStep = 1.0;
+constexpr double diagonalStep = 1.414;
+constexpr float edgeSeed = 0.5f;      // the shared pixel edge lies half a pixel away
+constexpr float cornerSeed = 0.707f;  // only a shared corner: about half a diagonal
+
+// The sum is formed in double and stored as the nearest float, which is what makes the
+// finished field the same whatever order the sweeps visit the pixels in.
+inline bool relax(float& value, float neighbour, double weight) {
+    float candidate = static_cast<float>(static_cast<double>(neighbour) + weight);
+    if (candidate < value) {
+        value = candidate;
+        return true;
+    }
+    return false;
+}
+
+// The seed value of an interior pixel, or the far value when no neighbour differs.
+float seedValue(const RgbImage& source, int col, int row, float far) {
+    bool white = isWhite(source, col, row);
+    if (isWhite(source, col, row - 1) != white || isWhite(source, col, row + 1) != white ||
+        isWhite(source, col - 1, row) != white || isWhite(source, col + 1, row) != white)
+        return edgeSeed;
+    if (isWhite(source, col - 1, row - 1) != white || isWhite(source, col + 1, row + 1) != white ||
+        isWhite(source, col - 1, row + 1) != white || isWhite(source, col + 1, row - 1) != white)
+        return cornerSeed;
+    return far;
+}
+
+// Rows upward, columns rightward; reads the neighbours this sweep has already visited.
+std::size_t forwardSweep(FloatImage& field) {
+    std::size_t changes = 0;
+    const std::ptrdiff_t w = field.width;
+    for (int row = 1; row < field.height - 1; ++row) {
+        float* here = field.data.data() + pixelIndex(field.width, 0, row);
+        const float* below = here - w;
+        for (int col = 1; col < field.width - 1; ++col) {
+            bool changed = relax(here[col], below[col - 1], diagonalStep);
+            changed |= relax(here[col], below[col], straightStep);
+            changed |= relax(here[col], below[col + 1], diagonalStep);
+            changed |= relax(here[col], here[col - 1], straightStep);
+            changes += changed;
+        }
+    }
+    return changes;
+}
+
+// Rows downward, columns leftward; the mirror image of the forward sweep.
+std::size_t backwardSweep(FloatImage& field) {
+    std::size_t changes = 0;
+    const std::ptrdiff_t w = field.width;
+    for (int row = field.height - 2; row >= 1; --row) {
+        float* here = field.data.data() + pixelIndex(field.width, 0, row);
+        const float* above = here + w;
+        for (int col = field.width - 2; col >= 1; --col) {
+            bool changed = relax(here[col], above[col + 1], diagonalStep);
+            changed |= relax(here[col], above[col], straightStep);
+            changed |= relax(here[col], above[col - 1], diagonalStep);
+            changed |= relax(here[col], here[col + 1], straightStep);
+            changes += changed;
+        }
+    }
+    return changes;
+}
+
+}  // namespace
+
+void computeEdgeDistance(FloatImage& field, const RgbImage& source) {
+    // The far value is the pixel count as an unsigned 32-bit number: longer than any
+    // path through the interior, so it survives only where there is no seed at all.
+    const float far = static_cast<float>(static_cast<uint32_t>(source.width) *
+                                         static_cast<uint32_t>(source.height));
+    field.width = source.width;
+    field.height = source.height;
+    field.data.assign(pixelIndex(source.width, 0, source.height), far);
+
+    for (int row = 1; row < source.height - 1; ++row)
+        for (int col = 1; col < source.width - 1; ++col)
+            field.data[pixelIndex(field.width, col, row)] = seedValue(source, col, row, far);
+
+    // One pair settles every path that is monotone in both directions, which cheapest
+    // chamfer paths are; the pair after it finds nothing to change.
+    std::size_t changes;
+    do {
+        changes = forwardSweep(field);
+        changes += backwardSweep(field);
+    } while (changes != 0);
+}
+
+FloatImage makeEdgeDistance(const RgbImage& source) {
+    FloatImage field;
+    computeEdgeDistance(field, source);
+    return field;
+}
+
+float sampleClamped(int row, int col, const FloatImage& field) {
+    row = row < 0 ? 0 : (row > field.height - 1 ? field.height - 1 : row);
+    col = col < 0 ? 0 : (col > field.width - 1 ? field.width - 1 : col);
+    return field.data[pixelIndex(field.width, col, row)];
+}
+
+Point2 sobelGradient(const FloatImage& field, int col, int row) {
+    if (!(row > 0 && col > 0 && row < field.height - 1 && col < field.width - 1)) return {};
+    auto at = [&](int c, int r) {
+        return static_cast<double>(field.data[pixelIndex(field.width, c, r)]);
+    };
+    double gx = (at(col + 1, row + 1) + 2 * at(col + 1, row) + at(col + 1, row - 1)) -
+                (at(col - 1, row + 1) + 2 * at(col - 1, row) + at(col - 1, row - 1));
+    double gy = (at(col - 1, row + 1) + 2 * at(col, row + 1) + at(col + 1, row + 1)) -
+                (at(col - 1, row - 1) + 2 * at(col, row - 1) + at(col + 1, row - 1));
+    return {static_cast<float>(gx), static_cast<float>(gy)};
+}
+
+float normalize2(Point2& v) {
+    float squared =
+        static_cast<float>(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
+    float length = static_cast<float>(std::sqrt(static_cast<double>(squared)));
+    if (length != 0.0f) {
+        v.x /= length;
+        v.y /= length;
+    }
+    return length;
+}
