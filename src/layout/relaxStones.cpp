@@ -1,3 +1,88 @@
-// Placeholder until this stage is built.
+// Relaxation: twenty rounds of Lloyd's step on the label image. Stones near an
+// outline are then set at half the spacing from it and turned along it, the
+// others take their turn from the orientation noise; every round ends with a render.
 #include "layout/relaxStones.h"
-void relaxStones(Mosaic&) {}
+
+#include <algorithm>
+#include <cmath>
+
+#include "image/edgeDistance.h"
+#include "layout/PerlinNoise.h"
+#include "layout/renderLabels.h"
+
+namespace {
+
+// The pixel sums are float32 and taken in row order, bottom row first: the
+// rounding of those sums is part of where a stone lands, so the order is fixed.
+void accumulatePixelCentres(Mosaic& mosaic) {
+    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
+    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
+    for (int row = 0; row < mosaic.height; ++row) {
+        const uint8_t* pixel = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, 0, row);
+        float y = static_cast<float>(row) + 0.5f;
+        for (int col = 0; col < mosaic.width; ++col, pixel += 3) {
+            int32_t id = pixel[2] * 256 + pixel[0];
+            // The background and ids past the last stone name no stone.
+            if (id >= mosaic.stoneCount) continue;
+            mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;
+            mosaic.seeds[id].y += y;
+            ++mosaic.pixelCounts[id];
+        }
+    }
+}
+
+int clampIndex(int value, int size) {
+    return value < 0 ? 0 : (value >= size ? size - 1 : value);
+}
+
+// Sets a stone that lies near an outline at half the spacing from it, its own x
+// axis (its length) along the outline.
+void alignWithOutline(Point2& seed, Stone& stone, float d, Point2 g, float halfSpacing) {
+    seed = seed + (halfSpacing - d) * g;
+    float radians = std::atan2(g.y, g.x);
+    stone.angle = radians * 180.0f / 3.14159f - 90.0f;
+}
+
+// Note the crossed axes: x is scaled by the height and y by the width.
+void turnByNoise(const Point2& seed, Stone& stone, const Mosaic& mosaic) {
+    Point2 scratch{seed.x / static_cast<float>(mosaic.height),
+                   seed.y / static_cast<float>(mosaic.width)};
+    float n = orientationNoise().fractalNoise2(scratch);
+    float shifted = n + 0.015625f;
+    stone.angle = shifted * 180.0f;
+}
+
+void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing) {
+    Point2& seed = mosaic.seeds[i];
+    if (mosaic.pixelCounts[i] != 0) {
+        float count = static_cast<float>(mosaic.pixelCounts[i]);
+        seed = Point2{seed.x / count, seed.y / count};
+    }
+    const FloatImage& field = *mosaic.distance;
+    // A centroid of pixel centres lies inside the picture; the clamp only guards
+    // the gradient's read against rounding at the far border.
+    int col = clampIndex(static_cast<int>(seed.x), field.width);
+    int row = clampIndex(static_cast<int>(seed.y), field.height);
+    float d = sampleClamped(row, col, field);
+    Point2 g = sobelGradient(field, col, row);
+    normalize2(g);
+    if (std::fabs(d) < spacing) {
+        alignWithOutline(seed, mosaic.stones[i], d, g, halfSpacing);
+    } else {
+        turnByNoise(seed, mosaic.stones[i], mosaic);
+    }
+}
+
+}  // namespace
+
+void relaxStones(Mosaic& mosaic) {
+    if (mosaic.stoneCount <= 0) return;
+    float spacing = stoneSpacing(mosaic);
+    float halfSpacing = spacing * 0.5f;
+    for (int done = 1; done <= relaxIterations; ++done) {
+        accumulatePixelCentres(mosaic);
+        for (int32_t i = 0; i < mosaic.stoneCount; ++i) placeStone(mosaic, i, spacing, halfSpacing);
+        renderLabels(mosaic, true);
+        if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
+    }
+}

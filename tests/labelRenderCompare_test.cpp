@@ -1,0 +1,107 @@
+// The two label renderers side by side, headless: the exact CPU search and the
+// graphics card's depth test must agree except within a hair of a tie.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "app/glContext.h"
+#include "image/edgeDistance.h"
+#include "layout/buildMosaic.h"
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+
+namespace {
+
+bool headlessGl() {
+    pavementWindow = 0;
+    return createHeadlessContext();
+}
+
+// A pixel's distance to a stone's shape; the background counts as the reach,
+// where a shape gives out.
+double distanceTo(const Mosaic& mosaic, int32_t id, int col, int row, bool oriented) {
+    if (id >= mosaic.stoneCount) return stoneReach;
+    const Stone& stone = mosaic.stones[id];
+    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
+    double dx = col + 0.5 - mosaic.seeds[id].x, dy = row + 0.5 - mosaic.seeds[id].y;
+    double u = std::cos(turn) * dx + std::sin(turn) * dy;
+    double v = -std::sin(turn) * dx + std::cos(turn) * dy;
+    if (!oriented) return std::hypot(u / stone.aspect, v);
+    return std::hypot(std::max(std::fabs(u) - stone.corners[2].x, 0.0),
+                      std::max(std::fabs(v) - stone.corners[2].y, 0.0));
+}
+
+// Renders with both and checks: at least 99.5% of the pixels equal, and where
+// they differ the two stones lie within half a pixel of the same distance.
+void expectRenderersAgree(Mosaic& mosaic, bool oriented) {
+    mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 0);
+    renderLabelsGl(mosaic, oriented);
+    std::vector<uint8_t> gl = mosaic.labels;
+    renderLabelsCpu(mosaic, oriented);
+    int equal = 0, pixels = mosaic.width * mosaic.height;
+    for (int row = 0; row < mosaic.height; ++row)
+        for (int col = 0; col < mosaic.width; ++col) {
+            int32_t byGl = labelAt(gl, mosaic.width, col, row);
+            int32_t byCpu = labelAt(mosaic.labels, mosaic.width, col, row);
+            if (byGl == byCpu) {
+                ++equal;
+                continue;
+            }
+            double gap = distanceTo(mosaic, byGl, col, row, oriented) -
+                         distanceTo(mosaic, byCpu, col, row, oriented);
+            ASSERT_LE(std::fabs(gap), 0.5)
+                << "pixel " << col << "," << row << ": " << byGl << " vs " << byCpu;
+        }
+    EXPECT_GE(equal, pixels * 0.995) << pixels - equal << " pixels differ";
+}
+
+Stone randomStone(std::mt19937& random) {
+    Stone stone;
+    initStone(stone, stoneReach, defaultStoneSize);  // draws from rand(), reseeded below
+    stone.angle = std::uniform_real_distribution<float>(-90.0f, 270.0f)(random);
+    return stone;
+}
+
+TEST(LabelRenderCompare, RandomLayoutsAgree) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    std::srand(11);
+    std::mt19937 random(11);
+    Mosaic mosaic;
+    mosaic.width = 128;
+    mosaic.height = 96;
+    mosaic.stoneCount = 192;
+    std::uniform_real_distribution<float> x(0.0f, 128.0f), y(0.0f, 96.0f);
+    for (int i = 0; i < mosaic.stoneCount; ++i) {
+        mosaic.seeds.push_back(Point2{x(random), y(random)});
+        mosaic.stones.push_back(randomStone(random));
+    }
+    SCOPED_TRACE("oriented");
+    expectRenderersAgree(mosaic, true);
+    SCOPED_TRACE("plain");
+    expectRenderersAgree(mosaic, false);
+}
+
+TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    RgbImage picture{128, 128, std::vector<uint8_t>(128 * 128 * 3, 255)};
+    for (int row = 0; row < 128; ++row)
+        for (int col = 0; col < 128; ++col)
+            if (std::hypot(col + 0.5 - 64, row + 0.5 - 64) < 30)
+                for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(128, col, row) + c] = 0;
+    FloatImage field = makeEdgeDistance(picture);
+    std::srand(5);
+    Mosaic mosaic;
+    scatterStones(mosaic, picture, field, defaultStoneSize);
+    mosaic.renderer = LabelRenderer::cpu;
+    SCOPED_TRACE("first render");
+    expectRenderersAgree(mosaic, false);
+    relaxStones(mosaic);
+    SCOPED_TRACE("relaxed");
+    expectRenderersAgree(mosaic, true);
+}
+
+}  // namespace

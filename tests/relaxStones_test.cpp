@@ -1,0 +1,129 @@
+// Relaxation: the centroid step on a hand-made label image, and twenty rounds
+// on a picture of one black disc, where stones must line up along its outline.
+#include "layout/relaxStones.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+#include "image/edgeDistance.h"
+#include "layout/PerlinNoise.h"
+#include "layout/buildMosaic.h"
+#include "layout/renderLabels.h"
+
+namespace {
+
+RgbImage whitePicture(int width, int height) {
+    return RgbImage{width, height, std::vector<uint8_t>(3 * pixelIndex(width, 0, height), 255)};
+}
+
+void setLabel(Mosaic& mosaic, int col, int row, int32_t id) {
+    uint8_t* pixel = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, col, row);
+    pixel[0] = pixel[1] = static_cast<uint8_t>(id % 256);
+    pixel[2] = static_cast<uint8_t>(id / 256);
+}
+
+// The turn relaxation gives a stone in an open area; x is scaled by the height.
+float noiseAngle(Point2 seed, int width, int height) {
+    Point2 scratch{seed.x / height, seed.y / width};
+    float n = orientationNoise().fractalNoise2(scratch);
+    return (n + 0.015625f) * 180.0f;
+}
+
+// A 32 x 16 white picture (no outline anywhere) and three stones whose first
+// label image is drawn by hand: stone 0 owns the bottom half, stone 2 the top
+// left quarter, stone 1 nothing; the rest is background and one id past the end.
+TEST(RelaxStones, MovesStonesToTheCentroidOfTheirPixelsAndSkipsOtherIds) {
+    RgbImage picture = whitePicture(32, 16);
+    FloatImage field = makeEdgeDistance(picture);
+    std::srand(3);
+    Mosaic mosaic;
+    scatterStones(mosaic, picture, field, 6.5f);
+    ASSERT_EQ(mosaic.stoneCount, 3);
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 32; ++col)
+            setLabel(mosaic, col, row, row < 8 ? 0 : (col < 8 ? 2 : backgroundId));
+    setLabel(mosaic, 31, 15, 300);
+
+    std::vector<int> reported;
+    mosaic.onIteration = [&](int done, int total) {
+        EXPECT_EQ(total, 20);
+        reported.push_back(done);
+        if (done != 1) return;
+        EXPECT_EQ(mosaic.pixelCounts, (std::vector<int32_t>{256, 0, 64}));
+        EXPECT_EQ(mosaic.seeds[0], (Point2{16, 4}));
+        EXPECT_EQ(mosaic.seeds[1], (Point2{0, 0}));  // no pixel: the corner
+        EXPECT_EQ(mosaic.seeds[2], (Point2{4, 12}));
+        EXPECT_EQ(mosaic.stones[0].angle, noiseAngle({16, 4}, 32, 16));
+        EXPECT_NE(mosaic.stones[0].angle, noiseAngle({16, 4}, 16, 32));
+        EXPECT_EQ(mosaic.stones[1].angle, 2.8125f);  // the noise is 0 at (0, 0)
+        EXPECT_EQ(mosaic.stones[2].angle, noiseAngle({4, 12}, 32, 16));
+    };
+    relaxStones(mosaic);
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(reported, expected);
+}
+
+// A 256 x 256 picture with a black disc of radius 60 in the middle.
+RgbImage discPicture() {
+    RgbImage picture = whitePicture(256, 256);
+    for (int row = 0; row < 256; ++row)
+        for (int col = 0; col < 256; ++col)
+            if (std::hypot(col + 0.5 - 128.0, row + 0.5 - 128.0) < 60.0)
+                for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(256, col, row) + c] = 0;
+    return picture;
+}
+
+// The difference of two undirected angles in degrees, 0 to 90.
+float lineAngleGap(float a, float b) {
+    float gap = std::fmod(std::fabs(a - b), 180.0f);
+    return std::min(gap, 180.0f - gap);
+}
+
+TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
+    RgbImage picture = discPicture();
+    FloatImage field = makeEdgeDistance(picture);
+    std::srand(17);
+    Mosaic mosaic;
+    scatterStones(mosaic, picture, field, defaultStoneSize);
+    mosaic.renderer = LabelRenderer::cpu;
+    renderLabels(mosaic, false);
+    relaxStones(mosaic);
+
+    float spacing = stoneSpacing(mosaic);
+    ASSERT_EQ(spacing, 8.0f);
+    int nearOutline = 0, alongTangent = 0, open = 0;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        Point2 seed = mosaic.seeds[i];
+        const Stone& stone = mosaic.stones[i];
+        float d = sampleClamped(static_cast<int>(seed.y), static_cast<int>(seed.x), field);
+        SCOPED_TRACE(::testing::Message() << "stone " << i << " at " << seed.x << "," << seed.y);
+        if (d < spacing) {
+            ++nearOutline;
+            EXPECT_NEAR(d, 4.0f, 1.5f);
+            // The chamfer field of a pixelated circle bends its own gradient up
+            // to 15 degrees off the radius near the staircase's steps; most
+            // stones still lie within 10 degrees of the true tangent.
+            float tangent = std::atan2(seed.y - 128.0f, seed.x - 128.0f) * 180 / 3.14159f + 90;
+            float gap = lineAngleGap(stone.angle, tangent);
+            EXPECT_LE(gap, 16.0f);
+            alongTangent += gap <= 10.0f;
+        } else {
+            ++open;
+            EXPECT_EQ(stone.angle, noiseAngle(seed, 256, 256));
+        }
+    }
+    // A ring of about 2 x pi x 64 / 8 stones just outside the outline, a
+    // shorter one inside.
+    EXPECT_GT(nearOutline, 60);
+    EXPECT_GE(alongTangent, nearOutline * 0.9);
+    EXPECT_GT(open, 600);
+    int owned = std::accumulate(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
+    EXPECT_EQ(owned, 256 * 256);
+}
+
+}  // namespace
