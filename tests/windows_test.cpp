@@ -1,0 +1,182 @@
+// The program end to end with its windows, on the display that DISPLAY names
+// (scripts/run-tests.sh starts a private Xvfb): the source window shows the
+// picture upright, pixel for pixel; closing a window ends the program with 0.
+// Also the pictures that are refused before any window opens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "childProcess.h"
+#include "image/loadImage.h"
+#include "x11Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = TESSELMAR_PROGRAM;
+constexpr double buildTimeout = 240.0;  // the whole pipeline, sanitizer builds included
+constexpr double windowTimeout = 20.0;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // top row first, as on screen
+};
+
+fs::path scratchPath(const std::string& name) {
+    return fs::temp_directory_path() /
+           ("tesselmar-windows-" + std::to_string(getpid()) + "-" + name);
+}
+
+// A binary PPM, which the loader reads like any other picture.
+void writePpm(const fs::path& path, const Picture& picture) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(picture.rgb.data()),
+               static_cast<std::streamsize>(picture.rgb.size()));
+}
+
+// Different in every row and column, so a flip or a shift cannot pass unseen;
+// the black block sits in the top-left corner.
+Picture orientationPicture() {
+    Picture picture{96, 72, {}};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            bool block = x < 40 && y < 30;
+            picture.rgb.push_back(block ? 0 : static_cast<uint8_t>(255 - x));
+            picture.rgb.push_back(block ? 0 : static_cast<uint8_t>(3 * y));
+            picture.rgb.push_back(block ? 0 : 200);
+        }
+    }
+    return picture;
+}
+
+// The example picture as the program's own loader reads it, turned top row first.
+Picture examplePicture(const std::string& path) {
+    LoadResult loaded = readImageFile(path);
+    Picture picture{loaded.image.width, loaded.image.height, {}};
+    for (int row = picture.height - 1; row >= 0; --row) {
+        auto start = loaded.image.data.begin() + 3 * pixelIndex(picture.width, 0, row);
+        picture.rgb.insert(picture.rgb.end(), start, start + 3 * picture.width);
+    }
+    return picture;
+}
+
+XWindow waitForWindow(XDisplay* display, const std::string& title) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XWindow window = findWindowByTitle(display, title)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+// Captures until the window's redraw after its move has landed.
+WindowCapture captureWhenEqual(XDisplay* display, XWindow window, const Picture& expected) {
+    WindowCapture capture;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        capture = captureWindow(display, window);
+        if (capture.width == expected.width && capture.height == expected.height &&
+            capture.rgb == expected.rgb) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return capture;
+}
+
+std::string firstDifference(const WindowCapture& capture, const Picture& expected) {
+    if (capture.width != expected.width || capture.height != expected.height) {
+        return "window " + std::to_string(capture.width) + "x" + std::to_string(capture.height);
+    }
+    for (std::size_t at = 0; at < capture.rgb.size(); ++at) {
+        if (capture.rgb[at] != expected.rgb[at]) {
+            std::size_t pixel = at / 3;
+            return "first difference at x " + std::to_string(pixel % capture.width) + ", y " +
+                   std::to_string(pixel / capture.width) + " (from the top)";
+        }
+    }
+    return "equal";
+}
+
+struct WindowCase {
+    std::string name;
+    std::string picturePath;
+    Picture expected;
+    std::string closeTitle;
+};
+
+TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
+    XDisplay* display = openTestDisplay();
+    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+
+    fs::path own = scratchPath("orientation.ppm");
+    writePpm(own, orientationPicture());
+    std::vector<WindowCase> cases{
+        {"own picture", own.string(), orientationPicture(), "Portuguese pavement"}};
+    std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
+    if (fs::exists(example)) {
+        cases.push_back({"example", example, examplePicture(example), "Source image"});
+    }
+
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, program, {c.picturePath}));
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
+
+        XWindow source = waitForWindow(display, "Source image");
+        XWindow pavement = waitForWindow(display, "Portuguese pavement");
+        ASSERT_NE(source, 0u) << child.seen;
+        ASSERT_NE(pavement, 0u) << child.seen;
+        // No window manager places them: side by side, wholly on the screen.
+        placeWindow(display, pavement, c.expected.width + 8, 0);
+        placeWindow(display, source, 0, 0);
+        WindowCapture capture = captureWhenEqual(display, source, c.expected);
+        EXPECT_EQ(firstDifference(capture, c.expected), "equal");
+
+        sendDeleteWindow(display, c.closeTitle == "Source image" ? source : pavement);
+        std::optional<int> status = waitForExit(child, windowTimeout);
+        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.seen;
+        EXPECT_EQ(*status, 0) << child.seen;
+    }
+    fs::remove(own);
+    closeTestDisplay(display);
+}
+
+// Refused from the stone count, before any window: no display is given at all.
+TEST(Windows, RefusePicturesWithoutStonesOrWithTooManyBeforeAnyWindow) {
+    struct Case {
+        std::string name;
+        int width, height;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{"too small", 4, 15, "Imagem pequena demais: nela nao cabe nenhuma pedra.\n"},
+          Case{"too many stones", 2048, 2048,
+               "Imagem grande demais: o mosaico teria 65536 pedras e o maximo e 65535.\n"}}) {
+        SCOPED_TRACE(c.name);
+        fs::path path = scratchPath("refused.ppm");
+        writePpm(path, Picture{c.width, c.height,
+                               std::vector<uint8_t>(3 * std::size_t(c.width) * c.height, 255)});
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, program, {path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"}));
+        std::optional<int> status = waitForExit(child, 60.0);
+        fs::remove(path);
+        ASSERT_TRUE(status.has_value()) << child.seen;
+        EXPECT_EQ(*status, 1);
+        EXPECT_NE(child.seen.find(c.message), std::string::npos) << child.seen;
+        EXPECT_EQ(child.seen.find("Mosaico digital criado!"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Test helpers for the program's windows under X: find a window by its title,
+// read back its drawing area, close it the way a window manager does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Xlib's own names; its header stays out of the test files (its macros clash).
+struct _XDisplay;
+using XDisplay = _XDisplay;
+using XWindow = unsigned long;
+
+// The display DISPLAY names, or null. Xlib errors are recorded, not fatal.
+XDisplay* openTestDisplay();
+void closeTestDisplay(XDisplay* display);
+
+// A mapped top-level window with this exact title, or 0.
+XWindow findWindowByTitle(XDisplay* display, const std::string& title);
+
+struct WindowCapture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;  // top row first, 3 bytes a pixel
+};
+// The window's drawing area as it is on screen now; empty when it cannot be read.
+WindowCapture captureWindow(XDisplay* display, XWindow window);
+
+// What a window manager would do: puts the window at (x, y) on the screen, above
+// its siblings. freeglut asks for (-1, -1), a pixel off the screen, where XGetImage
+// refuses to read the window.
+void placeWindow(XDisplay* display, XWindow window, int x, int y);
+
+// The WM_DELETE_WINDOW message a window manager sends when the user closes a window.
+void sendDeleteWindow(XDisplay* display, XWindow window);
