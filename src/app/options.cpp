@@ -46,6 +46,8 @@ struct RawOptions {
     std::vector<std::string> pictures;
     std::vector<std::string> outputs;
     std::string stones, seed, backend, stoneSize, scale;
+    bool stonesGiven = false, seedGiven = false, backendGiven = false, stoneSizeGiven = false,
+         scaleGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -142,32 +144,37 @@ ParseOutcome refuseParseError(const CLI::ParseError& error) {
 
 namespace {
 
-// The values CLI11 collected, checked and converted; the first fault is reported.
-ParseOutcome convertValues(const RawOptions& raw, Options& options) {
+// An option followed by another option, or by an empty text, got no value.
+ParseOutcome checkValuesPresent(const RawOptions& raw) {
+    for (const std::string& output : raw.outputs)
+        if (looksLikeOptionName(output) || output.empty())
+            return refuse("Falta o valor de --output.");
+    if (raw.stonesGiven && raw.stones.empty()) return refuse("Falta o valor de --stones.");
     const std::pair<const char*, const std::string*> named[] = {
         {"--stones", &raw.stones},        {"--seed", &raw.seed},   {"--backend", &raw.backend},
         {"--stone-size", &raw.stoneSize}, {"--scale", &raw.scale},
     };
-    for (const std::string& output : raw.outputs)
-        if (looksLikeOptionName(output) || output.empty())
-            return refuse("Falta o valor de --output.");
     for (const auto& [option, value] : named)
         if (looksLikeOptionName(*value))
             return refuse(std::string("Falta o valor de ") + option + ".");
+    return ParseOutcome::run;
+}
 
+// The values CLI11 collected, checked and converted; the first fault is reported.
+ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.outputs = raw.outputs;
     options.stonesCsv = raw.stones;
     uint32_t seed = 0;
-    if (!raw.seed.empty() && !parseSeed(raw.seed, seed))
+    if (raw.seedGiven && !parseSeed(raw.seed, seed))
         return refuseValue("--seed", raw.seed, "um inteiro de 0 a 4294967295");
-    if (!raw.seed.empty()) options.seed = seed;
-    if (!raw.backend.empty() && !parseBackend(raw.backend, options.backend))
+    if (raw.seedGiven) options.seed = seed;
+    if (raw.backendGiven && !parseBackend(raw.backend, options.backend))
         return refuseValue("--backend", raw.backend, "auto, gl ou cpu");
     double stoneSize = options.stoneSize;
-    if (!raw.stoneSize.empty() && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
+    if (raw.stoneSizeGiven && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
         return refuseValue("--stone-size", raw.stoneSize, "um numero maior que 0 e ate 64");
     options.stoneSize = static_cast<float>(stoneSize);
-    if (!raw.scale.empty() && !parsePositive(raw.scale, maxScale, options.scale))
+    if (raw.scaleGiven && !parsePositive(raw.scale, maxScale, options.scale))
         return refuseValue("--scale", raw.scale, "um numero maior que 0 e ate 16");
     return ParseOutcome::run;
 }
@@ -194,10 +201,17 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
         std::fputs(raw.help ? helpText : "tesselmar " TESSELMAR_VERSION "\n", stdout);
         return ParseOutcome::exitNow;
     }
+    raw.stonesGiven = app.count("--stones") > 0;
+    raw.seedGiven = app.count("--seed") > 0;
+    raw.backendGiven = app.count("--backend") > 0;
+    raw.stoneSizeGiven = app.count("--stone-size") > 0;
+    raw.scaleGiven = app.count("--scale") > 0;
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
-    ParseOutcome outcome = convertValues(raw, options);
-    return outcome == ParseOutcome::run ? checkPicture(raw, options) : outcome;
+    ParseOutcome outcome = checkValuesPresent(raw);
+    if (outcome == ParseOutcome::run) outcome = convertValues(raw, options);
+    if (outcome == ParseOutcome::run) outcome = checkPicture(raw, options);
+    return outcome;
 }
 
 }  // namespace

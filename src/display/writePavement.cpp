@@ -1,9 +1,8 @@
-// Pavements as files: SVG, PNG and PDF drawn with cairo from the regions and
-// colours the pavement window uses, each file written whole or not at all.
+// Pavements as files: PNG and PDF drawn with cairo, SVG written out directly, all
+// from the regions and colours the pavement window uses; whole files or none.
 #include "display/writePavement.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -42,8 +41,8 @@ void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scale
     }
 }
 
-// Draws onto a vector surface, finishes it (which writes the stream) and reports.
-bool finishVector(cairo_surface_t* surface, const Mosaic& mosaic, double scale) {
+// Draws onto a PDF surface, finishes it (which writes the stream) and reports.
+bool drawAndFinish(cairo_surface_t* surface, const Mosaic& mosaic, double scale) {
     cairo_t* cr = cairo_create(surface);
     drawPavement(cr, mosaic, scale, scale);
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -54,12 +53,43 @@ bool finishVector(cairo_surface_t* surface, const Mosaic& mosaic, double scale) 
     return ok;
 }
 
+// Coordinates to a thousandth of a pixel, trailing zeros dropped: exact enough to
+// redraw the stones, short enough to keep the file small.
+std::string svgNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string number = text;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number.pop_back();
+    return number == "-0" ? "0" : number;
+}
+
+// Written directly rather than through cairo's SVG surface, whose element ids count
+// every surface the process made (so the bytes would depend on the other outputs)
+// and whose fills hide in style attributes: here each stone is one path with its
+// own fill, the form vector editors show as one object per stone.
 bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
-    cairo_surface_t* surface =
-        cairo_svg_surface_create_for_stream(writeToFile, file, mosaic.width, mosaic.height);
-    // Pixels, not points, so that one picture pixel is one SVG user unit and one px.
-    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-    return finishVector(surface, mosaic, 1.0);
+    int w = mosaic.width, h = mosaic.height;
+    std::fprintf(file,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                 "viewBox=\"0 0 %d %d\">\n"
+                 "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#b3b3b3\"/>\n",
+                 w, h, w, h, w, h);
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        const Region& region = mosaic.regions[i];
+        if (region.pointCount < 3) continue;
+        std::fputs("<path d=\"", file);
+        for (int32_t k = 0; k < region.pointCount; ++k) {
+            // The pavement's y runs up, SVG's down.
+            std::string x = svgNumber(region.points[k].x);
+            std::string y = svgNumber(h - static_cast<double>(region.points[k].y));
+            std::fprintf(file, "%s%s %s", k == 0 ? "M" : "L", x.c_str(), y.c_str());
+        }
+        std::fprintf(file, "Z\" fill=\"%s\"/>\n", stoneIsWhite(mosaic, i) ? "#ffffff" : "#000000");
+    }
+    std::fputs("</svg>\n", file);
+    return !std::ferror(file);
 }
 
 bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
@@ -67,7 +97,7 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
         writeToFile, file, mosaic.width * scale, mosaic.height * scale);
     // An empty creation date leaves it out, so equal runs give equal bytes.
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
-    return finishVector(surface, mosaic, scale);
+    return drawAndFinish(surface, mosaic, scale);
 }
 
 bool writePng(std::FILE* file, const Mosaic& mosaic, double scale) {
