@@ -84,6 +84,23 @@ LoadFailure checkSize(std::size_t width, std::size_t height) {
     return LoadFailure::none;
 }
 
+// libpng refuses a header past the size limits as if it were malformed; the sizes it
+// claims tell the two apart, so that an enormous picture gets the message for its size.
+LoadFailure sizeClaimedByPng(const Magick::Blob& blob, const char* format) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    if (std::strcmp(format, "PNG") != 0 || blob.length() < 24 ||
+        std::memcmp(b + 12, "IHDR", 4) != 0)
+        return LoadFailure::cannotReadInfo;
+    auto bigEndian = [&](std::size_t at) {
+        return std::size_t{b[at]} << 24 | std::size_t{b[at + 1]} << 16 |
+               std::size_t{b[at + 2]} << 8 | std::size_t{b[at + 3]};
+    };
+    LoadFailure claimed = checkSize(bigEndian(16), bigEndian(20));
+    return claimed == LoadFailure::badWidth || claimed == LoadFailure::tooLarge
+               ? claimed
+               : LoadFailure::cannotReadInfo;
+}
+
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format) {
     Magick::Image header = firstFrameReader(format);
     try {
@@ -95,7 +112,7 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format) {
     } catch (const std::bad_alloc&) {
         return LoadFailure::tooLarge;
     } catch (const std::exception&) {
-        return LoadFailure::cannotReadInfo;
+        return sizeClaimedByPng(blob, format);
     }
     return checkSize(header.columns(), header.rows());
 }
