@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <vector>
 
+#include <GL/freeglut.h>
+
 #include "app/glContext.h"
 #include "layout/buildMosaic.h"
 #include "layout/renderLabels.h"
+#include "x11Window.h"
 
 namespace {
 
@@ -181,33 +185,70 @@ TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
     EXPECT_GT(inBoth, 10);
 }
 
+// Stones scattered at random: plain renders turn by the whole-degree random
+// angle, oriented ones by any angle relaxation may set.
+Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, bool oriented) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> column(0.0f, static_cast<float>(width));
+    std::uniform_real_distribution<float> row(0.0f, static_cast<float>(height));
+    std::uniform_int_distribution<int> aspectStep(0, 149);
+    std::uniform_real_distribution<float> turn(0.0f, 360.0f);
+    Mosaic mosaic = makeMosaic(width, height, stoneCount);
+    for (int i = 0; i < stoneCount; ++i) {
+        mosaic.seeds[i] = {column(random), row(random)};
+        float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
+        float randomAngle = std::floor(turn(random));
+        mosaic.stones[i] = makeStone(aspect, randomAngle, oriented ? turn(random) : angleNotSet);
+    }
+    return mosaic;
+}
+
+void expectNearestShapes(Mosaic& mosaic, bool oriented) {
+    SCOPED_TRACE(oriented ? "oriented" : "plain");
+    renderLabelsGl(mosaic, oriented);
+    Comparison result = compareWithExact(mosaic, oriented);
+    EXPECT_EQ(result.wrong, 0);
+    EXPECT_GE(result.equal, 0.99 * mosaic.width * mosaic.height) << result.nearTie << " near ties";
+}
+
 TEST(LabelRenderGl, MatchesTheExactNearestShape) {
     if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
     for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
         for (bool oriented : {false, true}) {
-            SCOPED_TRACE(testing::Message()
-                         << "seed " << seed << (oriented ? " oriented" : " plain"));
-            std::mt19937 random(seed);
-            std::uniform_real_distribution<float> position(0.0f, 128.0f);
-            std::uniform_int_distribution<int> aspectStep(0, 149);
-            std::uniform_real_distribution<float> turn(0.0f, 360.0f);
-            Mosaic mosaic = makeMosaic(128, 128, 300);
-            for (int i = 0; i < mosaic.stoneCount; ++i) {
-                mosaic.seeds[i] = {position(random), position(random)};
-                // Plain renders turn by the whole-degree random angle, oriented ones
-                // by any angle relaxation may set.
-                float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
-                float randomAngle = std::floor(turn(random));
-                mosaic.stones[i] =
-                    makeStone(aspect, randomAngle, oriented ? turn(random) : angleNotSet);
-            }
-            renderLabelsGl(mosaic, oriented);
-            Comparison result = compareWithExact(mosaic, oriented);
-            EXPECT_EQ(result.wrong, 0);
-            EXPECT_GE(result.equal, 0.99 * mosaic.width * mosaic.height)
-                << result.nearTie << " near ties";
+            Mosaic mosaic = randomMosaic(128, 128, 300, seed, oriented);
+            expectNearestShapes(mosaic, oriented);
         }
     }
+}
+
+// In the pavement window's own context through GLUT, as the program renders:
+// the window is not on screen (no event loop runs) and is wider than the screen
+// (1920 pixels under scripts/with-xvfb.sh), yet every pixel is rendered. Mesa's
+// software GLX keeps whole back buffers of any size, so only a hardware driver
+// would also fail a render into the window itself; here it shows the render
+// works in a GLUT window's context, after the headless one in the same process.
+TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
+    XDisplay* display = openTestDisplay();
+    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    closeTestDisplay(display);
+    const int width = 2400, height = 24;
+    // glutInit may run once a process.
+    if (glutGet(GLUT_INIT_STATE) == 0) {
+        int argc = 1;
+        char name[] = "tesselmar_tests";
+        char* argv[] = {name, nullptr};
+        initWindowSystem(&argc, argv, width, height);
+    }
+    createPavementWindow();
+    ASSERT_NE(pavementWindow, 0);
+    for (bool oriented : {false, true}) {
+        Mosaic mosaic = randomMosaic(width, height, 60, 7, oriented);
+        expectNearestShapes(mosaic, oriented);
+    }
+    glutDestroyWindow(pavementWindow);
+    pavementWindow = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "app/currentContext.h"
 #include "app/sourceWindow.h"
 #include "display/displayPavement.h"
 #include "image/fatalError.h"
@@ -26,6 +27,9 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
             "Use -o ARQUIVO para gravar o pavimento num arquivo.\n");
     }
     XCloseDisplay(display);
+    // One thread holds one current context at a time: GLX cannot take over while
+    // the headless EGL context is current.
+    releaseEglContext();
 
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
@@ -81,20 +85,25 @@ EGLContext compatibilityContext(EGLDisplay display) {
 
 bool createHeadlessContext() {
     static int state = 0;  // 0: not tried, 1: made, -1: failed
-    if (state != 0) return state > 0;
-    state = -1;
-    EGLDisplay display = surfacelessDisplay();
-    if (display == EGL_NO_DISPLAY) return false;
-    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-    if (extensions == nullptr || std::strstr(extensions, "EGL_KHR_surfaceless_context") == nullptr)
-        return false;
-    EGLContext context = compatibilityContext(display);
-    if (context == EGL_NO_CONTEXT) return false;
-    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE) {
-        return false;
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static EGLContext context = EGL_NO_CONTEXT;
+    if (state == 0) {
+        state = -1;
+        display = surfacelessDisplay();
+        if (display == EGL_NO_DISPLAY) return false;
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        if (extensions == nullptr || !std::strstr(extensions, "EGL_KHR_surfaceless_context"))
+            return false;
+        context = compatibilityContext(display);
+        if (context == EGL_NO_CONTEXT) return false;
+        state = 1;
     }
-    state = 1;
-    return true;
+    if (state < 0) return false;
+    // Another context (a GLUT window's) may have been made current since, and
+    // must be let go before EGL can take the thread.
+    if (eglGetCurrentContext() == context) return true;
+    releaseGlxContext();
+    return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
 }
 
 // ---- Choosing the label renderer -------------------------------------------

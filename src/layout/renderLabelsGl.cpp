@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/currentContext.h"
 #include "image/fatalError.h"
 #include "layout/renderLabels.h"
 
@@ -25,8 +26,10 @@ constexpr int cornerSlices = 64;
 
 // Drawing into the window would depend on it being mapped, unobscured and no
 // larger than the screen; a framebuffer object of the picture's size does not.
-// Kept between renders: relaxation renders twenty times at the same size.
+// Kept between renders: relaxation renders twenty times at the same size. A
+// framebuffer belongs to the context that made it, so the context is kept too.
 struct LabelTarget {
+    const void* context = nullptr;
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depth = 0;
@@ -70,13 +73,17 @@ void createTarget(int width, int height) {
 }
 
 void bindTarget(int width, int height) {
-    if (target.framebuffer != 0 && (target.width != width || target.height != height)) {
+    const void* context = currentGlContext();
+    if (target.context == context && (target.width != width || target.height != height)) {
         glDeleteFramebuffers(1, &target.framebuffer);
         glDeleteRenderbuffers(1, &target.colour);
         glDeleteRenderbuffers(1, &target.depth);
         target = LabelTarget{};
     }
+    // A target left in another context stays there: it is never drawn into again.
+    if (target.context != context) target = LabelTarget{};
     if (target.framebuffer == 0) createTarget(width, height);
+    target.context = context;
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);

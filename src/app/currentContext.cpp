@@ -1,0 +1,21 @@
+// The thread's current OpenGL context across GLX (GLUT windows) and EGL (the
+// headless context), and handing the thread from one to the other.
+#include "app/currentContext.h"
+
+#include <EGL/egl.h>
+#include <GL/glx.h>
+
+const void* currentGlContext() {
+    if (EGLContext context = eglGetCurrentContext(); context != EGL_NO_CONTEXT) return context;
+    return glXGetCurrentContext();
+}
+
+void releaseGlxContext() {
+    if (glXGetCurrentContext() != nullptr) glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
+}
+
+void releaseEglContext() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}

@@ -1,0 +1,12 @@
+// Which OpenGL context the thread holds, whether a GLUT window's (GLX) or the
+// headless one (EGL), and letting it go. Kept apart from the program's records:
+// the GLX header brings X11's own "Region" with it.
+#pragma once
+
+// The current context, or null; only compared, never used as a handle.
+const void* currentGlContext();
+
+// A thread can hold a GLX or an EGL context, not one of each: these release
+// the current one of a kind, if any, so that the other kind can be made current.
+void releaseGlxContext();
+void releaseEglContext();
