@@ -1,0 +1,125 @@
+// Outline clean-up on hand-made polygons: which points go, which stay, and
+// the shrink toward the centroid that opens the joints.
+#include "outline/cleanOutline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "outlineFixtures.h"
+
+namespace {
+
+using Points = std::vector<Point2>;
+
+struct ThinningCase {
+    std::string name;
+    Points before;
+    Points after;
+};
+
+// A zero half spacing leaves the shrink out, so the thinning shows exactly.
+TEST(CleanOutline, ThinsShortEdgesAndStraightPoints) {
+    const float underTenth = std::nextafter(0.1f, 0.0f);
+    const std::vector<ThinningCase> cases = {
+        {"four points keep even a zero edge",
+         {{5, 5}, {5, 5}, {10, 5}, {10, 10}},
+         {{5, 5}, {5, 5}, {10, 5}, {10, 10}}},
+        {"a point on its predecessor goes",
+         {{5, 5}, {10, 5}, {10, 5}, {10, 10}, {5, 10}},
+         {{5, 5}, {10, 5}, {10, 10}, {5, 10}}},
+        {"an edge of exactly 0.1 keeps its end",
+         {{0, 5}, {0.1f, 5}, {5, 15}, {15, 10}, {5, 1}},
+         {{0, 5}, {0.1f, 5}, {5, 15}, {15, 10}, {5, 1}}},
+        {"an edge just under 0.1 loses its end",
+         {{0, 5}, {underTenth, 5}, {5, 15}, {15, 10}, {5, 1}},
+         {{0, 5}, {5, 15}, {15, 10}, {5, 1}}},
+        {"a border point on its predecessor stays",
+         {{5, 5}, {10, 0}, {10, 0}, {15, 10}, {5, 15}},
+         {{5, 5}, {10, 0}, {10, 0}, {15, 10}, {5, 15}}},
+        {"the wrap-around edge removes point 0",
+         {{5.05f, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}},
+         {{15, 5}, {15, 15}, {5, 15}, {5, 5}}},
+        {"after a removal the edge to the new successor is not tested",
+         {{0, 5}, {0.05f, 5}, {0.03f, 5.08f}, {15, 5}, {15, 15}, {5, 15}},
+         {{0, 5}, {0.03f, 5.08f}, {15, 5}, {15, 15}, {5, 15}}},
+        {"a point on a straight run goes",
+         {{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}},
+         {{5, 5}, {15, 5}, {15, 15}, {5, 15}}},
+        {"a point where the outline doubles back goes",
+         {{5, 5}, {15, 5}, {12, 5}, {15, 15}, {5, 15}},
+         {{5, 5}, {12, 5}, {15, 15}, {5, 15}}},
+        {"a bend of 1 - cos = 0.048 goes",
+         {{5, 5}, {10, 5}, {15, 6.6f}, {15, 15}, {5, 15}},
+         {{5, 5}, {15, 6.6f}, {15, 15}, {5, 15}}},
+        {"a bend of 1 - cos = 0.053 stays",
+         {{5, 5}, {10, 5}, {15, 6.7f}, {15, 15}, {5, 15}},
+         {{5, 5}, {10, 5}, {15, 6.7f}, {15, 15}, {5, 15}}},
+        {"straight points stop at four",
+         {{5, 5}, {10, 5}, {15, 5}, {15, 10}, {15, 15}},
+         {{5, 5}, {15, 5}, {15, 10}, {15, 15}}},
+    };
+    const RgbImage picture = plainPicture(20, 20, 255);
+    for (const ThinningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        junctionCount = 0;
+        Region region = regionOver(c.before);
+        cleanOutline(region, picture, 0.0f);
+        EXPECT_EQ(pointList(region), c.after);
+    }
+}
+
+TEST(CleanOutline, CentroidCountsRemovedPoints) {
+    junctionCount = 0;
+    Region region = regionOver({{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}});
+    cleanOutline(region, plainPicture(20, 20, 255), 0.0f);
+    EXPECT_EQ(region.pointCount, 4);
+    EXPECT_EQ(region.centroid, (Point2{10, 9}));
+}
+
+TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
+    const float step = std::sqrt(0.5f);  // a quarter of half spacing 4, along a diagonal
+    struct ShrinkCase {
+        std::string name;
+        Points before;
+        Points after;
+    };
+    const std::vector<ShrinkCase> cases = {
+        {"inner square",
+         {{2, 2}, {6, 2}, {6, 6}, {2, 6}},
+         {{2 + step, 2 + step}, {6 - step, 2 + step}, {6 - step, 6 - step}, {2 + step, 6 - step}}},
+        {"border points move inward too",
+         {{0, 0}, {4, 0}, {4, 4}, {0, 4}},
+         {{step, step}, {4 - step, step}, {4 - step, 4 - step}, {step, 4 - step}}},
+        {"a point on the centroid stays",
+         {{2, 2}, {6, 2}, {6, 6}, {2, 6}, {4, 4}},
+         {{2 + step, 2 + step},
+          {6 - step, 2 + step},
+          {6 - step, 6 - step},
+          {2 + step, 6 - step},
+          {4, 4}}},
+    };
+    const RgbImage picture = plainPicture(20, 20, 255);
+    for (const ShrinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        junctionCount = 0;
+        Region region = regionOver(c.before);
+        cleanOutline(region, picture, 4.0f);
+        ASSERT_EQ(region.pointCount, static_cast<int32_t>(c.after.size()));
+        for (std::size_t k = 0; k < c.after.size(); ++k) {
+            EXPECT_NEAR(region.points[k].x, c.after[k].x, 1e-5f) << "point " << k;
+            EXPECT_NEAR(region.points[k].y, c.after[k].y, 1e-5f) << "point " << k;
+        }
+    }
+}
+
+TEST(CleanOutline, RegionWithoutVerticesStaysEmpty) {
+    Region region;
+    region.centroid = {3, 3};
+    cleanOutline(region, plainPicture(20, 20, 255), 4.0f);
+    EXPECT_EQ(region.pointCount, 0);
+    EXPECT_EQ(region.centroid, (Point2{0, 0}));
+}
+
+}  // namespace
