@@ -1,0 +1,52 @@
+// One oriented label render of 4096 stones on 512 x 512, by the exact CPU search
+// and by OpenGL in a headless context (llvmpipe on a machine without a GPU).
+#include <benchmark/benchmark.h>
+
+#include "app/glContext.h"
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+#include "mosaicFixture.h"
+
+namespace {
+
+// The stones as the renders inside relaxation see them: evenly spread and turned.
+const Mosaic& relaxedMosaic() {
+    static Mosaic mosaic = [] {
+        static std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
+        Mosaic relaxed = fixture->scattered;
+        relaxed.renderer = LabelRenderer::cpu;
+        renderLabels(relaxed, false);
+        relaxStones(relaxed);
+        return relaxed;
+    }();
+    return mosaic;
+}
+
+void orientedRenderCpu(benchmark::State& state) {
+    Mosaic mosaic = relaxedMosaic();
+    for (auto _ : state) {
+        renderLabelsCpu(mosaic, true);
+        benchmark::DoNotOptimize(mosaic.labels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * mosaic.width * mosaic.height);
+}
+
+void orientedRenderGl(benchmark::State& state) {
+    Mosaic mosaic = relaxedMosaic();
+    pavementWindow = 0;
+    if (!createHeadlessContext()) {
+        state.SkipWithError("no headless OpenGL context");
+        return;
+    }
+    state.SetLabel(currentRendererName());
+    for (auto _ : state) {
+        renderLabelsGl(mosaic, true);
+        benchmark::DoNotOptimize(mosaic.labels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * mosaic.width * mosaic.height);
+}
+
+BENCHMARK(orientedRenderCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(orientedRenderGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
