@@ -1,0 +1,259 @@
+// The program end to end with its output options: the pavement files read back
+// against the picture, the same seed giving the same bytes, and bad options or
+// paths refused with a message, their status and nothing written or computed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "childProcess.h"
+#include "image/loadImage.h"
+#include "pavementFiles.h"
+#include "x11Window.h"
+
+namespace {
+
+const std::string program = TESSELMAR_PROGRAM;
+const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
+constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
+
+struct ProgramRun {
+    std::optional<int> status;
+    std::string output;  // standard output and error together
+};
+
+// Without a display, as file-writing runs are meant to work.
+ProgramRun runProgram(const std::vector<std::string>& args) {
+    ChildProcess child;
+    if (!startChild(child, program, args, {"DISPLAY", "WAYLAND_DISPLAY"})) return {};
+    std::optional<int> status = waitForExit(child, runTimeout);
+    return {status, child.seen};
+}
+
+bool nearAnEdge(const PngPixels& png, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int nx = std::clamp(x + dx, 0, png.width - 1),
+                ny = std::clamp(y + dy, 0, png.height - 1);
+            if (png.at(nx, ny) != png.at(x, y)) return true;
+        }
+    return false;
+}
+
+// One run writing every kind of file, shared by the tests that read them back.
+class ProgramFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new ScratchFolder;
+        run = new ProgramRun(runProgram({"--seed", "5", "--backend", "cpu", "-o", *folder / "p.svg",
+                                         "-o", *folder / "p.png", "-o", *folder / "p.pdf",
+                                         "--stones", *folder / "s.csv", example}));
+    }
+    static void TearDownTestSuite() {
+        delete run;
+        delete folder;
+    }
+    void SetUp() override { ASSERT_EQ(run->status, 0) << run->output; }
+    static ScratchFolder* folder;
+    static ProgramRun* run;
+};
+ScratchFolder* ProgramFiles::folder = nullptr;
+ProgramRun* ProgramFiles::run = nullptr;
+
+TEST_F(ProgramFiles, SvgAndCsvDescribeTheSameStones) {
+    std::vector<XmlElement> elements = xmlElements(fileBytes(*folder / "p.svg"));
+    ASSERT_EQ(elementsNamed(elements, "svg").size(), 1u);
+    EXPECT_EQ(elementsNamed(elements, "svg")[0].attributes["viewBox"], "0 0 512 384");
+    EXPECT_EQ(elementsNamed(elements, "rect").size(), 1u);
+
+    std::string csv = fileBytes(*folder / "s.csv");
+    int rows = 0, polygons = 0, white = 0;
+    for (std::size_t at = csv.find('\n'); at + 1 < csv.size(); at = csv.find('\n', at + 1)) {
+        std::size_t lineEnd = csv.find('\n', at + 1);
+        std::string line = csv.substr(at + 1, lineEnd - at - 1);
+        ++rows;
+        polygons += std::stoi(line.substr(line.rfind(',') + 1)) >= 3;
+        white += line.find(",branco,") != std::string::npos;
+    }
+    EXPECT_EQ(rows, 3072);  // 512 x 384 / 64
+    EXPECT_NE(run->output.find("Pedras: 3072"), std::string::npos) << run->output;
+
+    std::vector<XmlElement> paths = elementsNamed(elements, "path");
+    EXPECT_EQ(static_cast<int>(paths.size()), polygons);
+    int whitePaths = 0;
+    for (const XmlElement& path : paths) {
+        std::string fill = svgFill(path);
+        EXPECT_TRUE(fill == "#000000" || fill == "#ffffff") << fill;
+        whitePaths += fill == "#ffffff";
+    }
+    EXPECT_GT(whitePaths, 0);
+    EXPECT_LE(whitePaths, white);
+}
+
+TEST_F(ProgramFiles, PngShowsThePictureInThreeColours) {
+    PngPixels png = readPng(*folder / "p.png");
+    ASSERT_EQ(png.width, 512);
+    ASSERT_EQ(png.height, 384);
+    RgbImage picture = readImageFile(example).image;
+    int offColour = 0, covered = 0, matching = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+            uint32_t colour = png.at(x, y);
+            if (!nearAnEdge(png, x, y) && colour != pngBlack && colour != pngWhite &&
+                colour != pngGrey)
+                ++offColour;
+            if (colour != pngBlack && colour != pngWhite) continue;
+            ++covered;
+            matching += (colour == pngWhite) == isWhite(picture, x, png.height - 1 - y);
+        }
+    EXPECT_EQ(offColour, 0);
+    EXPECT_GT(covered, png.width * png.height / 3);
+    EXPECT_GE(matching, 0.95 * covered) << matching << " of " << covered;
+}
+
+TEST_F(ProgramFiles, PdfIsOnePageOfThePictureSize) {
+    std::string pdf = fileBytes(*folder / "p.pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 512 384 ]"), std::string::npos);
+}
+
+TEST_F(ProgramFiles, SameSeedGivesIdenticalBytes) {
+    ScratchFolder again;
+    // Other outputs in another order: each file's bytes depend on the seed alone.
+    ProgramRun second =
+        runProgram({"--seed", "5", "--backend", "cpu", "--stones", again / "s.csv", "-o",
+                    again / "p.pdf", "-o", again / "p.png", "-o", again / "p.svg", example});
+    ASSERT_EQ(second.status, 0) << second.output;
+    for (const char* name : {"p.svg", "p.png", "p.pdf", "s.csv"})
+        EXPECT_TRUE(fileBytes(*folder / name) == fileBytes(again / name)) << name << " differs";
+}
+
+// A plain white picture of the given size, as a binary PPM.
+void writeWhitePpm(const std::string& path, int width, int height) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    std::string pixels(3 * static_cast<std::size_t>(width) * height, '\xff');
+    file.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
+
+TEST(ProgramRefusals, BadUseEndsEarlyWithItsStatusAndWritesNothing) {
+    ScratchFolder folder;
+    std::string picture = folder / "white.ppm";
+    writeWhitePpm(picture, 64, 64);
+    { std::ofstream(folder / "plain.txt") << "x"; }
+    const std::vector<std::string> before = {"plain.txt", "white.ppm"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"unknown option", {"--frobnicate", picture}, 2, "--frobnicate"},
+        {"missing value", {picture, "-o"}, 2, "--output"},
+        {"seed out of range",
+         {"--seed", "99999999999", "-o", folder / "a.svg", picture},
+         2,
+         "--seed"},
+        {"bad backend", {"--backend", "metal", "-o", folder / "a.svg", picture}, 2, "--backend"},
+        {"stone size zero",
+         {"--stone-size", "0", "-o", folder / "a.svg", picture},
+         2,
+         "--stone-size"},
+        {"scale too large", {"--scale", "1000", "-o", folder / "a.png", picture}, 2, "--scale"},
+        {"extension we do not write",
+         {"-o", folder / "a.svg", "-o", folder / "a.gif", picture},
+         1,
+         "a.gif"},
+        {"folder missing", {"-o", folder / "none/a.svg", picture}, 1, "nao existe"},
+        {"folder is a file", {"-o", folder / "plain.txt/a.png", picture}, 1, "nao e uma pasta"},
+        {"stones not csv", {"--stones", folder / "s.txt", picture}, 1, "s.txt"},
+        {"stones folder missing",
+         {"-o", folder / "a.svg", "--stones", folder / "none/s.csv", picture},
+         1,
+         "nao existe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = runProgram(c.args);
+        ASSERT_TRUE(run.status.has_value()) << run.output;
+        EXPECT_EQ(*run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        // Refused before the picture is read: nothing computed, nothing written.
+        EXPECT_EQ(run.output.find("Mosaico sendo criado"), std::string::npos) << run.output;
+        EXPECT_EQ(folder.names().size(), before.size());
+    }
+}
+
+TEST(ProgramRefusals, PngBeyondThePixelBudgetIsRefusedBeforeTheMosaic) {
+    ScratchFolder folder;
+    std::string picture = folder / "white.ppm";
+    writeWhitePpm(picture, 1024, 1024);
+    ProgramRun run =
+        runProgram({"--scale", "12", "-o", folder / "big.png", "-o", folder / "big.svg", picture});
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("--scale"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Mosaico digital criado"), std::string::npos) << run.output;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"white.ppm"});
+}
+
+TEST(ProgramRefusals, StonesAloneWriteNoWindow) {
+    ScratchFolder folder;
+    std::string picture = folder / "white.ppm";
+    writeWhitePpm(picture, 64, 64);
+    // With a display at hand the program must still not open one.
+    ChildProcess child;
+    ASSERT_TRUE(startChild(child, program, {"--seed", "1", "--stones", folder / "s.csv", picture}));
+    ASSERT_EQ(waitForExit(child, 60.0), 0) << child.seen;
+    EXPECT_NE(child.seen.find("Pedras: 64"), std::string::npos) << child.seen;
+    EXPECT_TRUE(std::filesystem::exists(folder / "s.csv"));
+}
+
+// Pixels where the window and the PNG disagree away from the PNG's edges.
+int differencesOffEdges(const WindowCapture& capture, const PngPixels& png) {
+    int count = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+            const uint8_t* rgb = &capture.rgb[3 * (static_cast<std::size_t>(y) * png.width + x)];
+            uint32_t shown = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+            count += shown != png.at(x, y) && !nearAnEdge(png, x, y);
+        }
+    return count;
+}
+
+TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
+    XDisplay* display = openTestDisplay();
+    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ScratchFolder folder;
+    ProgramRun file =
+        runProgram({"--seed", "9", "--backend", "cpu", "-o", folder / "p.png", example});
+    ASSERT_EQ(file.status, 0) << file.output;
+    PngPixels png = readPng(folder / "p.png");
+
+    ChildProcess child;
+    ASSERT_TRUE(startChild(child, program, {"--seed", "9", "--backend", "cpu", example}));
+    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.seen;
+    XWindow pavement = 0;
+    WindowCapture capture;
+    int differences = -1;
+    // Until the window is found, placed on the screen and redrawn there.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (differences != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!pavement && (pavement = findWindowByTitle(display, "Portuguese pavement")))
+            placeWindow(display, pavement, 0, 0);
+        if (!pavement) continue;
+        capture = captureWindow(display, pavement);
+        if (capture.width == png.width && capture.height == png.height)
+            differences = differencesOffEdges(capture, png);
+    }
+    EXPECT_EQ(differences, 0) << "window " << capture.width << "x" << capture.height;
+    if (pavement) sendDeleteWindow(display, pavement);
+    EXPECT_EQ(waitForExit(child, 20.0), 0) << child.seen;
+    closeTestDisplay(display);
+}
+
+}  // namespace
