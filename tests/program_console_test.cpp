@@ -1,0 +1,183 @@
+// The program's console phase, run as a user would: standard input from /dev/null, its
+// two output streams read apart. Every way of giving up before the windows: the text,
+// where it goes, and the exit status.
+#include <Magick++.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    std::string out, err;
+    int status = -1;  // exit code; -1 when killed or timed out
+};
+
+// Reads both pipes until they close; a program still running after the timeout is killed.
+void drain(int outFd, int errFd, ProgramRun& run, pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+            kill(pid, SIGKILL);
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+ProgramRun runProgram(const std::vector<std::string>& args) {
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(pipe(outPipe), 0);
+    EXPECT_EQ(pipe(errPipe), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char*> argv = {const_cast<char*>(TESSELMAR_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, TESSELMAR_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ProgramRun run;
+    if (spawned == 0) drain(outPipe[0], errPipe[0], run, pid);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+const std::string title = "Tesselmar - Criacao de moisaco de pedras portuguesas\n";
+const std::string creating = "\nMosaico sendo criado. Aguarde...\n\n";
+const std::string pausePrompt = "Pressione uma tecla para continuar...\n";
+const std::string usage =
+    "Arraste um arquivo de imagem preto e branco sobre o programa.\n"
+    "O arquivo de imagem pode estar no formato jpg, png, tiff ou bmp.\n\n";
+
+class ProgramConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tesselmar-console-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        Magick::InitializeMagick(nullptr);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string writeBytes(const std::string& name, const std::string& bytes) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string writePicture(const std::string& name, int width, int height) {
+        Magick::Image image(Magick::Geometry(width, height), Magick::Color("white"));
+        image.write(dir + "/" + name);
+        return dir + "/" + name;
+    }
+    std::string dir;
+};
+
+// The banner (title, three credit lines, an empty line) opens standard output, and the
+// pause's prompt ends it: the wait came after everything else and returned at end of input.
+void expectBannerAndPause(const ProgramRun& run) {
+    EXPECT_EQ(run.out.rfind(title, 0), 0u) << run.out;
+    std::size_t bannerEnd = run.out.find("\n\n");
+    ASSERT_NE(bannerEnd, std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.begin() + bannerEnd + 1, '\n'), 4);
+    ASSERT_GE(run.out.size(), pausePrompt.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - pausePrompt.size()), pausePrompt);
+}
+
+}  // namespace
+
+TEST_F(ProgramConsole, WrongArgumentCountPrintsUsageAndExitsZero) {
+    for (const auto& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"a.png", "b.png"}}) {
+        ProgramRun run = runProgram(args);
+        EXPECT_EQ(run.status, 0) << args.size() << " arguments";
+        EXPECT_EQ(run.err, usage) << args.size() << " arguments";
+        expectBannerAndPause(run);
+        EXPECT_EQ(run.out.find(creating), std::string::npos);
+    }
+}
+
+TEST_F(ProgramConsole, FailuresGiveTheirMessageAndStatusOne) {
+    // Noise, so that most of the file is pixel data and a cut at half lands in it.
+    std::string png;
+    {
+        Magick::Image image(Magick::Geometry(64, 48), Magick::Color("white"));
+        for (int i = 0; i < 64 * 48; ++i)
+            image.pixelColor(i % 64, i / 64, Magick::ColorGray((i * 7919 % 256) / 255.0));
+        Magick::Blob blob;
+        image.magick("PNG");
+        image.write(&blob);
+        png.assign(static_cast<const char*>(blob.data()), blob.length());
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing file", dir + "/missing.png", "Erro no abertura do arquivo\n"},
+        {"text file", writeBytes("text.png", "not a picture\n"), "Erro no abertura do arquivo\n"},
+        {"unreadable header", writeBytes("header.bmp", "BM" + std::string(40, 'x')),
+         "Erro na leitura do arquivo\n"},
+        {"width 642", writePicture("wide.png", 642, 100),
+         "Largura da imagem deve ser multiplo de 4.\n"},
+        {"truncated PNG", writeBytes("cut.png", png.substr(0, png.size() / 2)),
+         "Erro na leitura da imagem\n"},
+        {"enormous header", writeBytes("huge.ppm", "P6\n80000 80000\n255\n"),
+         "Imagem grande demais para ser lida: o maximo e 16384 pixels de lado, 64 megapixels "
+         "e 512 MB de arquivo.\n"},
+        {"no room for a stone", writePicture("tiny.png", 4, 15),
+         "Imagem pequena demais: nela nao cabe nenhuma pedra.\n"},
+        {"too many stones", writePicture("big.png", 2048, 2048),
+         "Imagem grande demais: o mosaico teria 65536 pedras e o maximo e 65535.\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = runProgram({c.path});
+        EXPECT_EQ(run.status, 1) << c.name;
+        // The message, then the empty line that "%s\n" adds, and nothing else.
+        EXPECT_EQ(run.err, c.message + "\n") << c.name;
+        expectBannerAndPause(run);
+        EXPECT_NE(run.out.find(creating), std::string::npos) << c.name;
+    }
+}
