@@ -232,7 +232,6 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
     if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
-    closeTestDisplay(display);
     const int width = 2400, height = 24;
     // glutInit may run once a process.
     if (glutGet(GLUT_INIT_STATE) == 0) {
@@ -242,12 +241,15 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
         initWindowSystem(&argc, argv, width, height);
     }
     createPavementWindow();
+    closeTestDisplay(display);
     ASSERT_NE(pavementWindow, 0);
     for (bool oriented : {false, true}) {
         Mosaic mosaic = randomMosaic(width, height, 60, 7, oriented);
         expectNearestShapes(mosaic, oriented);
     }
+    // freeglut destroys windows in its event loop; leave none on the display.
     glutDestroyWindow(pavementWindow);
+    glutMainLoopEvent();
     pavementWindow = 0;
 }
 

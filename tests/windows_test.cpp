@@ -69,26 +69,28 @@ Picture examplePicture(const std::string& path) {
     return picture;
 }
 
-XWindow waitForWindow(XDisplay* display, const std::string& title) {
+XWindow waitForWindow(XDisplay* display, const std::string& title, pid_t pid) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (XWindow window = findWindowByTitle(display, title)) return window;
+        if (XWindow window = findWindowByTitle(display, title, pid)) return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
 }
 
-// Captures until the window's redraw after its move has landed.
+// Captures until the window's redraw has landed. Windows of other tests may
+// appear on the same display at any time: the window is raised before each try.
 WindowCapture captureWhenEqual(XDisplay* display, XWindow window, const Picture& expected) {
     WindowCapture capture;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+        placeWindow(display, window, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         capture = captureWindow(display, window);
         if (capture.width == expected.width && capture.height == expected.height &&
             capture.rgb == expected.rgb) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return capture;
 }
@@ -134,13 +136,12 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         ASSERT_TRUE(startChild(child, program, {c.picturePath}));
         ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
 
-        XWindow source = waitForWindow(display, "Source image");
-        XWindow pavement = waitForWindow(display, "Portuguese pavement");
+        XWindow source = waitForWindow(display, "Source image", child.pid);
+        XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
         ASSERT_NE(source, 0u) << child.seen;
         ASSERT_NE(pavement, 0u) << child.seen;
         // No window manager places them: side by side, wholly on the screen.
         placeWindow(display, pavement, c.expected.width + 8, 0);
-        placeWindow(display, source, 0, 0);
         WindowCapture capture = captureWhenEqual(display, source, c.expected);
         EXPECT_EQ(firstDifference(capture, c.expected), "equal");
 

@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A window may vanish between finding and reading it (the program exits);
@@ -22,6 +25,21 @@ std::string windowTitle(Display* display, Window window) {
     return title;
 }
 
+long windowPid(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+        pid = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) XFree(data);
+    return pid;
+}
+
 bool isViewable(Display* display, Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) != 0 &&
@@ -32,20 +50,25 @@ bool isViewable(Display* display, Window window) {
 
 XDisplay* openTestDisplay() {
     XSetErrorHandler(recordError);
-    return XOpenDisplay(nullptr);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
 }
 
 void closeTestDisplay(XDisplay* display) {
     if (display != nullptr) XCloseDisplay(display);
 }
 
-XWindow findWindowByTitle(XDisplay* display, const std::string& title) {
+XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid) {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return 0;
     XWindow found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (windowTitle(display, children[i]) == title && isViewable(display, children[i])) {
+        if (windowTitle(display, children[i]) == title && windowPid(display, children[i]) == pid &&
+            isViewable(display, children[i])) {
             found = children[i];
         }
     }

@@ -12,11 +12,15 @@ using XDisplay = _XDisplay;
 using XWindow = unsigned long;
 
 // The display DISPLAY names, or null. Xlib errors are recorded, not fatal.
+// Xvfb resets when its last client leaves and refuses connections meanwhile, so
+// the opening is retried for a few seconds; holding the connection open keeps
+// the server from resetting under a program the test starts.
 XDisplay* openTestDisplay();
 void closeTestDisplay(XDisplay* display);
 
-// A mapped top-level window with this exact title, or 0.
-XWindow findWindowByTitle(XDisplay* display, const std::string& title);
+// A mapped top-level window of process pid (its _NET_WM_PID) with this exact
+// title, or 0. Other tests may show windows of the same title on the display.
+XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid);
 
 struct WindowCapture {
     int width = 0;

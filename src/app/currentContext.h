@@ -10,3 +10,7 @@ const void* currentGlContext();
 // the current one of a kind, if any, so that the other kind can be made current.
 void releaseGlxContext();
 void releaseEglContext();
+
+// Sets _NET_WM_PID on the window of the current GLX context, as window managers
+// expect of a client (they use it to end a program that stopped answering).
+void markCurrentWindowWithProcessId();

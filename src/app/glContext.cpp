@@ -41,11 +41,13 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
 void createSourceWindow() {
     glutCreateWindow("Source image");
     glutDisplayFunc(displaySource);
+    markCurrentWindowWithProcessId();
 }
 
 void createPavementWindow() {
     pavementWindow = glutCreateWindow("Portuguese pavement");
     glutDisplayFunc(displayPavement);
+    markCurrentWindowWithProcessId();
 }
 
 // ---- Headless EGL context --------------------------------------------------
