@@ -67,7 +67,8 @@ XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid)
     if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return 0;
     XWindow found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (windowTitle(display, children[i]) == title && windowPid(display, children[i]) == pid &&
+        if (windowTitle(display, children[i]) == title &&
+            (pid == anyProcess || windowPid(display, children[i]) == pid) &&
             isViewable(display, children[i])) {
             found = children[i];
         }

@@ -19,8 +19,10 @@ XDisplay* openTestDisplay();
 void closeTestDisplay(XDisplay* display);
 
 // A mapped top-level window of process pid (its _NET_WM_PID) with this exact
-// title, or 0. Other tests may show windows of the same title on the display.
-XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid);
+// title, or 0. Other tests may show windows of the same title on the display at
+// the same time: pass the child's pid unless nothing else can be running.
+constexpr long anyProcess = -1;
+XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid = anyProcess);
 
 struct WindowCapture {
     int width = 0;
