@@ -249,8 +249,7 @@ TEST(ReadImage, WidthMustBeAMultipleOfFourAnyHeightWillDo) {
                           {5, 9, LoadFailure::badWidth},
                           {1, 1, LoadFailure::badWidth}};
     for (const Case& c : cases) {
-        Magick::Image image(Magick::Geometry(c.width, c.height), Magick::Color("white"));
-        LoadResult result = readBlob(encode(image, "PNG"));
+        LoadResult result = readBlob(encode(noise(c.width, c.height), "PNG"));
         EXPECT_EQ(result.failure, c.failure) << c.width << "x" << c.height;
         if (c.failure == LoadFailure::none) {
             EXPECT_EQ(result.image.height, c.height);
