@@ -111,6 +111,7 @@ std::string firstDifference(const WindowCapture& capture, const Picture& expecte
 
 struct WindowCase {
     std::string name;
+    std::vector<std::string> options;
     std::string picturePath;
     Picture expected;
     std::string closeTitle;
@@ -123,17 +124,24 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
 
     fs::path own = scratchPath("orientation.ppm");
     writePpm(own, orientationPicture());
-    std::vector<WindowCase> cases{
-        {"own picture", own.string(), orientationPicture(), "Portuguese pavement"}};
+    // The labels by OpenGL in the pavement window's context, as the program
+    // renders them on a graphics card; llvmpipe is slow, so the picture is small.
+    std::vector<WindowCase> cases{{"own picture, OpenGL labels",
+                                   {"--backend", "gl"},
+                                   own.string(),
+                                   orientationPicture(),
+                                   "Portuguese pavement"}};
     std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
     if (fs::exists(example)) {
-        cases.push_back({"example", example, examplePicture(example), "Source image"});
+        cases.push_back({"example", {}, example, examplePicture(example), "Source image"});
     }
 
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, program, {c.picturePath}));
+        std::vector<std::string> args = c.options;
+        args.push_back(c.picturePath);
+        ASSERT_TRUE(startChild(child, program, args));
         ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
 
         XWindow source = waitForWindow(display, "Source image", child.pid);

@@ -26,12 +26,14 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
             "Nenhuma tela disponivel para abrir as janelas. "
             "Use -o ARQUIVO para gravar o pavimento num arquivo.\n");
     }
-    XCloseDisplay(display);
     // One thread holds one current context at a time: GLX cannot take over while
     // the headless EGL context is current.
     releaseEglContext();
 
     glutInit(argc, argv);
+    // Closed only now: an X server that resets when its last client leaves (Xvfb
+    // does) would refuse freeglut's connection during the reset.
+    XCloseDisplay(display);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(width, height);
     // Closing either window ends the program with status 0 (freeglut's default, stated).
