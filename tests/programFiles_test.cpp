@@ -243,7 +243,7 @@ TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (differences != 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!pavement && (pavement = findWindowByTitle(display, "Portuguese pavement")))
+        if (!pavement && (pavement = findWindowByTitle(display, "Portuguese pavement", child.pid)))
             placeWindow(display, pavement, 0, 0);
         if (!pavement) continue;
         capture = captureWindow(display, pavement);

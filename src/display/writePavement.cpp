@@ -11,6 +11,7 @@
 
 #include "display/displayPavement.h"
 #include "display/outputFile.h"
+#include "display/pngFile.h"
 
 namespace {
 
@@ -110,8 +111,7 @@ bool writePng(std::FILE* file, const Mosaic& mosaic, double scale) {
                  static_cast<double>(size.height) / mosaic.height);
     bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    ok =
-        ok && cairo_surface_write_to_png_stream(surface, writeToFile, file) == CAIRO_STATUS_SUCCESS;
+    ok = ok && writePngFile(surface, file);
     cairo_surface_destroy(surface);
     return ok;
 }
