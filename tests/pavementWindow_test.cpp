@@ -1,0 +1,160 @@
+// The program end to end under X: the "Portuguese pavement" window read back.
+// Only black, white and the grey ground appear; grey joints keep the stones
+// apart; stones take the picture's colour; closing the window ends with 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "childProcess.h"
+#include "image/loadImage.h"
+#include "x11Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double buildTimeout = 240.0;  // the whole pipeline, sanitizer builds included
+constexpr double windowTimeout = 20.0;
+
+enum class Shade { black, white, grey, other };
+
+// glClearColor 0.7 lands on 178 or 179 depending on the rounding of the driver.
+Shade shadeOf(const uint8_t* rgb) {
+    if (rgb[0] != rgb[1] || rgb[1] != rgb[2]) return Shade::other;
+    if (rgb[0] == 0) return Shade::black;
+    if (rgb[0] == 255) return Shade::white;
+    if (rgb[0] == 178 || rgb[0] == 179) return Shade::grey;
+    return Shade::other;
+}
+
+XWindow waitForWindow(XDisplay* display, const std::string& title, pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XWindow window = findWindowByTitle(display, title, pid)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+// Other tests show windows on the same display: ours goes to the bottom-right
+// corner, above the rest, and is read until two reads agree.
+WindowCapture captureSettled(XDisplay* display, XWindow window, const RgbImage& picture) {
+    WindowCapture previous, capture;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        placeWindow(display, window, 1920 - picture.width, 1200 - picture.height);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        capture = captureWindow(display, window);
+        bool sized = capture.width == picture.width && capture.height == picture.height;
+        if (sized && capture.rgb == previous.rgb) break;
+        previous = capture;
+    }
+    return capture;
+}
+
+struct PavementStats {
+    long other = 0;  // pixels of neither black, white nor grey
+    long grey = 0;
+    long stone = 0;         // black or white pixels
+    long agreeing = 0;      // stone pixels with the picture's colour there
+    long components = 0;    // 4-connected patches of stone pixels
+    long largestPatch = 0;  // pixels of the largest patch
+};
+
+// Counts 4-connected patches of non-grey pixels: joints that keep the stones
+// apart make about one patch per stone.
+void countPatches(const WindowCapture& capture, PavementStats& stats) {
+    std::vector<char> seen(static_cast<std::size_t>(capture.width) * capture.height, 0);
+    auto isStone = [&](std::size_t at) { return shadeOf(&capture.rgb[3 * at]) != Shade::grey; };
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < seen.size(); ++start) {
+        if (seen[start] || !isStone(start)) continue;
+        long size = 0;
+        seen[start] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            std::size_t at = stack.back();
+            stack.pop_back();
+            ++size;
+            int x = static_cast<int>(at % capture.width), y = static_cast<int>(at / capture.width);
+            const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+            for (int k = 0; k < 4; ++k) {
+                int nx = x + dx[k], ny = y + dy[k];
+                if (nx < 0 || ny < 0 || nx >= capture.width || ny >= capture.height) continue;
+                std::size_t next = static_cast<std::size_t>(ny) * capture.width + nx;
+                if (!seen[next] && isStone(next)) {
+                    seen[next] = 1;
+                    stack.push_back(next);
+                }
+            }
+        }
+        ++stats.components;
+        stats.largestPatch = std::max(stats.largestPatch, size);
+    }
+}
+
+PavementStats measure(const WindowCapture& capture, const RgbImage& picture) {
+    PavementStats stats;
+    for (int y = 0; y < capture.height; ++y) {
+        for (int x = 0; x < capture.width; ++x) {
+            Shade shade =
+                shadeOf(&capture.rgb[3 * (static_cast<std::size_t>(y) * capture.width + x)]);
+            if (shade == Shade::other) ++stats.other;
+            if (shade == Shade::grey) ++stats.grey;
+            if (shade != Shade::black && shade != Shade::white) continue;
+            ++stats.stone;
+            // The capture runs top row first, the picture bottom row first.
+            bool pictureWhite = isWhite(picture, x, picture.height - 1 - y);
+            if (pictureWhite == (shade == Shade::white)) ++stats.agreeing;
+        }
+    }
+    countPatches(capture, stats);
+    return stats;
+}
+
+TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
+    XDisplay* display = openTestDisplay();
+    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+
+    // The main example, an odd height, and a figure that touches the border.
+    for (std::string name : {"tesselmar.png", "odd-height.png", "border.png"}) {
+        SCOPED_TRACE(name);
+        std::string path = std::string(TESSELMAR_EXAMPLES) + "/" + name;
+        ASSERT_TRUE(fs::exists(path));
+        LoadResult loaded = readImageFile(path);
+        ASSERT_EQ(loaded.failure, LoadFailure::none);
+        const RgbImage& picture = loaded.image;
+
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, {path}));
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
+        XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
+        ASSERT_NE(pavement, 0u) << child.seen;
+
+        WindowCapture capture = captureSettled(display, pavement, picture);
+        ASSERT_EQ(capture.width, picture.width);
+        ASSERT_EQ(capture.height, picture.height);
+        PavementStats stats = measure(capture, picture);
+        long stones = static_cast<long>(picture.width) * picture.height / 64;
+        EXPECT_EQ(stats.other, 0) << "colours beside black, white and grey 0.7";
+        EXPECT_GT(stats.grey, 0) << "no joints";
+        EXPECT_GE(stats.agreeing, 0.95 * stats.stone) << stats.agreeing << " of " << stats.stone;
+        // Stones merge only where two corners nearly touch across a thin joint:
+        // a few in a hundred, never more than a handful together.
+        EXPECT_GE(stats.components, stones * 3 / 4) << "joints do not keep the stones apart";
+        EXPECT_LT(stats.largestPatch, 16 * 64) << "a patch of many stones without joints";
+
+        sendDeleteWindow(display, pavement);
+        std::optional<int> status = waitForExit(child, windowTimeout);
+        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.seen;
+        EXPECT_EQ(*status, 0) << child.seen;
+    }
+    closeTestDisplay(display);
+}
+
+}  // namespace
