@@ -61,18 +61,24 @@ int main(int argc, char** argv) {
     printBanner();
     Options options;
     switch (parseOptions(argc, argv, options)) {
-        case ParseOutcome::usage: printUsage(); return 0;
-        case ParseOutcome::exitNow: return 0;
-        case ParseOutcome::badOption: return 2;
-        case ParseOutcome::run: break;
+        case ParseOutcome::usage:
+            printUsage();
+            return 0;
+        case ParseOutcome::exitNow:
+            return 0;
+        case ParseOutcome::badOption:
+            return 2;
+        case ParseOutcome::run:
+            break;
     }
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
     checkOutputPaths(options);
     std::fputs("\nMosaico sendo criado. Aguarde...\n\n", stdout);
     std::fflush(stdout);
 
-    sourceImage = new RgbImage(loadImage(options.picture));
-    checkStoneCount(*sourceImage, options.stoneSize);
+    sourceImage = new RgbImage(loadImage(options.picture, [&](int32_t width, int32_t height) {
+        checkStoneCount(width, height, options.stoneSize);
+    }));
     checkOutputSize(options, *sourceImage);
     edgeDistance = new FloatImage(makeEdgeDistance(*sourceImage));
 

@@ -56,8 +56,8 @@ void checkOutputSize(const Options& options, const RgbImage& picture) {
     }
 }
 
-void checkStoneCount(const RgbImage& picture, float stoneSize) {
-    int64_t count = stoneCountFor(picture.width, picture.height, stoneSize);
+void checkStoneCount(int32_t width, int32_t height, float stoneSize) {
+    int64_t count = stoneCountFor(width, height, stoneSize);
     if (count < 1) fatalError("Imagem pequena demais: nela nao cabe nenhuma pedra.\n");
     if (count > maxStoneCount) {
         // Stone ids are 16 bits wide and 65535 marks the background.

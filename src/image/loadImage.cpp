@@ -101,7 +101,7 @@ LoadFailure sizeClaimedByPng(const Magick::Blob& blob, const char* format) {
                : LoadFailure::cannotReadInfo;
 }
 
-LoadFailure pingHeader(const Magick::Blob& blob, const char* format) {
+LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check) {
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
@@ -114,7 +114,10 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format) {
     } catch (const std::exception&) {
         return sizeClaimedByPng(blob, format);
     }
-    return checkSize(header.columns(), header.rows());
+    LoadFailure size = checkSize(header.columns(), header.rows());
+    if (size == LoadFailure::none && check)
+        check(static_cast<int32_t>(header.columns()), static_cast<int32_t>(header.rows()));
+    return size;
 }
 
 // Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
@@ -160,9 +163,9 @@ void toRgbImage(Magick::Image& decoded, RgbImage& image) {
                          image.data.begin() + bottom * rowBytes);
 }
 
-LoadResult decodeBlob(const Magick::Blob& blob, const char* format) {
+LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check) {
     initMagick();
-    if (LoadFailure f = pingHeader(blob, format); f != LoadFailure::none) return failed(f);
+    if (LoadFailure f = pingHeader(blob, format, check); f != LoadFailure::none) return failed(f);
     Magick::Image decoded;
     if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)
         return failed(f);
@@ -203,7 +206,7 @@ ssize_t readFully(int fd, unsigned char* buffer, std::size_t size, off_t offset)
 
 // The bytes go to the library without a copy; one byte more than the measured size
 // tells a file that grew in the meantime.
-LoadResult decodeFile(int fd, std::size_t fileSize) {
+LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check) {
     std::size_t capacity = fileSize + 1;
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
     ssize_t got = readFully(fd, bytes.get(), capacity, 0);
@@ -214,22 +217,22 @@ LoadResult decodeFile(int fd, std::size_t fileSize) {
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     Magick::Blob blob;
     blob.updateNoCopy(bytes.release(), size, Magick::Blob::NewAllocator);
-    return decodeBlob(blob, format);
+    return decodeBlob(blob, format, check);
 }
 
 }  // namespace
 
-LoadResult readImageBytes(const void* bytes, std::size_t size) {
+LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check) {
     const char* format = sniffFormat(static_cast<const unsigned char*>(bytes), size);
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     try {
-        return decodeBlob(Magick::Blob(bytes, size), format);
+        return decodeBlob(Magick::Blob(bytes, size), format, check);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     }
 }
 
-LoadResult readImageFile(const std::string& path) {
+LoadResult readImageFile(const std::string& path, const HeaderCheck& check) {
     // Non-blocking, so that a FIFO given as the picture is refused instead of waited on.
     FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     struct stat status;
@@ -245,7 +248,7 @@ LoadResult readImageFile(const std::string& path) {
         return failed(LoadFailure::tooLarge);
     }
     try {
-        return decodeFile(file.fd, static_cast<std::size_t>(status.st_size));
+        return decodeFile(file.fd, static_cast<std::size_t>(status.st_size), check);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     }
@@ -270,8 +273,8 @@ const char* loadFailureMessage(LoadFailure failure) {
     return "Erro na leitura da imagem\n";
 }
 
-RgbImage loadImage(const std::string& path) {
-    LoadResult result = readImageFile(path);
+RgbImage loadImage(const std::string& path, const HeaderCheck& check) {
+    LoadResult result = readImageFile(path, check);
     if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
     return std::move(result.image);
 }

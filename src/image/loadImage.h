@@ -2,17 +2,18 @@
 // readImageFile reports; loadImage turns a failure into its message and ends the program.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "image/Image.h"
 
 enum class LoadFailure {
     none,
-    cannotOpen,     // not a regular readable file, or in no format we read
-    cannotReadInfo, // the header of a known format cannot be read
-    badWidth,       // width not a multiple of 4
-    tooLarge,       // sides or pixel count beyond what the program accepts
-    cannotDecode,   // the pixel data cannot be decoded, or is corrupt or truncated
+    cannotOpen,      // not a regular readable file, or in no format we read
+    cannotReadInfo,  // the header of a known format cannot be read
+    badWidth,        // width not a multiple of 4
+    tooLarge,        // sides or pixel count beyond what the program accepts
+    cannotDecode,    // the pixel data cannot be decoded, or is corrupt or truncated
 };
 
 struct LoadResult {
@@ -27,13 +28,17 @@ constexpr int64_t maxImagePixels = 64LL * 1024 * 1024;
 // Largest file read into memory.
 constexpr int64_t maxFileBytes = 512LL * 1024 * 1024;
 
+// Called with the sizes from the header once they passed the loader's own tests, before
+// any pixel is decoded: the program refuses there what its later stages cannot take.
+using HeaderCheck = std::function<void(int32_t width, int32_t height)>;
+
 // Reads a picture from bytes already in memory.
-LoadResult readImageBytes(const void* bytes, std::size_t size);
+LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check = {});
 // Reads the file's bytes itself (no name is ever handed to the imaging library).
-LoadResult readImageFile(const std::string& path);
+LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {});
 
 // The message a user sees for a failure class.
 const char* loadFailureMessage(LoadFailure failure);
 
 // Returns the picture, or ends the program through fatalError.
-RgbImage loadImage(const std::string& path);
+RgbImage loadImage(const std::string& path, const HeaderCheck& check = {});
