@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build made with TESSELMAR_BENCH=ON: the Google
+# Benchmark programs, then the whole-program comparisons.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+for program in "$build"/bench/*_bench; do
+    echo "== $(basename "$program") =="
+    "$program"
+done
+echo "== programa inteiro contra o GEGL =="
+bench/compareGegl.sh "$build"
+echo "== imagem de 2040 x 2040 =="
+bench/bigPicture.sh "$build"
