@@ -4,6 +4,7 @@
 #include "layout/relaxStones.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "image/edgeDistance.h"
@@ -77,6 +78,9 @@ void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing) {
 
 void relaxStones(Mosaic& mosaic) {
     if (mosaic.stoneCount <= 0) return;
+    assert(mosaic.distance != nullptr && "relaxation needs the edge distance field");
+    assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height) &&
+           "relaxation starts from a rendered label image");
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
