@@ -4,6 +4,7 @@
 // Also the pictures that are refused before any window opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +96,19 @@ WindowCapture captureWhenEqual(XDisplay* display, XWindow window, const Picture&
     return capture;
 }
 
+// The window enlarged by a user: the picture stays at the bottom-left corner,
+// the grey ground (0.7 of 255) shows above it and to its right.
+Picture onGreyGround(const Picture& picture, int width, int height) {
+    const uint8_t grey = 178;
+    Picture enlarged{width, height, std::vector<uint8_t>(3 * std::size_t(width) * height, grey)};
+    int top = height - picture.height;
+    for (int y = 0; y < picture.height; ++y) {
+        std::copy_n(picture.rgb.begin() + 3 * std::size_t(y) * picture.width, 3 * picture.width,
+                    enlarged.rgb.begin() + 3 * std::size_t(top + y) * width);
+    }
+    return enlarged;
+}
+
 std::string firstDifference(const WindowCapture& capture, const Picture& expected) {
     if (capture.width != expected.width || capture.height != expected.height) {
         return "window " + std::to_string(capture.width) + "x" + std::to_string(capture.height);
@@ -152,6 +166,10 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         placeWindow(display, pavement, c.expected.width + 8, 0);
         WindowCapture capture = captureWhenEqual(display, source, c.expected);
         EXPECT_EQ(firstDifference(capture, c.expected), "equal");
+        Picture enlarged = onGreyGround(c.expected, c.expected.width + 24, c.expected.height + 16);
+        resizeWindow(display, source, enlarged.width, enlarged.height);
+        capture = captureWhenEqual(display, source, enlarged);
+        EXPECT_EQ(firstDifference(capture, enlarged), "equal") << "enlarged";
 
         sendDeleteWindow(display, c.closeTitle == "Source image" ? source : pavement);
         std::optional<int> status = waitForExit(child, windowTimeout);

@@ -106,6 +106,11 @@ void placeWindow(XDisplay* display, XWindow window, int x, int y) {
     XSync(display, False);
 }
 
+void resizeWindow(XDisplay* display, XWindow window, int width, int height) {
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
 void sendDeleteWindow(XDisplay* display, XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -37,5 +37,8 @@ WindowCapture captureWindow(XDisplay* display, XWindow window);
 // refuses to read the window.
 void placeWindow(XDisplay* display, XWindow window, int x, int y);
 
+// Changes the size of the window's drawing area, as a user dragging its border.
+void resizeWindow(XDisplay* display, XWindow window, int width, int height);
+
 // The WM_DELETE_WINDOW message a window manager sends when the user closes a window.
 void sendDeleteWindow(XDisplay* display, XWindow window);
