@@ -121,17 +121,26 @@ TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
     XDisplay* display = openTestDisplay();
     if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
 
-    // The main example, an odd height, and a figure that touches the border.
-    for (std::string name : {"tesselmar.png", "odd-height.png", "border.png"}) {
-        SCOPED_TRACE(name);
-        std::string path = std::string(TESSELMAR_EXAMPLES) + "/" + name;
+    // The main example, an odd height, a figure that touches the border; and
+    // once with the labels drawn by OpenGL off screen in the pavement window's
+    // own context, which the window's drawing must not inherit.
+    struct Case {
+        std::string picture;
+        std::vector<std::string> options;
+    };
+    for (const Case& c : {Case{"tesselmar.png", {}}, Case{"odd-height.png", {}},
+                          Case{"border.png", {}}, Case{"odd-height.png", {"--backend", "gl"}}}) {
+        SCOPED_TRACE(c.picture + (c.options.empty() ? "" : ", OpenGL labels"));
+        std::string path = std::string(TESSELMAR_EXAMPLES) + "/" + c.picture;
         ASSERT_TRUE(fs::exists(path));
         LoadResult loaded = readImageFile(path);
         ASSERT_EQ(loaded.failure, LoadFailure::none);
         const RgbImage& picture = loaded.image;
 
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, {path}));
+        std::vector<std::string> args = c.options;
+        args.push_back(path);
+        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, args));
         ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
         ASSERT_NE(pavement, 0u) << child.seen;
