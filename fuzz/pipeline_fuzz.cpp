@@ -8,11 +8,6 @@
 
 #include "image/edgeDistance.h"
 #include "layout/buildMosaic.h"
-#include "layout/relaxStones.h"
-#include "layout/renderLabels.h"
-#include "outline/junctions.h"
-#include "outline/snapOutlines.h"
-#include "outline/straightenCorners.h"
 
 namespace {
 
@@ -77,11 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scatterStones(mosaic, picture, distance, defaultStoneSize);
     mosaic.renderer = LabelRenderer::cpu;
     activeMosaic = &mosaic;
-    renderLabels(mosaic, false);
-    relaxStones(mosaic);
-    extractJunctions(mosaic);
-    straightenCorners(mosaic);
-    snapOutlines(mosaic);
+    runPipeline(mosaic);
     checkMosaic(mosaic);
     activeMosaic = nullptr;
     return 0;

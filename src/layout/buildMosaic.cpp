@@ -63,18 +63,20 @@ void scatterStones(Mosaic& mosaic, const RgbImage& source, const FloatImage& dis
     }
 }
 
-Mosaic& buildMosaic(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
-                    float stoneSize, const std::function<void(Mosaic&)>& openPavement) {
-    scatterStones(mosaic, source, distance, stoneSize);
-    if (openPavement) openPavement(mosaic);
-    activeMosaic = &mosaic;
-
+void runPipeline(Mosaic& mosaic) {
     renderLabels(mosaic, false);
     relaxStones(mosaic);
     extractJunctions(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
+}
 
+Mosaic& buildMosaic(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
+                    float stoneSize, const std::function<void(Mosaic&)>& openPavement) {
+    scatterStones(mosaic, source, distance, stoneSize);
+    if (openPavement) openPavement(mosaic);
+    activeMosaic = &mosaic;
+    runPipeline(mosaic);
     std::fputs("Mosaico digital criado!\n\n", stdout);
     std::fflush(stdout);
     return mosaic;

@@ -25,6 +25,10 @@ void initStone(Stone& stone, float radius, float stoneSize);
 Mosaic& buildMosaic(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
                     float stoneSize, const std::function<void(Mosaic&)>& openPavement = {});
 
+// The stages after the set-up, in order: the first label render, relaxation,
+// junctions, straightening, snapping with the clean-up.
+void runPipeline(Mosaic& mosaic);
+
 // Only the set-up part of buildMosaic: fields, arrays, the scattered stones.
 void scatterStones(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
                    float stoneSize);
