@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 const std::string program = TESSELMAR_PROGRAM;
 constexpr double buildTimeout = 240.0;  // the whole pipeline, sanitizer builds included
 constexpr double windowTimeout = 20.0;
+// Where the test puts the windows: away from the top-left corner, where new
+// windows appear and where other window tests put theirs.
+constexpr int sourceX = 700;
+constexpr int windowsY = 560;
 
 struct Picture {
     int width = 0;
@@ -81,11 +85,14 @@ XWindow waitForWindow(XDisplay* display, const std::string& title, pid_t pid) {
 
 // Captures until the window's redraw has landed. Windows of other tests may
 // appear on the same display at any time: the window is raised before each try.
+// Mesa's software GLX may draw the first frame after a resize at the old size,
+// so later tries ask for a redraw, as uncovering the window would.
 WindowCapture captureWhenEqual(XDisplay* display, XWindow window, const Picture& expected) {
     WindowCapture capture;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        placeWindow(display, window, 0, 0);
+        placeWindow(display, window, sourceX, windowsY);
+        if (!capture.rgb.empty()) exposeWindow(display, window);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         capture = captureWindow(display, window);
         if (capture.width == expected.width && capture.height == expected.height &&
@@ -116,8 +123,15 @@ std::string firstDifference(const WindowCapture& capture, const Picture& expecte
     for (std::size_t at = 0; at < capture.rgb.size(); ++at) {
         if (capture.rgb[at] != expected.rgb[at]) {
             std::size_t pixel = at / 3;
+            std::size_t first = 3 * pixel;
             return "first difference at x " + std::to_string(pixel % capture.width) + ", y " +
-                   std::to_string(pixel / capture.width) + " (from the top)";
+                   std::to_string(pixel / capture.width) +
+                   " (from the top): " + std::to_string(capture.rgb[first]) + " " +
+                   std::to_string(capture.rgb[first + 1]) + " " +
+                   std::to_string(capture.rgb[first + 2]) + " instead of " +
+                   std::to_string(expected.rgb[first]) + " " +
+                   std::to_string(expected.rgb[first + 1]) + " " +
+                   std::to_string(expected.rgb[first + 2]);
         }
     }
     return "equal";
@@ -162,8 +176,9 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
         ASSERT_NE(source, 0u) << child.seen;
         ASSERT_NE(pavement, 0u) << child.seen;
-        // No window manager places them: side by side, wholly on the screen.
-        placeWindow(display, pavement, c.expected.width + 8, 0);
+        // No window manager places them: side by side, wholly on the 1920 x 1200
+        // screen of scripts/with-xvfb.sh.
+        placeWindow(display, pavement, sourceX + c.expected.width + 32, windowsY);
         WindowCapture capture = captureWhenEqual(display, source, c.expected);
         EXPECT_EQ(firstDifference(capture, c.expected), "equal");
         Picture enlarged = onGreyGround(c.expected, c.expected.width + 24, c.expected.height + 16);

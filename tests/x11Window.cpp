@@ -106,6 +106,13 @@ void placeWindow(XDisplay* display, XWindow window, int x, int y) {
     XSync(display, False);
 }
 
+void exposeWindow(XDisplay* display, XWindow window) {
+    // Clearing an area of zero size clears the whole window; with exposures on, the
+    // server sends Expose.
+    XClearArea(display, window, 0, 0, 0, 0, True);
+    XSync(display, False);
+}
+
 void resizeWindow(XDisplay* display, XWindow window, int width, int height) {
     XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display, False);

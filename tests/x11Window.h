@@ -37,6 +37,10 @@ WindowCapture captureWindow(XDisplay* display, XWindow window);
 // refuses to read the window.
 void placeWindow(XDisplay* display, XWindow window, int x, int y);
 
+// Asks the window's program to draw it again (an Expose event for all of it), as
+// the window system does when a window is uncovered.
+void exposeWindow(XDisplay* display, XWindow window);
+
 // Changes the size of the window's drawing area, as a user dragging its border.
 void resizeWindow(XDisplay* display, XWindow window, int width, int height);
 
