@@ -31,15 +31,6 @@ Shade shadeOf(const uint8_t* rgb) {
     return Shade::other;
 }
 
-XWindow waitForWindow(XDisplay* display, const std::string& title, pid_t pid) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (XWindow window = findWindowByTitle(display, title, pid)) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
-}
-
 // Other tests show windows on the same display: ours goes to the bottom-right
 // corner, above the rest, and is read until two reads agree.
 WindowCapture captureSettled(XDisplay* display, XWindow window, const RgbImage& picture) {

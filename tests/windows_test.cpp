@@ -74,15 +74,6 @@ Picture examplePicture(const std::string& path) {
     return picture;
 }
 
-XWindow waitForWindow(XDisplay* display, const std::string& title, pid_t pid) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (XWindow window = findWindowByTitle(display, title, pid)) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
-}
-
 // Captures until the window's redraw has landed. Windows of other tests may
 // appear on the same display at any time: the window is raised before each try.
 // Mesa's software GLX may draw the first frame after a resize at the old size,

@@ -129,3 +129,12 @@ void sendDeleteWindow(XDisplay* display, XWindow window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
 }
+
+XWindow waitForWindow(XDisplay* display, const std::string& title, long pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XWindow window = findWindowByTitle(display, title, pid)) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}

@@ -23,6 +23,8 @@ void closeTestDisplay(XDisplay* display);
 // the same time: pass the child's pid unless nothing else can be running.
 constexpr long anyProcess = -1;
 XWindow findWindowByTitle(XDisplay* display, const std::string& title, long pid = anyProcess);
+// The same, asked again until the window appears or 20 seconds have passed.
+XWindow waitForWindow(XDisplay* display, const std::string& title, long pid);
 
 struct WindowCapture {
     int width = 0;
