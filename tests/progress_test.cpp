@@ -1,6 +1,7 @@
 // The relaxation's progress bar: drawn in place on a terminal, absent otherwise
 // (a bar of carriage returns would only clutter a log or a pipe).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -23,6 +24,20 @@ void withStderrOn(int fd, Body body) {
     close(saved);
 }
 
+// A terminal hands over what was written in pieces of its own choosing: reads on
+// until text has come or nothing more comes for a second.
+std::string readUntil(int fd, const std::string& text) {
+    std::string shown;
+    pollfd watch{fd, POLLIN, 0};
+    while (shown.find(text) == std::string::npos && poll(&watch, 1, 1000) > 0) {
+        char buffer[512];
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    return shown;
+}
+
 TEST(Progress, BarOnATerminalOnly) {
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pty";
@@ -33,9 +48,7 @@ TEST(Progress, BarOnATerminalOnly) {
         onTerminal.onIteration(5, 20);
         onTerminal.onIteration(20, 20);
     });
-    char buffer[512] = {};
-    ssize_t got = read(master, buffer, sizeof buffer - 1);
-    std::string shown(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::string shown = readUntil(master, "20/20");
     EXPECT_NE(shown.find("\r"), std::string::npos) << shown;
     EXPECT_NE(shown.find("5/20"), std::string::npos) << shown;
     EXPECT_NE(shown.find("20/20"), std::string::npos) << shown;
