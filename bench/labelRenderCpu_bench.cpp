@@ -33,12 +33,7 @@ void orientedRenderCpu(benchmark::State& state) {
 
 void orientedRenderGl(benchmark::State& state) {
     Mosaic mosaic = relaxedMosaic();
-    pavementWindow = 0;
-    if (!createHeadlessContext()) {
-        state.SkipWithError("no headless OpenGL context");
-        return;
-    }
-    state.SetLabel(currentRendererName());
+    if (!useHeadlessGl(state)) return;
     for (auto _ : state) {
         renderLabelsGl(mosaic, true);
         benchmark::DoNotOptimize(mosaic.labels.data());

@@ -11,14 +11,7 @@ namespace {
 
 void layoutStage(benchmark::State& state, LabelRenderer renderer) {
     std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
-    if (renderer == LabelRenderer::gl) {
-        pavementWindow = 0;
-        if (!createHeadlessContext()) {
-            state.SkipWithError("no headless OpenGL context");
-            return;
-        }
-        state.SetLabel(currentRendererName());
-    }
+    if (renderer == LabelRenderer::gl && !useHeadlessGl(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         Mosaic mosaic = fixture->scattered;

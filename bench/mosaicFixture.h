@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "app/glContext.h"
 #include "image/edgeDistance.h"
 #include "layout/buildMosaic.h"
 
@@ -32,4 +35,16 @@ inline std::unique_ptr<MosaicFixture> makeMosaicFixture(int side = 512) {
     std::srand(1);
     scatterStones(fixture->scattered, picture, fixture->field, defaultStoneSize);
     return fixture;
+}
+
+// Makes the headless OpenGL context current for an OpenGL measurement, or marks
+// the benchmark skipped when none can be made.
+inline bool useHeadlessGl(benchmark::State& state) {
+    pavementWindow = 0;
+    if (!createHeadlessContext()) {
+        state.SkipWithError("no headless OpenGL context");
+        return false;
+    }
+    state.SetLabel(currentRendererName());
+    return true;
 }
