@@ -74,10 +74,6 @@ ParseOutcome refuseValue(const std::string& option, const std::string& value,
     return refuse("Valor invalido para " + option + ": \"" + value + "\" (" + expected + ").");
 }
 
-}  // namespace
-
-namespace {
-
 bool parseSeed(const std::string& text, uint32_t& seed) {
     if (text.empty() || text.size() > 10) return false;
     for (char c : text)
@@ -139,10 +135,6 @@ ParseOutcome refuseParseError(const CLI::ParseError& error) {
     if (looksLikeOption(option)) return refuse("Uso invalido de " + option + ".");
     return refuse("Argumentos invalidos.");
 }
-
-}  // namespace
-
-namespace {
 
 // An option followed by another option, or by an empty text, got no value.
 ParseOutcome checkValuesPresent(const RawOptions& raw) {

@@ -13,13 +13,13 @@
 
 // Who computes the label image.
 enum class LabelRenderer {
-    gl,  // the graphics card's depth test, in the current OpenGL context
-    cpu, // the exact nearest-shape search on the processor
+    gl,   // the graphics card's depth test, in the current OpenGL context
+    cpu,  // the exact nearest-shape search on the processor
 };
 
 struct Mosaic {
-    const RgbImage* source = nullptr;     // the picture, not owned
-    const FloatImage* distance = nullptr; // its edge distance field, not owned
+    const RgbImage* source = nullptr;      // the picture, not owned
+    const FloatImage* distance = nullptr;  // its edge distance field, not owned
     int32_t stoneCount = 0;
     int32_t width = 0;
     int32_t height = 0;
@@ -38,11 +38,26 @@ struct Mosaic {
 extern Mosaic* activeMosaic;
 extern int pavementWindow;
 
-// The id a label pixel names: blue x 256 + red. 65535 is the background.
+// Ids are colours: stone i is drawn with red and green its low byte and blue its
+// high byte; a pixel names blue x 256 + red (green repeats red and is not read).
+// Nothing drawn leaves the clear colour, white: 65535, the background.
 constexpr int32_t backgroundId = 65535;
+
+struct LabelColour {
+    uint8_t red, green, blue;
+};
+inline LabelColour labelColour(int32_t id) {
+    auto low = static_cast<uint8_t>(id % 256);
+    return {low, low, static_cast<uint8_t>((id / 256) % 256)};
+}
+
+// The id that the three bytes of one label pixel name.
+inline int32_t labelOf(const uint8_t* pixel) {
+    return pixel[2] * 256 + pixel[0];
+}
+
 inline int32_t labelAt(const std::vector<uint8_t>& labels, int32_t width, int col, int row) {
-    std::size_t at = 3 * pixelIndex(width, col, row);
-    return labels[at + 2] * 256 + labels[at];
+    return labelOf(labels.data() + 3 * pixelIndex(width, col, row));
 }
 
 // Stone spacing: the square root of the integer quotient of the picture's area

@@ -22,7 +22,7 @@ void accumulatePixelCentres(Mosaic& mosaic) {
         const uint8_t* pixel = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, 0, row);
         float y = static_cast<float>(row) + 0.5f;
         for (int col = 0; col < mosaic.width; ++col, pixel += 3) {
-            int32_t id = pixel[2] * 256 + pixel[0];
+            int32_t id = labelOf(pixel);
             // The background and ids past the last stone name no stone.
             if (id >= mosaic.stoneCount) continue;
             mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;

@@ -204,10 +204,10 @@ void writeBlock(Mosaic& mosaic, const BlockBox& box, const int32_t (&labels)[blo
     for (int r = 0; r < rows; ++r) {
         uint8_t* out = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, box.col0, box.row0 + r);
         for (int c = 0; c < cols; ++c, out += 3) {
-            int32_t id = labels[r * blockSide + c];
-            // Ids are colours: red and green the low byte, blue the high byte.
-            out[0] = out[1] = static_cast<uint8_t>(id % 256);
-            out[2] = static_cast<uint8_t>((id / 256) % 256);
+            LabelColour colour = labelColour(labels[r * blockSide + c]);
+            out[0] = colour.red;
+            out[1] = colour.green;
+            out[2] = colour.blue;
         }
     }
 }

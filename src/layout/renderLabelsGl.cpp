@@ -215,10 +215,9 @@ void renderLabelsGl(Mosaic& mosaic, bool oriented) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    // The id is the colour: red and green the low byte, blue the high byte.
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        glColor3ub(static_cast<GLubyte>(i % 256), static_cast<GLubyte>(i % 256),
-                   static_cast<GLubyte>((i / 256) % 256));
+        LabelColour colour = labelColour(i);
+        glColor3ub(colour.red, colour.green, colour.blue);
         glPushMatrix();
         glTranslatef(mosaic.seeds[i].x, mosaic.seeds[i].y, 0.0f);
         drawStone(mosaic.stones[i], shapeHeight, oriented);
