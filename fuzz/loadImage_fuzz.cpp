@@ -1,9 +1,17 @@
 // Fuzz target: arbitrary bytes handed to the picture reader. It must answer with
 // a picture or a failure class, never crash, and a picture must be well formed.
+// The imaging library may never run a program or open a file or URL: here such a
+// request aborts, so the input that made it is kept as a crash.
 #include <cstdint>
 #include <cstdlib>
 
+#include "image/imageLibrary.h"
 #include "image/loadImage.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    initImageLibrary(LibraryAccess::abort);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadResult result = readImageBytes(data, size);

@@ -16,6 +16,7 @@ packages=(
     xvfb xauth                 # a display for the window tests
     clang libclang-rt-14-dev libomp-14-dev   # fuzzers and sanitizers
     time
+    strace                     # the test that the reader starts no program
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)

@@ -321,8 +321,12 @@ TEST(ReadImage, ExifOrientationIsIgnored) {
     ASSERT_EQ(tagged.failure, LoadFailure::none);
     ASSERT_EQ(plain.failure, LoadFailure::none);
     // Read as stored: a file that asks to be turned keeps its stored width and height.
+    // The library opens no file of its own: it is handed the bytes.
+    std::ifstream file(TESSELMAR_TEST_DATA "/corpus/exif-orientation.jpg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Magick::Image stored;
-    stored.ping(TESSELMAR_TEST_DATA "/corpus/exif-orientation.jpg");
+    stored.magick("JPEG");
+    stored.ping(Magick::Blob(bytes.data(), bytes.size()));
     EXPECT_EQ(tagged.image.width, static_cast<int32_t>(stored.columns()));
     EXPECT_EQ(tagged.image.height, static_cast<int32_t>(stored.rows()));
 }

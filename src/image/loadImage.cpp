@@ -12,17 +12,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 
 #include "image/fatalError.h"
+#include "image/imageLibrary.h"
 
 namespace {
 
-// The decoder's pixel cache holds 8 bytes a pixel in this build (16-bit samples, four
-// channels); the largest picture we accept needs 512 MiB of it, and never a disk file.
-constexpr int64_t maxCacheBytes = 768LL * 1024 * 1024;
 // Enough of the file to recognise every format we read.
 constexpr std::size_t sniffBytes = 16;
 
@@ -48,26 +45,15 @@ const char* sniffFormat(const unsigned char* b, std::size_t n) {
     return nullptr;
 }
 
-// Limits are set before the first read, so that a header lying about its size is
-// refused by the library before it takes any memory for pixels.
-void initMagick() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Magick::InitializeMagick(nullptr);
-        MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, maxImageSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, maxImageSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, maxImagePixels);
-        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, maxCacheBytes);
-        MagickLib::SetMagickResourceLimit(MagickLib::MapResource, 0);
-        MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
-    });
-}
-
-// An image object set to decode only the first frame of the named format; the explicit
-// format keeps the library from guessing one of its own from the contents.
+// An image object set to decode only the first frame of the named format. The name
+// "FORMAT:" affirms that format: without it the library would trade it for one that
+// it guesses from the contents, and might hand that one to an outside program.
 Magick::Image firstFrameReader(const char* format) {
     Magick::Image image;
     image.magick(format);
+    std::string affirmed = format;
+    affirmed += ':';
+    image.fileName(affirmed);
     image.subImage(0);
     image.subRange(1);
     return image;
@@ -164,7 +150,7 @@ void toRgbImage(Magick::Image& decoded, RgbImage& image) {
 }
 
 LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check) {
-    initMagick();
+    initImageLibrary();
     if (LoadFailure f = pingHeader(blob, format, check); f != LoadFailure::none) return failed(f);
     Magick::Image decoded;
     if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)

@@ -1,0 +1,110 @@
+// The reader never starts a program and the program creates no file but its own
+// outputs: every hostile or odd file of the corpus goes through the real program
+// under strace, and its system calls are read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "childProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const strace = "/usr/bin/strace";
+
+struct TracedRun {
+    std::optional<int> status;
+    std::string output;
+    std::vector<std::string> trace;  // one system call a line
+};
+
+TracedRun runTraced(const std::string& picture, const fs::path& outDir) {
+    fs::path log = outDir.parent_path() / (outDir.filename().string() + ".strace");
+    ChildProcess child;
+    TracedRun run;
+    bool started = startChild(
+        child, strace,
+        {"-f", "-qq", "-o", log.string(), "-e",
+         "trace=process,creat,open,openat,mkdir,mkdirat,link,linkat,symlink,symlinkat,rename,"
+         "renameat,renameat2,mknod,mknodat",
+         TESSELMAR_PROGRAM, picture, "-o", (outDir / "pavement.svg").string(), "--backend", "cpu",
+         "--seed", "1"});
+    if (!started) return run;
+    run.status = waitForExit(child, 240);
+    run.output = child.seen;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+    fs::remove(log);
+    return run;
+}
+
+// What the trace shows the program doing beyond reading its picture and writing
+// into outDir: programs started, processes forked, files made elsewhere.
+std::vector<std::string> outsideAccess(const TracedRun& run, const fs::path& outDir) {
+    static const std::regex newProcess(R"(\b(fork|vfork)\(|\bclone3?\()");
+    static const std::regex creation(
+        R"(\b(creat|mkdir|mkdirat|link|linkat|symlink|symlinkat|rename|renameat|renameat2|mknod|mknodat)\(|O_CREAT)");
+    static const std::regex firstPath(R"re("([^"]*)")re");
+    std::vector<std::string> found;
+    int programsStarted = 0;
+    for (const std::string& line : run.trace) {
+        if (line.find("execve(") != std::string::npos && ++programsStarted > 1)
+            found.push_back(line);
+        if (std::regex_search(line, newProcess) && line.find("CLONE_THREAD") == std::string::npos)
+            found.push_back(line);
+        std::smatch path;
+        if (std::regex_search(line, creation) && std::regex_search(line, path, firstPath) &&
+            path[1].str().rfind(outDir.string() + "/", 0) != 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+struct Hostile {
+    std::string name;
+    fs::path path;
+};
+
+void PrintTo(const Hostile& file, std::ostream* out) { *out << file.path; }
+
+std::vector<Hostile> corpusFiles() {
+    std::vector<Hostile> files;
+    for (const auto& entry : fs::directory_iterator(TESSELMAR_TEST_DATA "/corpus"))
+        files.push_back({entry.path().filename().string(), entry.path()});
+    std::sort(files.begin(), files.end(),
+              [](const Hostile& a, const Hostile& b) { return a.name < b.name; });
+    return files;
+}
+
+class NoOutsideAccess : public testing::TestWithParam<Hostile> {};
+
+TEST_P(NoOutsideAccess, StartsNoProgramAndCreatesNoFileElsewhere) {
+    ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
+    fs::path outDir = fs::temp_directory_path() /
+                      ("tesselmar-confined-" + std::to_string(getpid()) + "-" + GetParam().name);
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    TracedRun run = runTraced(GetParam().path.string(), outDir);
+    fs::remove_all(outDir);
+
+    ASSERT_TRUE(run.status.has_value()) << "did not end by itself:\n" << run.output;
+    ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
+    for (const std::string& line : outsideAccess(run, outDir)) ADD_FAILURE() << line;
+    // The library's own messages never reach the user.
+    EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, NoOutsideAccess, testing::ValuesIn(corpusFiles()),
+                         [](const testing::TestParamInfo<Hostile>& info) {
+                             std::string name;
+                             for (char c : info.param.name) name += std::isalnum(c) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
