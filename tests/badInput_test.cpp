@@ -95,6 +95,9 @@ std::vector<BadInputCase> badInputCases() {
         {"HugeGifHeader", corpus("huge.gif"), tooLarge, 1},
         {"HugeBmpHeader", corpus("huge.bmp"), tooLarge, 1},
         {"HugeJpegHeader", corpus("huge.jpg"), tooLarge, 1},
+        // PNG's signature with IFF's "ILBM" behind it: a format the library would hand
+        // to an outside program, were it left to guess.
+        {"DelegateFormatInsidePng", corpus("delegate-ilbm.png"), tooLarge, 1},
         {"CmykJpeg", corpus("cmyk.jpg"), "", 0},
         {"Grey16Png", corpus("grey16.png"), "", 0},
         {"OneBitPng", corpus("one-bit.png"), "", 0},

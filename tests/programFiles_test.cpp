@@ -187,6 +187,41 @@ TEST(ProgramRefusals, BadUseEndsEarlyWithItsStatusAndWritesNothing) {
     }
 }
 
+TEST(ProgramRefusals, ThePictureIsNeverOverwritten) {
+    ScratchFolder folder;
+    writeWhitePpm(folder / "in.png", 64, 64);  // the reader goes by the bytes, not the name
+    writeWhitePpm(folder / "in.csv", 64, 64);
+    std::filesystem::create_symlink(folder / "in.png", folder / "symbolic.png");
+    std::filesystem::create_hard_link(folder / "in.png", folder / "hard.svg");
+    const std::string bytes = fileBytes(folder / "in.png");
+    const std::vector<std::string> before = folder.names();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {"the picture itself", {"-o", folder / "in.png", folder / "in.png"}, folder / "in.png"},
+        {"through a symbolic link",
+         {"-o", folder / "a.svg", "-o", folder / "symbolic.png", folder / "in.png"},
+         folder / "symbolic.png"},
+        {"through a hard link",
+         {"-o", folder / "hard.svg", folder / "in.png"},
+         folder / "hard.svg"},
+        {"as the stones file",
+         {"--stones", folder / "in.csv", folder / "in.csv"},
+         folder / "in.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = runProgram(c.args);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Mosaico sendo criado"), std::string::npos) << run.output;
+        EXPECT_EQ(fileBytes(folder / "in.png"), bytes);
+        EXPECT_EQ(folder.names().size(), before.size());
+    }
+}
+
 TEST(ProgramRefusals, PngBeyondThePixelBudgetIsRefusedBeforeTheMosaic) {
     ScratchFolder folder;
     std::string picture = folder / "white.ppm";

@@ -30,14 +30,23 @@ void drawProgressBar(int done, int total) {
     std::fflush(stderr);
 }
 
+// Writing over the picture would destroy the one thing the user gave us.
+void refuseThePicture(const std::string& path, const std::string& picture) {
+    if (isSameFile(path, picture))
+        refusePath("O arquivo de saida " + path + " e a propria imagem de entrada " + picture +
+                   "; escolha outro nome.");
+}
+
 }  // namespace
 
 void checkOutputPaths(const Options& options) {
     for (const std::string& path : options.outputs) {
+        refuseThePicture(path, options.picture);
         std::string problem = outputPathProblem(path);
         if (!problem.empty()) refusePath(problem);
     }
     if (options.stonesCsv.empty()) return;
+    refuseThePicture(options.stonesCsv, options.picture);
     if (lowercaseExtension(options.stonesCsv) != ".csv")
         refusePath("Os dados das pedras sao gravados em .csv: " + options.stonesCsv);
     std::string problem = folderProblem(options.stonesCsv);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "display/interruptCleanup.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,6 +49,13 @@ std::string folderProblem(const std::string& path) {
     return "";
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::string lowercaseExtension(const std::string& path) {
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -61,18 +70,20 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(std::
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    PendingFile pending;
+    int fd = createPendingFile(name.data(), pending);
     if (fd < 0) return false;
     std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
+    bool ok = file != nullptr;
+    if (ok) {
+        fchmod(fd, newFileMode());
+        ok = write(file);
+        ok = closeComplete(file) && ok;
+    } else {
         close(fd);
-        unlink(name.data());
-        return false;
     }
-    fchmod(fd, newFileMode());
-    bool ok = write(file);
-    ok = closeComplete(file) && ok;
-    if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
-    unlink(name.data());
-    return false;
+    ok = ok && std::rename(name.data(), path.c_str()) == 0;
+    if (!ok) unlink(name.data());
+    releasePendingFile(pending);
+    return ok;
 }

@@ -10,6 +10,9 @@
 // is not a folder or cannot be written, or path itself names a folder.
 std::string folderProblem(const std::string& path);
 
+// True when both paths name one existing file, also through a symbolic or hard link.
+bool isSameFile(const std::string& a, const std::string& b);
+
 // Lowercased extension of path's file name, with its dot ("" when none).
 std::string lowercaseExtension(const std::string& path);
 
