@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/runChecks.h"
 #include "app/sourceWindow.h"
+#include "display/interruptCleanup.h"
 #include "display/stoneData.h"
 #include "display/writePavement.h"
 #include "image/edgeDistance.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
+    removeTemporariesOnInterrupt();
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
     checkOutputPaths(options);
     std::fputs("\nMosaico sendo criado. Aguarde...\n\n", stdout);
