@@ -79,6 +79,7 @@ std::string corpus(const char* file) {
 }
 
 const char* const cannotOpen = "Erro no abertura do arquivo\n\n";
+const char* const cannotReadInfo = "Erro na leitura do arquivo\n\n";
 const char* const cannotDecode = "Erro na leitura da imagem\n\n";
 const char* const tooLarge = "Imagem grande demais para ser lida";
 
@@ -98,6 +99,9 @@ std::vector<BadInputCase> badInputCases() {
         // PNG's signature with IFF's "ILBM" behind it: a format the library would hand
         // to an outside program, were it left to guess.
         {"DelegateFormatInsidePng", corpus("delegate-ilbm.png"), tooLarge, 1},
+        {"PostScriptBehindPng", corpus("postscript-behind-png.png"), cannotReadInfo, 1},
+        {"SvgBehindBmp", corpus("svg-behind-bmp.bmp"), cannotReadInfo, 1},
+        {"DrawingBehindGif", corpus("mvg-behind-gif.gif"), tooLarge, 1},
         {"CmykJpeg", corpus("cmyk.jpg"), "", 0},
         {"Grey16Png", corpus("grey16.png"), "", 0},
         {"OneBitPng", corpus("one-bit.png"), "", 0},
