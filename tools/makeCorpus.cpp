@@ -17,7 +17,8 @@ std::string outDir;
 
 void save(const std::string& name, const Bytes& bytes) {
     std::ofstream out(outDir + "/" + name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes toBytes(const Magick::Blob& blob) {
@@ -42,11 +43,23 @@ Bytes encode(Magick::Image image, const std::string& format) {
     return toBytes(blob);
 }
 
-void put16be(Bytes& b, size_t at, uint32_t v) { b[at] = v >> 8; b[at + 1] = v & 0xff; }
-void put16le(Bytes& b, size_t at, uint32_t v) { b[at] = v & 0xff; b[at + 1] = v >> 8; }
-void put32be(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = v >> (24 - 8 * i); }
-void put32le(Bytes& b, size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = v >> (8 * i); }
-uint32_t get32le(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+void put16be(Bytes& b, size_t at, uint32_t v) {
+    b[at] = v >> 8;
+    b[at + 1] = v & 0xff;
+}
+void put16le(Bytes& b, size_t at, uint32_t v) {
+    b[at] = v & 0xff;
+    b[at + 1] = v >> 8;
+}
+void put32be(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = v >> (24 - 8 * i);
+}
+void put32le(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = v >> (8 * i);
+}
+uint32_t get32le(const Bytes& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 
 uint32_t crc32(const uint8_t* p, size_t n) {
     uint32_t c = 0xffffffffu;
@@ -104,17 +117,18 @@ Bytes bmpTopDown(Bytes bmp) {
     size_t stride = ((bits * width + 31) / 32) * 4;
     Bytes flipped = bmp;
     for (int32_t r = 0; r < height; ++r)
-        std::copy_n(&bmp[offset + r * stride], stride, &flipped[offset + (height - 1 - r) * stride]);
+        std::copy_n(&bmp[offset + r * stride], stride,
+                    &flipped[offset + (height - 1 - r) * stride]);
     put32le(flipped, 22, static_cast<uint32_t>(-height));
     return flipped;
 }
 
 // A JPEG with an EXIF block that says "turn me a quarter": read as stored.
 Bytes withExifOrientation(const Bytes& jpeg) {
-    Bytes tiff = {'M', 'M', 0, 42, 0, 0, 0, 8,  // big-endian, first directory at 8
-                  0, 1,                          // one entry
-                  0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,  // Orientation = 6
-                  0, 0, 0, 0};
+    Bytes tiff = {'M',  'M',  0, 42, 0, 0, 0, 8,              // big-endian, first directory at 8
+                  0,    1,                                    // one entry
+                  0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, 6, 0, 0,  // Orientation = 6
+                  0,    0,    0, 0};
     Bytes app1 = {0xff, 0xe1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     put16be(app1, 2, static_cast<uint32_t>(app1.size() - 2));
@@ -127,9 +141,9 @@ Bytes withExifOrientation(const Bytes& jpeg) {
 // A 16 x 8 GIF with a two-colour palette whose pixels use index 3. Every code
 // is a literal 3-bit code, with a clear code often enough that the width never grows.
 Bytes gifIndexBeyondPalette() {
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 8, 0, 0x80, 0, 0,  // 2-entry table
-                 0, 0, 0, 255, 255, 255,
-                 0x2c, 0, 0, 0, 0, 16, 0, 8, 0, 0, 2};  // descriptor, LZW minimum size 2
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 16,   0, 8, 0, 0x80, 0,  0,  // 2-entry table
+                 0,   0,   0,   255, 255, 255, 0x2c, 0, 0, 0, 0,    16, 0,
+                 8,   0,   0,   2};  // descriptor, LZW minimum size 2
     std::vector<int> codes;
     for (int i = 0; i < 16 * 8; ++i) {
         if (i % 2 == 0) codes.push_back(4);  // clear
@@ -142,7 +156,11 @@ Bytes gifIndexBeyondPalette() {
     for (int code : codes) {
         acc |= static_cast<uint32_t>(code) << bits;
         bits += 3;
-        while (bits >= 8) { packed.push_back(acc & 0xff); acc >>= 8; bits -= 8; }
+        while (bits >= 8) {
+            packed.push_back(acc & 0xff);
+            acc >>= 8;
+            bits -= 8;
+        }
     }
     if (bits > 0) packed.push_back(acc & 0xff);
     for (size_t i = 0; i < packed.size(); i += 255) {
@@ -153,6 +171,27 @@ Bytes gifIndexBeyondPalette() {
     gif.push_back(0);
     gif.push_back(0x3b);
     return gif;
+}
+
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+// Formats that the imaging library decodes through outside programs or other files,
+// each behind a signature that the reader accepts: it must never let the library
+// guess them from the contents.
+void saveHostile() {
+    save("delegate-ilbm.png", text(std::string("\x89PNG\r\n\x1a\nILBMIHDR\0@\0\0\0\0\0\x9f", 24)));
+    save("postscript-behind-png.png",
+         text("\x89PNG\r\n\x1a\n%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 64 64\n"
+              "(/etc/passwd) (r) file\nshowpage\n"));
+    save("svg-behind-bmp.bmp",
+         text("BM<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" height=\"64\">"
+              "<image xlink:href=\"file:///etc/passwd\" width=\"64\" height=\"64\"/></svg>\n"));
+    save("mvg-behind-gif.gif",
+         text("GIF89apush graphic-context\nviewbox 0 0 64 64\n"
+              "image over 0,0 64,64 \"url:http://127.0.0.1/x.png\"\npop graphic-context\n"));
 }
 
 }  // namespace
@@ -201,5 +240,6 @@ int main(int argc, char** argv) {
     Magick::Blob tiff;
     Magick::writeImages(pages.begin(), pages.end(), &tiff, true);
     save("two-pages.tiff", toBytes(tiff));
+    saveHostile();
     return 0;
 }
