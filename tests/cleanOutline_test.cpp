@@ -63,17 +63,17 @@ TEST(CleanOutline, ThinsShortEdgesAndStraightPoints) {
     const RgbImage picture = plainPicture(20, 20, 255);
     for (const ThinningCase& c : cases) {
         SCOPED_TRACE(c.name);
-        junctionCount = 0;
-        Region region = regionOver(c.before);
-        cleanOutline(region, picture, 0.0f);
+        Points junctions;
+        Region region = regionOver(junctions, c.before);
+        cleanOutline(region, junctions, picture, 0.0f);
         EXPECT_EQ(pointList(region), c.after);
     }
 }
 
 TEST(CleanOutline, CentroidCountsRemovedPoints) {
-    junctionCount = 0;
-    Region region = regionOver({{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}});
-    cleanOutline(region, plainPicture(20, 20, 255), 0.0f);
+    Points junctions;
+    Region region = regionOver(junctions, {{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}});
+    cleanOutline(region, junctions, plainPicture(20, 20, 255), 0.0f);
     EXPECT_EQ(region.pointCount, 4);
     EXPECT_EQ(region.centroid, (Point2{10, 9}));
 }
@@ -103,9 +103,9 @@ TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
     const RgbImage picture = plainPicture(20, 20, 255);
     for (const ShrinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        junctionCount = 0;
-        Region region = regionOver(c.before);
-        cleanOutline(region, picture, 4.0f);
+        Points junctions;
+        Region region = regionOver(junctions, c.before);
+        cleanOutline(region, junctions, picture, 4.0f);
         ASSERT_EQ(region.pointCount, static_cast<int32_t>(c.after.size()));
         for (std::size_t k = 0; k < c.after.size(); ++k) {
             EXPECT_NEAR(region.points[k].x, c.after[k].x, 1e-5f) << "point " << k;
@@ -117,7 +117,7 @@ TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
 TEST(CleanOutline, RegionWithoutVerticesStaysEmpty) {
     Region region;
     region.centroid = {3, 3};
-    cleanOutline(region, plainPicture(20, 20, 255), 4.0f);
+    cleanOutline(region, {}, plainPicture(20, 20, 255), 4.0f);
     EXPECT_EQ(region.pointCount, 0);
     EXPECT_EQ(region.centroid, (Point2{0, 0}));
 }

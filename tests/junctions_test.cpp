@@ -17,7 +17,7 @@ using Points = std::vector<Point2>;
 std::vector<int> regionsListing(const Mosaic& mosaic, Point2 position) {
     std::vector<int> listing;
     for (int i = 0; i < mosaic.stoneCount; ++i) {
-        Points at = vertexPositions(mosaic.regions[i]);
+        Points at = vertexPositions(mosaic.regions[i], mosaic.junctions);
         if (std::count(at.begin(), at.end(), position) == 1) listing.push_back(i);
     }
     return listing;
@@ -45,7 +45,7 @@ TEST(ExtractJunctions, TwoByTwoBlocks) {
         extractJunctions(mosaic);
         EXPECT_EQ(regionsListing(mosaic, {1, 1}), c.listing);
         if (!c.listing.empty()) {
-            EXPECT_EQ(junctions[0], (Point2{1, 1})) << "inner junctions first";
+            EXPECT_EQ(mosaic.junctions[0], (Point2{1, 1})) << "inner junctions first";
         }
     }
 }
@@ -53,11 +53,11 @@ TEST(ExtractJunctions, TwoByTwoBlocks) {
 TEST(ExtractJunctions, SingleLabelGetsThePictureCorners) {
     Mosaic mosaic = labelMosaic(8, 6, 1, std::vector<int32_t>(48, 0));
     extractJunctions(mosaic);
-    EXPECT_EQ(junctionCount, 4);
+    EXPECT_EQ(mosaic.junctions.size(), 4u);
     const Region& region = mosaic.regions[0];
     EXPECT_EQ(region.centroid, (Point2{4, 3}));
     EXPECT_EQ(region.pointCount, 0);
-    EXPECT_EQ(vertexPositions(region), (Points{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
+    EXPECT_EQ(vertexPositions(region, mosaic.junctions), (Points{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
 }
 
 TEST(ExtractJunctions, QuadrantsGiveExactBorderJunctionsInCreationOrder) {
@@ -69,14 +69,15 @@ TEST(ExtractJunctions, QuadrantsGiveExactBorderJunctionsInCreationOrder) {
     extractJunctions(mosaic);
     // Inner, then left, bottom, right, top border, then the four picture corners.
     Points expected = {{2, 2}, {0, 2}, {2, 0}, {4, 2}, {2, 4}, {0, 0}, {0, 4}, {4, 4}, {4, 0}};
-    ASSERT_EQ(junctionCount, 9);
-    EXPECT_EQ(Points(junctions.begin(), junctions.begin() + 9), expected);
+    EXPECT_EQ(mosaic.junctions, expected);
 
     // Counter-clockwise from the direction just past straight left of the centre.
-    EXPECT_EQ(vertexPositions(mosaic.regions[0]), (Points{{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
-    EXPECT_EQ(vertexPositions(mosaic.regions[1]), (Points{{2, 0}, {4, 0}, {4, 2}, {2, 2}}));
-    EXPECT_EQ(vertexPositions(mosaic.regions[2]), (Points{{2, 2}, {4, 2}, {4, 4}, {2, 4}}));
-    EXPECT_EQ(vertexPositions(mosaic.regions[3]), (Points{{0, 2}, {2, 2}, {2, 4}, {0, 4}}));
+    const std::vector<Points> corners = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+                                         {{2, 0}, {4, 0}, {4, 2}, {2, 2}},
+                                         {{2, 2}, {4, 2}, {4, 4}, {2, 4}},
+                                         {{0, 2}, {2, 2}, {2, 4}, {0, 4}}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vertexPositions(mosaic.regions[i], mosaic.junctions), corners[i]) << i;
     EXPECT_EQ(mosaic.regions[2].centroid, (Point2{3, 3}));
 }
 
@@ -93,7 +94,8 @@ TEST(ExtractJunctions, IslandsEmptyStonesAndForeignIdsGetNoVertices) {
         EXPECT_EQ(mosaic.regions[i].centroid, (Point2{0, 0})) << "stone " << i;
     }
     // Stone 0 still gets its corners where it meets the foreign ids.
-    EXPECT_EQ(vertexPositions(mosaic.regions[0]), (Points{{0, 0}, {3, 0}, {3, 2}, {3, 4}, {0, 4}}));
+    EXPECT_EQ(vertexPositions(mosaic.regions[0], mosaic.junctions),
+              (Points{{0, 0}, {3, 0}, {3, 2}, {3, 4}, {0, 4}}));
 }
 
 TEST(ExtractJunctions, RegionBeyondItsRoomStopsWithoutTouchingNeighbours) {
@@ -109,44 +111,71 @@ TEST(ExtractJunctions, RegionBeyondItsRoomStopsWithoutTouchingNeighbours) {
     EXPECT_EQ(mosaic.regions[0].vertexCount, regionRoom);
     for (int col = 1; col < width - 1; ++col) {
         float x = static_cast<float>(col);
-        EXPECT_EQ(vertexPositions(mosaic.regions[col + 1]),
+        EXPECT_EQ(vertexPositions(mosaic.regions[col + 1], mosaic.junctions),
                   (Points{{x, 1}, {x + 1, 1}, {x + 1, 2}, {x, 2}}))
             << "stone " << col + 1;
     }
 }
 
-TEST(JunctionList, GrowsByDoublingBeforeTheStoreThatNeedsRoom) {
-    junctionCount = 0;
-    const int32_t capacity = junctionCapacity;
-    for (int32_t k = 0; k < capacity; ++k) appendJunction({float(k), 0.5f});
-    EXPECT_EQ(junctionCapacity, capacity);
-    EXPECT_EQ(appendJunction({-1, -1}), capacity);
-    EXPECT_EQ(junctionCapacity, 2 * capacity);
-    ASSERT_GE(junctions.size(), static_cast<std::size_t>(junctionCapacity));
-    for (int32_t k = 0; k < capacity; ++k) ASSERT_EQ(junctions[k], (Point2{float(k), 0.5f}));
-    EXPECT_EQ(junctions[capacity], (Point2{-1, -1}));
+TEST(ExtractJunctions, ManyJunctionsAllKeptInCreationOrder) {
+    // Four ids in a 2 x 2 pattern: every inner pixel corner is a four-way junction,
+    // 19 x 19 of them, then 19 on each side and the 4 picture corners.
+    const int side = 20;
+    std::vector<int32_t> ids(side * side);
+    for (int k = 0; k < side * side; ++k) ids[k] = k % 2 + 2 * (k / side % 2);
+    Mosaic mosaic = labelMosaic(side, side, 4, ids);
+    extractJunctions(mosaic);
+
+    ASSERT_EQ(mosaic.junctions.size(), 19u * 19u + 4u * 19u + 4u);
+    EXPECT_EQ(mosaic.junctions[0], (Point2{1, 1}));
+    EXPECT_EQ(mosaic.junctions[19], (Point2{1, 2})) << "row by row from the bottom";
+    EXPECT_EQ(mosaic.junctions[360], (Point2{19, 19}));
+    EXPECT_EQ(mosaic.junctions[361], (Point2{0, 1})) << "then the left border";
+    EXPECT_EQ(mosaic.junctions[380], (Point2{1, 0})) << "the bottom border";
+    EXPECT_EQ(mosaic.junctions[399], (Point2{20, 1})) << "the right border";
+    EXPECT_EQ(mosaic.junctions[418], (Point2{1, 20})) << "the top border";
+    const Points pictureCorners = {{0, 0}, {0, 20}, {20, 20}, {20, 0}};
+    EXPECT_EQ(Points(mosaic.junctions.end() - 4, mosaic.junctions.end()), pictureCorners);
+    // Each id meets about a hundred junctions; its record keeps the first 64.
+    for (const Region& region : mosaic.regions) EXPECT_EQ(region.vertexCount, regionRoom);
 }
 
 TEST(SortRegionVertices, ExactAngleTiesFollowTheJunctionIndex) {
-    junctionCount = 0;
+    Points junctions;
     // Two pairs on rays from the centre (2, 2): (0, 2)/(1, 2) and (4, 2)/(3, 2).
-    Region region = regionOver({{4, 2}, {1, 2}, {2, 4}, {0, 2}, {3, 2}, {2, 0}});
+    Region region = regionOver(junctions, {{4, 2}, {1, 2}, {2, 4}, {0, 2}, {3, 2}, {2, 0}});
     std::reverse(region.vertices.begin(), region.vertices.begin() + region.vertexCount);
-    sortRegionVertices(region);
+    sortRegionVertices(region, junctions);
     EXPECT_EQ(region.centroid, (Point2{2, 2}));
-    EXPECT_EQ(vertexPositions(region), (Points{{2, 0}, {4, 2}, {3, 2}, {2, 4}, {1, 2}, {0, 2}}));
+    EXPECT_EQ(vertexPositions(region, junctions),
+              (Points{{2, 0}, {4, 2}, {3, 2}, {2, 4}, {1, 2}, {0, 2}}));
 }
 
 TEST(UpdateCentroid, FollowsMovedJunctions) {
-    junctionCount = 0;
-    Region region = regionOver({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    Points junctions;
+    Region region = regionOver(junctions, {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
     junctions[region.vertices[2]] = {8, 8};
-    updateCentroid(region);
+    updateCentroid(region, junctions);
     EXPECT_EQ(region.centroid, (Point2{3, 3}));
     Region empty;
     empty.centroid = {5, 5};
-    updateCentroid(empty);
+    updateCentroid(empty, junctions);
     EXPECT_EQ(empty.centroid, (Point2{0, 0}));
+}
+
+TEST(ExtractJunctions, StartsAfreshOnEveryCall) {
+    // A mosaic extracted twice, and a second mosaic after it, list the same
+    // junctions as one extracted once: nothing is left over between calls.
+    const std::vector<int32_t> ids = {3, 3, 2, 2, 3, 3, 2, 2, 0, 0, 1, 1, 0, 0, 1, 1};
+    Mosaic once = labelMosaic(4, 4, 4, ids);
+    extractJunctions(once);
+    Mosaic twice = labelMosaic(4, 4, 4, ids);
+    extractJunctions(twice);
+    extractJunctions(twice);
+    EXPECT_EQ(twice.junctions, once.junctions);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(vertexPositions(twice.regions[i], twice.junctions),
+                  vertexPositions(once.regions[i], once.junctions));
 }
 
 }  // namespace

@@ -43,18 +43,20 @@ inline void setRed(RgbImage& picture, int col, int row, uint8_t red) {
     picture.data[3 * pixelIndex(picture.width, col, row)] = red;
 }
 
-// A region over fresh junctions at the given positions, in the given order,
+// A region over junctions appended at the given positions, in the given order,
 // with its polygon copied from them (the state snapping leaves).
-inline Region regionOver(const std::vector<Point2>& corners) {
+inline Region regionOver(std::vector<Point2>& junctions, const std::vector<Point2>& corners) {
     Region region;
     for (Point2 corner : corners) {
-        region.vertices[region.vertexCount++] = appendJunction(corner);
+        region.vertices[region.vertexCount++] = static_cast<int32_t>(junctions.size());
+        junctions.push_back(corner);
         region.points[region.pointCount++] = corner;
     }
     return region;
 }
 
-inline std::vector<Point2> vertexPositions(const Region& region) {
+inline std::vector<Point2> vertexPositions(const Region& region,
+                                           const std::vector<Point2>& junctions) {
     std::vector<Point2> positions;
     for (int32_t j = 0; j < region.vertexCount; ++j)
         positions.push_back(junctions[region.vertices[j]]);

@@ -34,17 +34,17 @@ SplitPicture splitAt(int width, int height, int edgeX) {
 
 TEST(SnapRegionToEdges, PullsOnlyWrongSideCornersInsideTheFrame) {
     const SplitPicture split = splitAt(10, 10, 5);
-    junctionCount = 0;
+    Points junctions;
     // A white region (centroid (6.25, 5)) reaching over the outline at x = 5.
-    Region white = regionOver({{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    Region white = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
     // Its corners on black lie in the outermost column or row, or on its own side.
-    Region frame = regionOver({{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}});
-    snapRegionToEdges(white, split.picture, split.field);
-    snapRegionToEdges(frame, split.picture, split.field);
+    Region frame = regionOver(junctions, {{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}});
+    snapRegionToEdges(white, junctions, split.picture, split.field);
+    snapRegionToEdges(frame, junctions, split.picture, split.field);
 
     // Half the field's 0.5 at pixel (4, 3), against the gradient (-1, 0).
-    EXPECT_EQ(vertexPositions(white), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
-    EXPECT_EQ(vertexPositions(frame), (Points{{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}}));
+    EXPECT_EQ(vertexPositions(white, junctions), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
+    EXPECT_EQ(vertexPositions(frame, junctions), (Points{{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}}));
     EXPECT_EQ(white.centroid, (Point2{6.25f, 5}));
     EXPECT_EQ(white.pointCount, 0);
 }
@@ -54,7 +54,8 @@ TEST(SnapRegionToEdges, RegionWithoutVerticesGetsOriginCentroidAndNoPoints) {
     Region empty;
     empty.centroid = {3, 3};
     empty.pointCount = 2;
-    snapRegionToEdges(empty, split.picture, split.field);
+    Points junctions;
+    snapRegionToEdges(empty, junctions, split.picture, split.field);
     EXPECT_EQ(empty.centroid, (Point2{0, 0}));
     EXPECT_EQ(empty.pointCount, 0);
 }
@@ -73,7 +74,7 @@ TEST(SnapOutlines, MovesSharedCornersThenBuildsShrunkPolygons) {
     // The black stones pull the centre corner left by a quarter pixel or more,
     // the white ones push it back once it crosses x = 3: five passes of this
     // leave it on the outline.
-    EXPECT_EQ(junctions[0], (Point2{3, 4}));
+    EXPECT_EQ(mosaic.junctions[0], (Point2{3, 4}));
     // 64 pixels over 4 stones: spacing 4, each point moves half a pixel inward.
     const Region& lowerLeft = mosaic.regions[0];
     ASSERT_EQ(lowerLeft.pointCount, 4);

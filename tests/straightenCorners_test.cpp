@@ -50,10 +50,10 @@ TEST(StraightenRegion, OnlyCornersWiderThan120DegreesOffTheBorderMove) {
     const RgbImage picture = plainPicture(128, 128, 255);
     for (const CornerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        junctionCount = 0;
-        Region region = regionOver(c.vertices);
-        straightenRegion(region, picture);
-        Points after = vertexPositions(region);
+        Points junctions;
+        Region region = regionOver(junctions, c.vertices);
+        straightenRegion(region, junctions, picture);
+        Points after = vertexPositions(region, junctions);
         int n = static_cast<int>(c.vertices.size());
         for (int i = 0; i < n; ++i) {
             if (i != c.moved) {
@@ -74,20 +74,20 @@ TEST(StraightenRegion, OneCallMovesAtMostAllButFourVertices) {
     six.push_back({2, 24});
     const RgbImage picture = plainPicture(32, 32, 255);
 
-    junctionCount = 0;
-    Region region = regionOver(five);
-    straightenRegion(region, picture);
-    EXPECT_EQ(vertexPositions(region)[1], (Point2{16, 4}));
-    EXPECT_EQ(vertexPositions(region)[3], five[3]);
+    Points junctions;
+    Region region = regionOver(junctions, five);
+    straightenRegion(region, junctions, picture);
+    EXPECT_EQ(vertexPositions(region, junctions)[1], (Point2{16, 4}));
+    EXPECT_EQ(vertexPositions(region, junctions)[3], five[3]);
     // The straightened vertex is now a 180-degree corner: it takes the fresh
     // budget of the next call again, and the second bulge never gets its turn.
-    straightenRegion(region, picture);
-    EXPECT_EQ(vertexPositions(region)[3], five[3]);
+    straightenRegion(region, junctions, picture);
+    EXPECT_EQ(vertexPositions(region, junctions)[3], five[3]);
 
-    junctionCount = 0;
-    region = regionOver(six);
-    straightenRegion(region, picture);
-    Points after = vertexPositions(region);
+    junctions.clear();
+    region = regionOver(junctions, six);
+    straightenRegion(region, junctions, picture);
+    Points after = vertexPositions(region, junctions);
     EXPECT_EQ(after[1], (Point2{16, 4}));
     expectFootOfPerpendicular(after[3], six[3], six[2], six[4]);
 }

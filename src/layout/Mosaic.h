@@ -8,8 +8,8 @@
 
 #include "image/Image.h"
 #include "image/Point2.h"
+#include "layout/Region.h"
 #include "layout/Stone.h"
-#include "outline/Region.h"
 
 // Who computes the label image.
 enum class LabelRenderer {
@@ -28,6 +28,10 @@ struct Mosaic {
     std::vector<int32_t> pixelCounts;  // label pixels per stone, latest iteration
     std::vector<Stone> stones;
     std::vector<Region> regions;
+    // Pixel corners where three or more regions meet, where two meet the border, and
+    // the picture's corners. Regions list them by index, so neighbouring stones share
+    // their corners exactly until snapping copies them into each region's polygon.
+    std::vector<Point2> junctions;
 
     LabelRenderer renderer = LabelRenderer::cpu;
     // Called after each relaxation iteration with (done, total); may be empty.

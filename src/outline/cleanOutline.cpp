@@ -9,11 +9,6 @@
 
 namespace {
 
-// Border points stay: the stones along the frame must keep covering it.
-bool onBorder(Point2 p, float w, float h) {
-    return p.x == 0.0f || p.x == w || p.y == 0.0f || p.y == h;
-}
-
 float length(Point2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
@@ -24,7 +19,8 @@ void removePoint(Region& region, int32_t m) {
 }
 
 // After a removal the scan moves on: the edge from i to its new successor is
-// not tested again in this sweep.
+// not tested again in this sweep. Border points stay: the stones along the frame
+// must keep covering it.
 void dropShortEdges(Region& region, float w, float h) {
     for (int32_t i = 0; i < region.pointCount; ++i) {
         int32_t j = (i + 1) % region.pointCount;
@@ -54,8 +50,9 @@ void dropStraightPoints(Region& region, float w, float h) {
 
 }  // namespace
 
-void cleanOutline(Region& region, const RgbImage& source, float halfSpacing) {
-    updateCentroid(region);
+void cleanOutline(Region& region, const std::vector<Point2>& junctions, const RgbImage& source,
+                  float halfSpacing) {
+    updateCentroid(region, junctions);
     float w = static_cast<float>(source.width);
     float h = static_cast<float>(source.height);
     dropShortEdges(region, w, h);

@@ -3,7 +3,11 @@
 // toward its centre, which opens the joints between stones.
 #pragma once
 
-#include "image/Image.h"
-#include "outline/Region.h"
+#include <vector>
 
-void cleanOutline(Region& region, const RgbImage& source, float halfSpacing);
+#include "image/Image.h"
+#include "layout/Region.h"
+
+// The centroid is taken over the junctions the region lists, before any point goes.
+void cleanOutline(Region& region, const std::vector<Point2>& junctions, const RgbImage& source,
+                  float halfSpacing);

@@ -16,7 +16,7 @@ bool insideFrame(Point2 p, const RgbImage& source) {
            p.y < static_cast<float>(source.height - 1);
 }
 
-void copyVerticesToPoints(Region& region) {
+void copyVerticesToPoints(Region& region, const std::vector<Point2>& junctions) {
     for (int32_t j = 0; j < region.vertexCount && region.pointCount < regionRoom; ++j) {
         region.points[region.pointCount++] = junctions[region.vertices[j]];
     }
@@ -24,8 +24,9 @@ void copyVerticesToPoints(Region& region) {
 
 }  // namespace
 
-void snapRegionToEdges(Region& region, const RgbImage& source, const FloatImage& distance) {
-    updateCentroid(region);
+void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
+                       const FloatImage& distance) {
+    updateCentroid(region, junctions);
     region.pointCount = 0;
     if (region.vertexCount == 0) return;
     // A centroid on the right or top border line is read from the last column or row.
@@ -50,8 +51,9 @@ void snapOutlines(Mosaic& mosaic) {
     float halfSpacing = stoneSpacing(mosaic) * 0.5f;
     for (int pass = 0; pass < snapPasses; ++pass) {
         for (Region& region : mosaic.regions)
-            snapRegionToEdges(region, *mosaic.source, *mosaic.distance);
+            snapRegionToEdges(region, mosaic.junctions, *mosaic.source, *mosaic.distance);
     }
-    for (Region& region : mosaic.regions) copyVerticesToPoints(region);
-    for (Region& region : mosaic.regions) cleanOutline(region, *mosaic.source, halfSpacing);
+    for (Region& region : mosaic.regions) copyVerticesToPoints(region, mosaic.junctions);
+    for (Region& region : mosaic.regions)
+        cleanOutline(region, mosaic.junctions, *mosaic.source, halfSpacing);
 }

@@ -7,4 +7,6 @@
 constexpr int snapPasses = 5;
 
 void snapOutlines(Mosaic& mosaic);
-void snapRegionToEdges(Region& region, const RgbImage& source, const FloatImage& distance);
+// One region's pass: moves the junctions it lists, shared with its neighbours.
+void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
+                       const FloatImage& distance);

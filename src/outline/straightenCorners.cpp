@@ -9,11 +9,6 @@
 
 namespace {
 
-// Border junctions stay put: the picture's frame must keep its straight sides.
-bool onBorder(Point2 p, float w, float h) {
-    return p.x == 0.0f || p.x == w || p.y == 0.0f || p.y == h;
-}
-
 // In degrees; a zero neighbour vector gives 90, and a dot product that rounding
 // pushes past 1 gives NaN, which no comparison accepts.
 float cornerAngle(Point2 previous, Point2 corner, Point2 next) {
@@ -37,7 +32,7 @@ Point2 footOnLine(Point2 previous, Point2 corner, Point2 next) {
 
 }  // namespace
 
-void straightenRegion(Region& region, const RgbImage& source) {
+void straightenRegion(Region& region, std::vector<Point2>& junctions, const RgbImage& source) {
     int32_t n = region.vertexCount;
     if (n <= 4) return;
     float w = static_cast<float>(source.width);
@@ -47,6 +42,7 @@ void straightenRegion(Region& region, const RgbImage& source) {
         Point2& corner = junctions[region.vertices[i]];
         Point2 previous = junctions[region.vertices[i == 0 ? n - 1 : i - 1]];
         Point2 next = junctions[region.vertices[i == n - 1 ? 0 : i + 1]];
+        // Border junctions stay put: the picture's frame keeps its straight sides.
         if (!(cornerAngle(previous, corner, next) > 120.0f) || onBorder(corner, w, h)) continue;
         corner = footOnLine(previous, corner, next);
         // A polygon must keep at least four corners of its own.
@@ -56,6 +52,7 @@ void straightenRegion(Region& region, const RgbImage& source) {
 
 void straightenCorners(Mosaic& mosaic) {
     for (int pass = 0; pass < straightenPasses; ++pass) {
-        for (Region& region : mosaic.regions) straightenRegion(region, *mosaic.source);
+        for (Region& region : mosaic.regions)
+            straightenRegion(region, mosaic.junctions, *mosaic.source);
     }
 }

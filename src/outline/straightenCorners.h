@@ -7,4 +7,5 @@
 constexpr int straightenPasses = 5;
 
 void straightenCorners(Mosaic& mosaic);
-void straightenRegion(Region& region, const RgbImage& source);
+// One region's pass: moves the junctions it lists, shared with its neighbours.
+void straightenRegion(Region& region, std::vector<Point2>& junctions, const RgbImage& source);
