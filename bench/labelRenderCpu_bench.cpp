@@ -16,7 +16,7 @@ const Mosaic& relaxedMosaic() {
         Mosaic relaxed = fixture->scattered;
         relaxed.renderer = LabelRenderer::cpu;
         renderLabels(relaxed, false);
-        relaxStones(relaxed);
+        relaxStones(relaxed, makeOrientationNoise());
         return relaxed;
     }();
     return mosaic;

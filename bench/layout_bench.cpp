@@ -11,6 +11,7 @@ namespace {
 
 void layoutStage(benchmark::State& state, LabelRenderer renderer) {
     std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
+    const PerlinNoise noise = makeOrientationNoise();
     if (renderer == LabelRenderer::gl && !useHeadlessGl(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
@@ -18,7 +19,7 @@ void layoutStage(benchmark::State& state, LabelRenderer renderer) {
         mosaic.renderer = renderer;
         state.ResumeTiming();
         renderLabels(mosaic, false);
-        relaxStones(mosaic);
+        relaxStones(mosaic, noise);
         benchmark::DoNotOptimize(mosaic.labels.data());
     }
 }

@@ -10,7 +10,7 @@
 
 #include "app/glContext.h"
 #include "image/edgeDistance.h"
-#include "layout/buildMosaic.h"
+#include "layout/scatterStones.h"
 
 struct MosaicFixture {
     RgbImage picture;
@@ -33,14 +33,13 @@ inline std::unique_ptr<MosaicFixture> makeMosaicFixture(int side = 512) {
         }
     fixture->field = makeEdgeDistance(picture);
     std::srand(1);
-    scatterStones(fixture->scattered, picture, fixture->field, defaultStoneSize);
+    fixture->scattered = scatterStones(picture, fixture->field, defaultStoneSize);
     return fixture;
 }
 
 // Makes the headless OpenGL context current for an OpenGL measurement, or marks
 // the benchmark skipped when none can be made.
 inline bool useHeadlessGl(benchmark::State& state) {
-    pavementWindow = 0;
     if (!createHeadlessContext()) {
         state.SkipWithError("no headless OpenGL context");
         return false;

@@ -7,7 +7,13 @@
 #include <cstdlib>
 
 #include "image/edgeDistance.h"
-#include "layout/buildMosaic.h"
+#include "layout/PerlinNoise.h"
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
+#include "outline/junctions.h"
+#include "outline/snapOutlines.h"
+#include "outline/straightenCorners.h"
 
 namespace {
 
@@ -67,13 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!pictureFromBytes(data, size, picture, seed)) return 0;
     FloatImage distance = makeEdgeDistance(picture);
 
+    // The program's stages from the scatter on, in the order src/app/main.cpp runs them.
     std::srand(seed);
-    Mosaic mosaic;
-    scatterStones(mosaic, picture, distance, defaultStoneSize);
+    Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
+    const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
-    activeMosaic = &mosaic;
-    runPipeline(mosaic);
+    renderLabels(mosaic, false);
+    relaxStones(mosaic, noise);
+    extractJunctions(mosaic);
+    straightenCorners(mosaic);
+    snapOutlines(mosaic);
     checkMosaic(mosaic);
-    activeMosaic = nullptr;
     return 0;
 }

@@ -40,7 +40,7 @@ TEST(StoneIsWhite, TakesThePictureUnderTheTruncatedClampedCentroid) {
 // Without a mosaic the callback touches neither OpenGL nor GLUT, which here
 // has not even been initialised.
 TEST(DisplayPavement, WithoutAMosaicDoesNothing) {
-    Mosaic* previous = activeMosaic;
+    const Mosaic* previous = activeMosaic;
     activeMosaic = nullptr;
     displayPavement();
     activeMosaic = previous;

@@ -10,14 +10,13 @@
 
 #include "app/glContext.h"
 #include "image/edgeDistance.h"
-#include "layout/buildMosaic.h"
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
 
 namespace {
 
 bool headlessGl() {
-    pavementWindow = 0;
     return createHeadlessContext();
 }
 
@@ -94,12 +93,12 @@ TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
                 for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(128, col, row) + c] = 0;
     FloatImage field = makeEdgeDistance(picture);
     std::srand(5);
-    Mosaic mosaic;
-    scatterStones(mosaic, picture, field, defaultStoneSize);
+    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
+    const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
     SCOPED_TRACE("first render");
     expectRenderersAgree(mosaic, false);
-    relaxStones(mosaic);
+    relaxStones(mosaic, noise);
     SCOPED_TRACE("relaxed");
     expectRenderersAgree(mosaic, true);
 }

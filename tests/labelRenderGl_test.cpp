@@ -11,15 +11,14 @@
 #include <GL/freeglut.h>
 
 #include "app/glContext.h"
-#include "layout/buildMosaic.h"
 #include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
 #include "x11Window.h"
 
 namespace {
 
 // The render draws into whatever context is current: here the headless one.
 bool headlessGl() {
-    pavementWindow = 0;
     return createHeadlessContext();
 }
 
@@ -240,17 +239,16 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
         char* argv[] = {name, nullptr};
         initWindowSystem(&argc, argv, width, height);
     }
-    createPavementWindow();
+    int window = createPavementWindow();
     closeTestDisplay(display);
-    ASSERT_NE(pavementWindow, 0);
+    ASSERT_NE(window, 0);
     for (bool oriented : {false, true}) {
         Mosaic mosaic = randomMosaic(width, height, 60, 7, oriented);
         expectNearestShapes(mosaic, oriented);
     }
     // freeglut destroys windows in its event loop; leave none on the display.
-    glutDestroyWindow(pavementWindow);
+    glutDestroyWindow(window);
     glutMainLoopEvent();
-    pavementWindow = 0;
 }
 
 }  // namespace

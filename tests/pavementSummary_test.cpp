@@ -15,7 +15,7 @@
 #include "display/displayPavement.h"
 #include "image/edgeDistance.h"
 #include "image/loadImage.h"
-#include "layout/buildMosaic.h"
+#include "inProcessPavement.h"
 
 namespace {
 
@@ -49,13 +49,7 @@ TEST(PavementSummary, ExampleWithFixedSeedMatchesTheCheckedInSummary) {
     LoadResult picture = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png");
     ASSERT_EQ(picture.failure, LoadFailure::none);
     FloatImage distance = makeEdgeDistance(picture.image);
-    std::srand(2026);
-    Mosaic mosaic;
-    scatterStones(mosaic, picture.image, distance, defaultStoneSize);
-    mosaic.renderer = LabelRenderer::cpu;
-    activeMosaic = &mosaic;
-    runPipeline(mosaic);
-    activeMosaic = nullptr;
+    Mosaic mosaic = cpuPavement(picture.image, distance, 2026);
 
     std::string summary = summarize(mosaic);
     std::string path = std::string(TESSELMAR_TEST_DATA) + "/pavement-summary.txt";

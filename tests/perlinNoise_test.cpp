@@ -1,5 +1,5 @@
-// The orientation noise: its fixed draw sequence, its tables, and the values
-// the field must take at whole points, across its period and over octaves.
+// The orientation noise: the generator it reseeds, its tables, and the values
+// the field takes with its seed, at whole points, across its period and over octaves.
 #include "layout/PerlinNoise.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +16,40 @@ std::unique_ptr<PerlinNoise> freshNoise() {
     return std::make_unique<PerlinNoise>(4, 4.0f, 1.0f, 143);
 }
 
-TEST(PerlinNoise, BuildsItsTablesFromExactly7167DrawsAfterItsSeed) {
+TEST(PerlinNoise, MakingItReseedsTheGeneratorAndEvaluatingDrawsNothing) {
+    // Whatever the generator's state before, the same number comes after the
+    // tables: they are drawn right after srand(143), as many draws each time.
+    for (unsigned before : {1u, 99u}) {
+        std::srand(before);
+        std::rand();
+        auto noise = freshNoise();
+        EXPECT_EQ(std::rand(), 1536464573) << "generator seeded with " << before << " before";
+    }
     auto noise = freshNoise();
-    std::srand(99);
-    noise->gradientNoise2(Point2{0.3f, 0.6f});
-    int afterBuild = std::rand();
-
-    std::srand(143);
-    for (int i = 0; i < 7167; ++i) std::rand();
-    EXPECT_EQ(afterBuild, std::rand());
-
-    // Later calls neither reseed nor draw.
     std::srand(7);
     int expected = std::rand();
     std::srand(7);
     noise->gradientNoise2(Point2{0.3f, 0.6f});
-    EXPECT_EQ(expected, std::rand());
+    noise->fractalNoise2(Point2{0.3f, 0.6f});
+    EXPECT_EQ(std::rand(), expected);
+}
+
+// Values of the field with seed 143: a change to the draws, the tables or the
+// interpolation turns every stone in open areas differently.
+TEST(PerlinNoise, TakesItsValuesFromTheSeed) {
+    auto noise = freshNoise();
+    EXPECT_EQ(noise->permutation[0], 473);
+    EXPECT_EQ(noise->permutation[3], 362);
+    EXPECT_EQ(noise->gradients1[0], 0.1171875f);
+    EXPECT_EQ(noise->gradients2[0][0], 0.905142128f);
+    EXPECT_EQ(noise->gradients2[0][1], -0.425109208f);
+    EXPECT_EQ(noise->gradientNoise2(Point2{0.3f, 0.6f}), -0.167626888f);
+    EXPECT_EQ(noise->gradientNoise2(Point2{10.25f, 3.75f}), 0.139766902f);
+    EXPECT_EQ(noise->gradientNoise2(Point2{700.125f, 2.5f}), -0.0337328315f);
 }
 
 TEST(PerlinNoise, TablesHoldAPermutationAndUnitGradientsDuplicatedPastTheEnd) {
     auto noise = freshNoise();
-    noise->gradientNoise2(Point2{});
     std::set<int> entries(noise->permutation, noise->permutation + 1024);
     ASSERT_EQ(entries.size(), 1024u);
     EXPECT_EQ(*entries.begin(), 0);
@@ -84,33 +97,22 @@ TEST(PerlinNoise, RepeatsEvery1024UnitsAlongEachAxis) {
     }
 }
 
-TEST(PerlinNoise, FractalSumScalesThePointAndWeighsTheOctaves) {
+TEST(PerlinNoise, FractalSumOfScaledOctaves) {
     auto noise = freshNoise();
-    Point2 origin{0, 0};
-    EXPECT_EQ(noise->fractalNoise2(origin), 0.0f);
-    EXPECT_EQ(origin, (Point2{0, 0}));
-
-    Point2 quarter{0.25f, 0.5f};
-    noise->fractalNoise2(quarter);
-    EXPECT_EQ(quarter, (Point2{16, 32}));
-
-    Point2 p{0.3f, 0.7f};
-    Point2 scratch = p;
-    float expected = 0.0f, weight = 1.0f, scale = 4.0f;
-    for (int octave = 0; octave < 4; ++octave, weight *= 0.5f, scale *= 2.0f)
-        expected += weight * noise->gradientNoise2(Point2{p.x * scale, p.y * scale});
-    EXPECT_EQ(noise->fractalNoise2(scratch), expected);
-    EXPECT_NE(expected, 0.0f);
-
-    PerlinNoise silent(0, 3.0f, 1.0f, 143);
-    Point2 q{0.5f, 2.0f};
-    EXPECT_EQ(silent.fractalNoise2(q), 0.0f);
-    EXPECT_EQ(q, (Point2{1.5f, 6.0f}));
+    // The first octave alone at four times the point, then three more at half the weight each.
+    EXPECT_EQ(noise->gradientNoise2(Point2{1.2f, 2.8f}), -0.13440901f);
+    EXPECT_EQ(PerlinNoise(1, 4.0f, 0.5f, 143).fractalNoise2(Point2{0.3f, 0.7f}), -0.0672045052f);
+    EXPECT_EQ(PerlinNoise(2, 4.0f, 1.0f, 143).fractalNoise2(Point2{0.3f, 0.7f}), -0.232780337f);
+    EXPECT_EQ(noise->fractalNoise2(Point2{0.3f, 0.7f}), -0.246604115f);
+    EXPECT_EQ(noise->fractalNoise2(Point2{0.1f, 0.35f}), 0.209532663f);
+    EXPECT_EQ(noise->fractalNoise2(Point2{0.7f, 0.05f}), 0.271889687f);
+    // Whole points after the frequency vanish in every octave.
+    EXPECT_EQ(noise->fractalNoise2(Point2{0.5f, 0.25f}), 0.0f);
+    EXPECT_EQ(PerlinNoise(0, 3.0f, 1.0f, 143).fractalNoise2(Point2{0.3f, 0.7f}), 0.0f);
 }
 
-TEST(PerlinNoise, OrientationNoiseIsOneObjectWithTheProgramsParameters) {
-    PerlinNoise& noise = orientationNoise();
-    EXPECT_EQ(&noise, &orientationNoise());
+TEST(PerlinNoise, OrientationNoiseHasTheProgramsParameters) {
+    PerlinNoise noise = makeOrientationNoise();
     EXPECT_EQ(noise.octaves, 4);
     EXPECT_EQ(noise.frequency, 4.0f);
     EXPECT_EQ(noise.amplitude, 1.0f);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -11,8 +12,8 @@
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
-#include "layout/buildMosaic.h"
 #include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ void setLabel(Mosaic& mosaic, int col, int row, int32_t id) {
     pixel[2] = static_cast<uint8_t>(id / 256);
 }
 
-// The turn relaxation gives a stone in an open area; x is scaled by the height.
-float noiseAngle(Point2 seed, int width, int height) {
-    Point2 scratch{seed.x / height, seed.y / width};
-    float n = orientationNoise().fractalNoise2(scratch);
-    return (n + 0.015625f) * 180.0f;
-}
-
 // A 32 x 16 white picture (no outline anywhere) and three stones whose first
 // label image is drawn by hand: stone 0 owns the bottom half, stone 2 the top
 // left quarter, stone 1 nothing; the rest is background and one id past the end.
@@ -40,8 +34,7 @@ TEST(RelaxStones, MovesStonesToTheCentroidOfTheirPixelsAndSkipsOtherIds) {
     RgbImage picture = whitePicture(32, 16);
     FloatImage field = makeEdgeDistance(picture);
     std::srand(3);
-    Mosaic mosaic;
-    scatterStones(mosaic, picture, field, 6.5f);
+    Mosaic mosaic = scatterStones(picture, field, 6.5f);
     ASSERT_EQ(mosaic.stoneCount, 3);
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 32; ++col)
@@ -57,12 +50,12 @@ TEST(RelaxStones, MovesStonesToTheCentroidOfTheirPixelsAndSkipsOtherIds) {
         EXPECT_EQ(mosaic.seeds[0], (Point2{16, 4}));
         EXPECT_EQ(mosaic.seeds[1], (Point2{0, 0}));  // no pixel: the corner
         EXPECT_EQ(mosaic.seeds[2], (Point2{4, 12}));
-        EXPECT_EQ(mosaic.stones[0].angle, noiseAngle({16, 4}, 32, 16));
-        EXPECT_NE(mosaic.stones[0].angle, noiseAngle({16, 4}, 16, 32));
+        // The noise at (x / height, y / width): (1, 0.125) and (0.25, 0.375).
+        EXPECT_EQ(mosaic.stones[0].angle, 4.70024395f);
         EXPECT_EQ(mosaic.stones[1].angle, 2.8125f);  // the noise is 0 at (0, 0)
-        EXPECT_EQ(mosaic.stones[2].angle, noiseAngle({4, 12}, 32, 16));
+        EXPECT_EQ(mosaic.stones[2].angle, 12.3676176f);
     };
-    relaxStones(mosaic);
+    relaxStones(mosaic, makeOrientationNoise());
     std::vector<int> expected(20);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(reported, expected);
@@ -88,15 +81,15 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     RgbImage picture = discPicture();
     FloatImage field = makeEdgeDistance(picture);
     std::srand(17);
-    Mosaic mosaic;
-    scatterStones(mosaic, picture, field, defaultStoneSize);
+    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
     mosaic.renderer = LabelRenderer::cpu;
     renderLabels(mosaic, false);
-    relaxStones(mosaic);
+    relaxStones(mosaic, makeOrientationNoise());
 
     float spacing = stoneSpacing(mosaic);
     ASSERT_EQ(spacing, 8.0f);
-    int nearOutline = 0, alongTangent = 0, open = 0;
+    int nearOutline = 0, alongTangent = 0;
+    std::vector<int32_t> open;
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         Point2 seed = mosaic.seeds[i];
         const Stone& stone = mosaic.stones[i];
@@ -113,15 +106,29 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
             EXPECT_LE(gap, 16.0f);
             alongTangent += gap <= 10.0f;
         } else {
-            ++open;
-            EXPECT_EQ(stone.angle, noiseAngle(seed, 256, 256));
+            open.push_back(i);
         }
     }
+    // The noise is smooth and slow: neighbours in open areas turn alike, while
+    // the turns across the picture still differ widely.
+    float neighbourGaps = 0.0f, widestGap = 0.0f;
+    int neighbours = 0;
+    for (int32_t a : open)
+        for (int32_t b : open) {
+            Point2 apart = mosaic.seeds[a] - mosaic.seeds[b];
+            float gap = lineAngleGap(mosaic.stones[a].angle, mosaic.stones[b].angle);
+            widestGap = std::max(widestGap, gap);
+            if (a < b && std::hypot(apart.x, apart.y) < 12.0f) neighbourGaps += gap, ++neighbours;
+        }
+    // Random turns would differ by 45 degrees on average; these about 18.
+    ASSERT_GT(neighbours, 1000);
+    EXPECT_LT(neighbourGaps / neighbours, 25.0f);
+    EXPECT_GT(widestGap, 60.0f);
     // A ring of about 2 x pi x 64 / 8 stones just outside the outline, a
     // shorter one inside.
     EXPECT_GT(nearOutline, 60);
     EXPECT_GE(alongTangent, nearOutline * 0.9);
-    EXPECT_GT(open, 600);
+    EXPECT_GT(open.size(), 600u);
     int owned = std::accumulate(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
     EXPECT_EQ(owned, 256 * 256);
 }

@@ -1,7 +1,7 @@
 // The build itself: the library links and the basic records behave.
 #include <gtest/gtest.h>
 
-#include "layout/buildMosaic.h"
+#include "layout/scatterStones.h"
 
 TEST(StoneCount, FollowsTheArea) {
     EXPECT_EQ(stoneCountFor(512, 512, 4.0f), 4096);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "layout/buildMosaic.h"
+#include "layout/scatterStones.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ TEST(StoneSetup, ScattersOneStonePer64PixelsInsideThePicture) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         RgbImage picture = blankPicture(c.width, c.height);
         FloatImage distance{c.width, c.height, {}};
-        Mosaic mosaic;
         std::srand(7);
-        scatterStones(mosaic, picture, distance, defaultStoneSize);
+        Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
         ASSERT_EQ(mosaic.stoneCount, c.stones);
         EXPECT_EQ(mosaic.seeds.size(), std::size_t(c.stones));
         EXPECT_EQ(mosaic.stones.size(), std::size_t(c.stones));
@@ -43,9 +42,8 @@ TEST(StoneSetup, ScattersOneStonePer64PixelsInsideThePicture) {
 TEST(StoneSetup, GivesEveryStoneARectangleOfAPermittedShape) {
     RgbImage picture = blankPicture(512, 512);
     FloatImage distance{512, 512, {}};
-    Mosaic mosaic;
     std::srand(11);
-    scatterStones(mosaic, picture, distance, defaultStoneSize);
+    Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
     std::set<int> aspectSteps;
     for (const Stone& stone : mosaic.stones) {
         EXPECT_EQ(stone.radius, 200.0f);
@@ -67,21 +65,21 @@ TEST(StoneSetup, GivesEveryStoneARectangleOfAPermittedShape) {
     EXPECT_EQ(aspectSteps.size(), 150u);
 }
 
-TEST(StoneSetup, DrawsPositionAngleAndAspectInOrder) {
-    const int width = 96, height = 40;
-    RgbImage picture = blankPicture(width, height);
-    FloatImage distance{width, height, {}};
-    Mosaic mosaic;
+TEST(StoneSetup, ScattersTheSameStonesForTheSameSeed) {
+    // Three stones on 24 x 8 from seed 2024 (glibc's generator): a change to the
+    // order or the number of draws moves or reshapes every stone of a pavement.
+    RgbImage picture = blankPicture(24, 8);
+    FloatImage distance{24, 8, {}};
     std::srand(2024);
-    scatterStones(mosaic, picture, distance, defaultStoneSize);
-
-    std::srand(2024);
-    for (int i = 0; i < mosaic.stoneCount; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(mosaic.seeds[i].x, static_cast<float>(std::rand() % width));
-        EXPECT_EQ(mosaic.seeds[i].y, static_cast<float>(std::rand() % height));
-        EXPECT_EQ(mosaic.stones[i].randomAngle, static_cast<float>(std::rand() % 360));
-        EXPECT_EQ(mosaic.stones[i].aspect, static_cast<float>((std::rand() % 150) / 100.0 + 0.5));
+    Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
+    ASSERT_EQ(mosaic.stoneCount, 3);
+    const std::vector<Point2> seeds = {{11, 3}, {9, 4}, {3, 1}};
+    const float randomAngles[] = {344, 30, 74};
+    const float aspects[] = {1.0f, 1.96000004f, 1.67999995f};
+    EXPECT_EQ(mosaic.seeds, seeds);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(mosaic.stones[i].randomAngle, randomAngles[i]) << i;
+        EXPECT_EQ(mosaic.stones[i].aspect, aspects[i]) << i;
     }
 }
 

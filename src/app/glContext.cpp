@@ -40,16 +40,18 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
 }
 
-void createSourceWindow() {
+void createSourceWindow(const RgbImage& picture) {
+    sourceImage = &picture;
     glutCreateWindow("Source image");
     glutDisplayFunc(displaySource);
     markCurrentWindowWithProcessId();
 }
 
-void createPavementWindow() {
-    pavementWindow = glutCreateWindow("Portuguese pavement");
+int createPavementWindow() {
+    int window = glutCreateWindow("Portuguese pavement");
     glutDisplayFunc(displayPavement);
     markCurrentWindowWithProcessId();
+    return window;
 }
 
 // ---- Headless EGL context --------------------------------------------------
@@ -111,6 +113,15 @@ bool createHeadlessContext() {
 }
 
 // ---- Choosing the label renderer -------------------------------------------
+
+LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow) {
+    if (inPavementWindow) {
+        createPavementWindow();
+        return chooseRenderer(choice, true);
+    }
+    bool haveContext = choice != BackendChoice::cpu && createHeadlessContext();
+    return chooseRenderer(choice, haveContext);
+}
 
 std::string currentRendererName() {
     // glGetString answers null when no context is current.

@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "image/Image.h"
 #include "layout/Mosaic.h"
 
 // GLUT set-up shared by both windows: RGB, double-buffered, with depth, picture-sized.
 void initWindowSystem(int* argc, char** argv, int width, int height);
-// Creates the "Source image" window with displaySource.
-void createSourceWindow();
-// Creates the "Portuguese pavement" window with displayPavement and sets pavementWindow.
-void createPavementWindow();
+// Creates the "Source image" window showing picture, which must outlive it.
+void createSourceWindow(const RgbImage& picture);
+// Creates the "Portuguese pavement" window with displayPavement, which makes its
+// context current, and returns its GLUT id.
+int createPavementWindow();
 
 // Makes a headless OpenGL (compatibility profile) context current; false when
 // none can be made. Idempotent.
@@ -25,3 +27,7 @@ bool isSoftwareRenderer(const std::string& rendererName);
 enum class BackendChoice { automatic, gl, cpu };
 // auto: OpenGL on a hardware-accelerated current context, the CPU otherwise.
 LabelRenderer chooseRenderer(BackendChoice choice, bool haveContext);
+// Makes current the context the label render would use and chooses the renderer:
+// in the windowed program the pavement window's, created here (hidden until the
+// event loop starts); otherwise a headless one, unless the CPU was asked for.
+LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow);

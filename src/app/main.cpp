@@ -1,5 +1,5 @@
 // Tesselmar: a black-and-white picture in, a Portuguese pavement out.
-// The run sequence, one stage a line.
+// The run sequence lives here: every stage of the program in order, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,50 +9,61 @@
 #include "app/console.h"
 #include "app/glContext.h"
 #include "app/options.h"
+#include "app/readPicture.h"
 #include "app/runChecks.h"
-#include "app/sourceWindow.h"
+#include "display/displayPavement.h"
 #include "display/interruptCleanup.h"
 #include "display/stoneData.h"
 #include "display/writePavement.h"
 #include "image/edgeDistance.h"
 #include "image/fatalError.h"
-#include "image/loadImage.h"
-#include "layout/buildMosaic.h"
+#include "layout/PerlinNoise.h"
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
+#include "outline/junctions.h"
+#include "outline/snapOutlines.h"
+#include "outline/straightenCorners.h"
 
 namespace {
 
-// The specified program: two windows, the pavement computed in between.
-[[noreturn]] void showWindows(int argc, char** argv, const Options& options) {
-    initWindowSystem(&argc, argv, sourceImage->width, sourceImage->height);
-    createSourceWindow();
-    auto* mosaic = new Mosaic;
-    buildMosaic(*mosaic, *sourceImage, *edgeDistance, options.stoneSize, [&](Mosaic& m) {
-        createPavementWindow();
-        m.renderer = chooseRenderer(options.backend, true);
-        attachProgress(m);
-    });
+// Without a file to write, the program is the specified one: two windows.
+bool showsWindows(const Options& options) {
+    return options.outputs.empty() && options.stonesCsv.empty();
+}
+
+void announce(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+// GLUT set up for both windows, and the "Source image" window, hidden until the
+// event loop starts.
+void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
+    initWindowSystem(argc, argv, picture.width, picture.height);
+    createSourceWindow(picture);
+}
+
+// The specified program's end: both windows on screen until one is closed, which
+// ends the process from inside the event loop with status 0.
+[[noreturn]] void showWindows(const Mosaic& mosaic) {
+    activeMosaic = &mosaic;
     glutMainLoop();
     std::exit(0);
 }
 
 // Files instead of windows: the same pavement, written and summed up.
-int writeFiles(const Options& options) {
-    auto* mosaic = new Mosaic;
-    buildMosaic(*mosaic, *sourceImage, *edgeDistance, options.stoneSize, [&](Mosaic& m) {
-        bool haveContext = options.backend != BackendChoice::cpu && createHeadlessContext();
-        m.renderer = chooseRenderer(options.backend, haveContext);
-        attachProgress(m);
-    });
+int writeFiles(const Options& options, const Mosaic& mosaic) {
     for (const std::string& path : options.outputs) {
-        if (!writePavement(*mosaic, path, options.scale)) fatalError(cannotWriteMessage(path));
+        if (!writePavement(mosaic, path, options.scale)) fatalError(cannotWriteMessage(path));
         std::printf("Pavimento gravado em %s\n", path.c_str());
     }
     if (!options.stonesCsv.empty()) {
-        if (!writeStonesCsv(*mosaic, options.stonesCsv))
+        if (!writeStonesCsv(mosaic, options.stonesCsv))
             fatalError(cannotWriteMessage(options.stonesCsv));
         std::printf("Dados das pedras gravados em %s\n", options.stonesCsv.c_str());
     }
-    printStoneSummary(*mosaic, stdout);
+    printStoneSummary(mosaic, stdout);
     return 0;
 }
 
@@ -75,15 +86,25 @@ int main(int argc, char** argv) {
     removeTemporariesOnInterrupt();
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
     checkOutputPaths(options);
-    std::fputs("\nMosaico sendo criado. Aguarde...\n\n", stdout);
-    std::fflush(stdout);
+    announce("\nMosaico sendo criado. Aguarde...\n\n");
+    const bool windows = showsWindows(options);
 
-    sourceImage = new RgbImage(loadImage(options.picture, [&](int32_t width, int32_t height) {
-        checkStoneCount(width, height, options.stoneSize);
-    }));
-    checkOutputSize(options, *sourceImage);
-    edgeDistance = new FloatImage(makeEdgeDistance(*sourceImage));
+    const RgbImage picture = readPicture(options.picture, options.stoneSize);
+    checkOutputSize(options, picture);
+    const FloatImage distance = makeEdgeDistance(picture);
+    if (windows) openSourceWindow(&argc, argv, picture);
+    Mosaic mosaic = scatterStones(picture, distance, options.stoneSize);
+    // Reseeds the C library's generator: every draw of the scatter must come first.
+    const PerlinNoise noise = makeOrientationNoise();
+    mosaic.renderer = openLabelRenderer(options.backend, windows);
+    attachProgress(mosaic);
+    renderLabels(mosaic, false);
+    relaxStones(mosaic, noise);
+    extractJunctions(mosaic);
+    straightenCorners(mosaic);
+    snapOutlines(mosaic);
+    announce("Mosaico digital criado!\n\n");
 
-    if (options.outputs.empty() && options.stonesCsv.empty()) showWindows(argc, argv, options);
-    return writeFiles(options);
+    if (windows) showWindows(mosaic);
+    return writeFiles(options, mosaic);
 }

@@ -10,7 +10,7 @@
 #include "display/outputFile.h"
 #include "display/writePavement.h"
 #include "image/fatalError.h"
-#include "layout/buildMosaic.h"
+#include "layout/scatterStones.h"
 
 namespace {
 

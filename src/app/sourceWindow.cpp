@@ -1,12 +1,11 @@
 // The "Source image" window: the picture as read, pixel for pixel and unscaled,
-// at the bottom-left corner on a grey ground. Also holds the program's two pictures.
+// at the bottom-left corner on a grey ground.
 #include "app/sourceWindow.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
-RgbImage* sourceImage = nullptr;
-FloatImage* edgeDistance = nullptr;
+const RgbImage* sourceImage = nullptr;
 
 void displaySource() {
     glClearColor(0.7f, 0.7f, 0.7f, 1.0f);

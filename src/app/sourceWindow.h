@@ -1,11 +1,12 @@
 // The "Source image" window: the picture pixel for pixel at the bottom-left
-// corner on a grey ground. Holds the program's two pictures.
+// corner on a grey ground.
 #pragma once
 
 #include "image/Image.h"
 
-extern RgbImage* sourceImage;
-extern FloatImage* edgeDistance;
+// The picture the window shows (null: none). A global because GLUT's display
+// callbacks take no arguments; main owns the picture.
+extern const RgbImage* sourceImage;
 
 void displaySource();
 void drawSourceImage();

@@ -35,6 +35,8 @@ void drawRegion(const Region& region) {
 
 }  // namespace
 
+const Mosaic* activeMosaic = nullptr;
+
 bool stoneIsWhite(const Mosaic& mosaic, int i) {
     const Point2& centroid = mosaic.regions[i].centroid;
     return isWhiteAt(*mosaic.source, centroid.x, centroid.y);

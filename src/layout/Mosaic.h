@@ -2,6 +2,7 @@
 // indexed by stone id, and the label image that assigns every pixel to a stone.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,10 +39,6 @@ struct Mosaic {
     std::function<void(int, int)> onIteration;
 };
 
-// The mosaic the pavement window draws, and that window's GLUT id (0: none).
-extern Mosaic* activeMosaic;
-extern int pavementWindow;
-
 // Ids are colours: stone i is drawn with red and green its low byte and blue its
 // high byte; a pixel names blue x 256 + red (green repeats red and is not read).
 // Nothing drawn leaves the clear colour, white: 65535, the background.
@@ -66,4 +63,7 @@ inline int32_t labelAt(const std::vector<uint8_t>& labels, int32_t width, int co
 
 // Stone spacing: the square root of the integer quotient of the picture's area
 // by the stone count. Relaxation and snapping both derive their distances from it.
-float stoneSpacing(const Mosaic& mosaic);
+inline float stoneSpacing(const Mosaic& mosaic) {
+    int64_t area = static_cast<int64_t>(mosaic.width) * mosaic.height;
+    return static_cast<float>(std::sqrt(static_cast<double>(area / mosaic.stoneCount)));
+}

@@ -1,5 +1,5 @@
 // Orientation noise: Perlin's classic 2-D gradient noise over 1024-entry tables,
-// filled from rand() right after srand(seed) on the first evaluation, and the
+// filled from rand() right after srand(seed) when the object is made, and the
 // fractal sum of octaves that turns stones in open areas.
 #include "layout/PerlinNoise.h"
 
@@ -61,7 +61,10 @@ LatticeAxis splitCoordinate(float x) {
 }  // namespace
 
 PerlinNoise::PerlinNoise(int32_t octaves, float frequency, float amplitude, int32_t seed)
-    : octaves(octaves), frequency(frequency), amplitude(amplitude), seed(seed) {}
+    : octaves(octaves), frequency(frequency), amplitude(amplitude), seed(seed) {
+    std::srand(static_cast<unsigned>(seed));
+    initNoiseTables();
+}
 
 void PerlinNoise::initNoiseTables() {
     // The draw order decides the field: six draws per entry, then the shuffle.
@@ -88,12 +91,7 @@ void PerlinNoise::initNoiseTables() {
     }
 }
 
-float PerlinNoise::gradientNoise2(const Point2& point) {
-    if (tablesPending) {
-        std::srand(static_cast<unsigned>(seed));
-        tablesPending = false;
-        initNoiseTables();
-    }
+float PerlinNoise::gradientNoise2(Point2 point) const {
     LatticeAxis x = splitCoordinate(point.x);
     LatticeAxis y = splitCoordinate(point.y);
 
@@ -111,7 +109,7 @@ float PerlinNoise::gradientNoise2(const Point2& point) {
     return lerp(sy, a, b);
 }
 
-float PerlinNoise::fractalNoise2(Point2& point) {
+float PerlinNoise::fractalNoise2(Point2 point) const {
     point.x = point.x * frequency;
     point.y = point.y * frequency;
     float sum = 0.0f;
@@ -125,7 +123,6 @@ float PerlinNoise::fractalNoise2(Point2& point) {
     return sum;
 }
 
-PerlinNoise& orientationNoise() {
-    static PerlinNoise noise(4, 4.0f, 1.0f, 143);
-    return noise;
+PerlinNoise makeOrientationNoise() {
+    return PerlinNoise(4, 4.0f, 1.0f, 143);
 }

@@ -8,12 +8,13 @@
 
 class PerlinNoise {
 public:
+    // Builds the tables: reseeds the C library's generator with seed and draws
+    // from it, so whatever draws from rand() before must be done by then.
     PerlinNoise(int32_t octaves, float frequency, float amplitude, int32_t seed);
 
-    // Builds the tables on first use (reseeding the C library's generator).
-    float gradientNoise2(const Point2& point);
-    // Sums the octaves; point is overwritten, so pass a scratch copy.
-    float fractalNoise2(Point2& point);
+    float gradientNoise2(Point2 point) const;
+    // The sum of the octaves at point, scaled by the frequency and doubled per octave.
+    float fractalNoise2(Point2 point) const;
 
     static constexpr int tableSize = 1024;
     static constexpr int tableEntries = 2 * tableSize + 2;
@@ -26,12 +27,11 @@ public:
     float gradients3[tableEntries][3];
     float gradients2[tableEntries][2];
     float gradients1[tableEntries];
-    bool tablesPending = true;
 
 private:
     void initNoiseTables();
 };
 
-// The program's one noise object (4 octaves, frequency 4, amplitude 1, seed 143),
-// constructed the first time it is asked for.
-PerlinNoise& orientationNoise();
+// The noise that turns stones in open areas: 4 octaves, frequency 4, amplitude 1,
+// seed 143. Making it reseeds the C library's generator.
+PerlinNoise makeOrientationNoise();

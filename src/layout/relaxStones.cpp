@@ -45,15 +45,16 @@ void alignWithOutline(Point2& seed, Stone& stone, float d, Point2 g, float halfS
 }
 
 // Note the crossed axes: x is scaled by the height and y by the width.
-void turnByNoise(const Point2& seed, Stone& stone, const Mosaic& mosaic) {
-    Point2 scratch{seed.x / static_cast<float>(mosaic.height),
-                   seed.y / static_cast<float>(mosaic.width)};
-    float n = orientationNoise().fractalNoise2(scratch);
+void turnByNoise(const Point2& seed, Stone& stone, const Mosaic& mosaic, const PerlinNoise& noise) {
+    Point2 at{seed.x / static_cast<float>(mosaic.height),
+              seed.y / static_cast<float>(mosaic.width)};
+    float n = noise.fractalNoise2(at);
     float shifted = n + 0.015625f;
     stone.angle = shifted * 180.0f;
 }
 
-void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing) {
+void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing,
+                const PerlinNoise& noise) {
     Point2& seed = mosaic.seeds[i];
     if (mosaic.pixelCounts[i] != 0) {
         float count = static_cast<float>(mosaic.pixelCounts[i]);
@@ -70,13 +71,13 @@ void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing) {
     if (std::fabs(d) < spacing) {
         alignWithOutline(seed, mosaic.stones[i], d, g, halfSpacing);
     } else {
-        turnByNoise(seed, mosaic.stones[i], mosaic);
+        turnByNoise(seed, mosaic.stones[i], mosaic, noise);
     }
 }
 
 }  // namespace
 
-void relaxStones(Mosaic& mosaic) {
+void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     if (mosaic.stoneCount <= 0) return;
     assert(mosaic.distance != nullptr && "relaxation needs the edge distance field");
     assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height) &&
@@ -85,7 +86,8 @@ void relaxStones(Mosaic& mosaic) {
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
         accumulatePixelCentres(mosaic);
-        for (int32_t i = 0; i < mosaic.stoneCount; ++i) placeStone(mosaic, i, spacing, halfSpacing);
+        for (int32_t i = 0; i < mosaic.stoneCount; ++i)
+            placeStone(mosaic, i, spacing, halfSpacing, noise);
         renderLabels(mosaic, true);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
     }

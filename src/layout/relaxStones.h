@@ -4,7 +4,9 @@
 #pragma once
 
 #include "layout/Mosaic.h"
+#include "layout/PerlinNoise.h"
 
 constexpr int relaxIterations = 20;
 
-void relaxStones(Mosaic& mosaic);
+// Starts from a rendered label image; ends with the render of the final stones.
+void relaxStones(Mosaic& mosaic, const PerlinNoise& noise);

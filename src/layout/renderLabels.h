@@ -9,8 +9,8 @@
 // plain elliptical cones, true the stones' turned rectangles.
 void renderLabels(Mosaic& mosaic, bool oriented);
 
-// The OpenGL render: needs a current OpenGL context (the pavement window's when
-// pavementWindow is set); draws into an off-screen framebuffer of the mosaic's size.
+// The OpenGL render: draws in the current OpenGL context (the program's is the
+// pavement window's or a headless one) into an off-screen framebuffer of the mosaic's size.
 void renderLabelsGl(Mosaic& mosaic, bool oriented);
 // Draws one stone's distance shape in its own frame (GL_MODELVIEW at its seed).
 void drawStone(const Stone& stone, float height, bool oriented);

@@ -199,7 +199,6 @@ void drawStone(const Stone& stone, float height, bool oriented) {
 }
 
 void renderLabelsGl(Mosaic& mosaic, bool oriented) {
-    if (pavementWindow != 0) glutSetWindow(pavementWindow);
     assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height));
     GLint windowViewport[4];
     glGetIntegerv(GL_VIEWPORT, windowViewport);

@@ -1,24 +1,10 @@
-// Setting up the mosaic and driving the pipeline, stage after stage.
-#include "layout/buildMosaic.h"
+// Stone set-up: the stone count from the picture's area, the per-stone arrays,
+// and every stone scattered at random with a random shape.
+#include "layout/scatterStones.h"
 
 #include <cassert>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-
-#include "layout/relaxStones.h"
-#include "layout/renderLabels.h"
-#include "outline/junctions.h"
-#include "outline/snapOutlines.h"
-#include "outline/straightenCorners.h"
-
-Mosaic* activeMosaic = nullptr;
-int pavementWindow = 0;
-
-float stoneSpacing(const Mosaic& mosaic) {
-    int64_t area = static_cast<int64_t>(mosaic.width) * mosaic.height;
-    return static_cast<float>(std::sqrt(static_cast<double>(area / mosaic.stoneCount)));
-}
 
 int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize) {
     // The area is an int32 product in the original arithmetic; pictures the loader
@@ -39,10 +25,10 @@ void initStone(Stone& stone, float radius, float stoneSize) {
     stone.angle = angleNotSet;
 }
 
-void scatterStones(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
-                   float stoneSize) {
+Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float stoneSize) {
     int64_t count = stoneCountFor(source.width, source.height, stoneSize);
     assert(count >= 1 && count <= maxStoneCount && "callers refuse such pictures first");
+    Mosaic mosaic;
     mosaic.width = source.width;
     mosaic.height = source.height;
     mosaic.source = &source;
@@ -61,23 +47,5 @@ void scatterStones(Mosaic& mosaic, const RgbImage& source, const FloatImage& dis
         mosaic.seeds[i].y = static_cast<float>(std::rand() % source.height);
         initStone(mosaic.stones[i], stoneReach, stoneSize);
     }
-}
-
-void runPipeline(Mosaic& mosaic) {
-    renderLabels(mosaic, false);
-    relaxStones(mosaic);
-    extractJunctions(mosaic);
-    straightenCorners(mosaic);
-    snapOutlines(mosaic);
-}
-
-Mosaic& buildMosaic(Mosaic& mosaic, const RgbImage& source, const FloatImage& distance,
-                    float stoneSize, const std::function<void(Mosaic&)>& openPavement) {
-    scatterStones(mosaic, source, distance, stoneSize);
-    if (openPavement) openPavement(mosaic);
-    activeMosaic = &mosaic;
-    runPipeline(mosaic);
-    std::fputs("Mosaico digital criado!\n\n", stdout);
-    std::fflush(stdout);
     return mosaic;
 }

@@ -1,0 +1,23 @@
+// Stone set-up: how many stones a picture gets, and the random scatter of stones
+// with their shapes, drawn from the C library's generator.
+#pragma once
+
+#include <cstdint>
+
+#include "layout/Mosaic.h"
+
+constexpr float defaultStoneSize = 4.0f;
+constexpr float stoneReach = 200.0f;
+// Stone ids share 16 bits with the background id 65535.
+constexpr int64_t maxStoneCount = 65535;
+
+// floor(width x height / (4 x stoneSize^2)), computed as the pipeline does.
+int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize);
+
+void initStone(Stone& stone, float radius, float stoneSize);
+
+// A mosaic of the picture's size with its per-stone arrays and every stone placed
+// at random: four rand() draws a stone (x, y, random angle, aspect). The stone
+// count must lie in 1..maxStoneCount; callers refuse other pictures first. The
+// mosaic keeps pointers to source and distance, which must outlive it.
+Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float stoneSize);
