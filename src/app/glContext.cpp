@@ -14,6 +14,7 @@
 #include "app/sourceWindow.h"
 #include "display/displayPavement.h"
 #include "image/fatalError.h"
+#include "layout/renderLabels.h"
 
 // ---- GLUT windows ----------------------------------------------------------
 
@@ -114,13 +115,22 @@ bool createHeadlessContext() {
 
 // ---- Choosing the label renderer -------------------------------------------
 
-LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow) {
+LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow, int width,
+                                int height) {
+    LabelRenderer renderer;
     if (inPavementWindow) {
         createPavementWindow();
-        return chooseRenderer(choice, true);
+        renderer = chooseRenderer(choice, true);
+    } else {
+        bool haveContext = choice != BackendChoice::cpu && createHeadlessContext();
+        renderer = chooseRenderer(choice, haveContext);
     }
-    bool haveContext = choice != BackendChoice::cpu && createHeadlessContext();
-    return chooseRenderer(choice, haveContext);
+    if (renderer == LabelRenderer::gl) {
+        static std::string problem;
+        problem = labelTargetProblem(width, height);
+        if (!problem.empty()) fatalError(problem.c_str());
+    }
+    return renderer;
 }
 
 std::string currentRendererName() {

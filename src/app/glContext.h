@@ -30,4 +30,5 @@ LabelRenderer chooseRenderer(BackendChoice choice, bool haveContext);
 // Makes current the context the label render would use and chooses the renderer:
 // in the windowed program the pavement window's, created here (hidden until the
 // event loop starts); otherwise a headless one, unless the CPU was asked for.
-LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow);
+// Ends the program when OpenGL is chosen but cannot render a picture of this size.
+LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow, int width, int height);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     Mosaic mosaic = scatterStones(picture, distance, options.stoneSize);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
-    mosaic.renderer = openLabelRenderer(options.backend, windows);
+    mosaic.renderer = openLabelRenderer(options.backend, windows, mosaic.width, mosaic.height);
     attachProgress(mosaic);
     renderLabels(mosaic, false);
     relaxStones(mosaic, noise);

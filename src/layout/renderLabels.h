@@ -3,6 +3,8 @@
 // beyond the stones' reach (background 65535).
 #pragma once
 
+#include <string>
+
 #include "layout/Mosaic.h"
 
 // Fills mosaic.labels with the renderer the mosaic names. oriented = false draws
@@ -10,8 +12,12 @@
 void renderLabels(Mosaic& mosaic, bool oriented);
 
 // The OpenGL render: draws in the current OpenGL context (the program's is the
-// pavement window's or a headless one) into an off-screen framebuffer of the mosaic's size.
+// pavement window's or a headless one) into an off-screen framebuffer of the mosaic's
+// size, which labelTargetProblem must have accepted in that context.
 void renderLabelsGl(Mosaic& mosaic, bool oriented);
+// Why the current context cannot render labels of this size ("" when it can): the
+// picture exceeds its largest framebuffer, or the framebuffer cannot be completed.
+std::string labelTargetProblem(int width, int height);
 // Draws one stone's distance shape in its own frame (GL_MODELVIEW at its seed).
 void drawStone(const Stone& stone, float height, bool oriented);
 

@@ -1,7 +1,6 @@
 // The label image on the graphics card: every stone drawn as a distance shape in
 // its id colour with the depth test on, into an off-screen framebuffer of the
 // picture's size, then read back into mosaic.labels.
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -12,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/currentContext.h"
-#include "image/fatalError.h"
 #include "layout/renderLabels.h"
 
 namespace {
@@ -26,33 +23,24 @@ constexpr int cornerSlices = 64;
 
 // Drawing into the window would depend on it being mapped, unobscured and no
 // larger than the screen; a framebuffer object of the picture's size does not.
-// Kept between renders: relaxation renders twenty times at the same size. A
-// framebuffer belongs to the context that made it, so the context is kept too.
+// Made for each render and deleted after it, so the render keeps nothing between
+// calls and works in whichever context is current.
 struct LabelTarget {
-    const void* context = nullptr;
     GLuint framebuffer = 0;
     GLuint colour = 0;
     GLuint depth = 0;
-    int width = 0;
-    int height = 0;
 };
-LabelTarget target;
 
-void checkTargetSize(int width, int height) {
+int largestTargetSide() {
     GLint maxRenderbuffer = 0;
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
-    int limit = std::min({maxRenderbuffer, maxViewport[0], maxViewport[1]});
-    if (width <= limit && height <= limit) return;
-    static std::string message;
-    message = "Imagem grande demais para o OpenGL: o maximo e " + std::to_string(limit) +
-              " pixels de largura e de altura.\n";
-    fatalError(message.c_str());
+    return std::min({maxRenderbuffer, maxViewport[0], maxViewport[1]});
 }
 
-void createTarget(int width, int height) {
-    checkTargetSize(width, height);
+// Leaves the target bound; false when the driver cannot complete it.
+bool createTarget(LabelTarget& target, int width, int height) {
     glGenFramebuffers(1, &target.framebuffer);
     glGenRenderbuffers(1, &target.colour);
     glGenRenderbuffers(1, &target.depth);
@@ -65,28 +53,18 @@ void createTarget(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        fatalError("Nao foi possivel preparar a imagem de rotulos no OpenGL.\n");
-    }
-    target.width = width;
-    target.height = height;
-}
-
-void bindTarget(int width, int height) {
-    const void* context = currentGlContext();
-    if (target.context == context && (target.width != width || target.height != height)) {
-        glDeleteFramebuffers(1, &target.framebuffer);
-        glDeleteRenderbuffers(1, &target.colour);
-        glDeleteRenderbuffers(1, &target.depth);
-        target = LabelTarget{};
-    }
-    // A target left in another context stays there: it is never drawn into again.
-    if (target.context != context) target = LabelTarget{};
-    if (target.framebuffer == 0) createTarget(width, height);
-    target.context = context;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// The window's own framebuffer is bound again.
+void deleteTarget(LabelTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &target.framebuffer);
+    glDeleteRenderbuffers(1, &target.colour);
+    glDeleteRenderbuffers(1, &target.depth);
+    target = LabelTarget{};
 }
 
 // ---- State the ids depend on -----------------------------------------------
@@ -114,18 +92,22 @@ void setLabelState(int width, int height) {
 // ---- Shapes ----------------------------------------------------------------
 
 // cos and sin of slices equal steps around the circle, the first at angle 0.
-const std::vector<Point2>& unitCircle(int slices) {
-    static std::vector<Point2> tables[cornerSlices + 1];
-    assert(slices > 0 && slices <= cornerSlices);
-    std::vector<Point2>& table = tables[slices];
-    if (table.empty()) {
-        for (int k = 0; k < slices; ++k) {
-            double angle = 2.0 * std::numbers::pi * k / slices;
-            table.push_back(
-                {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
-        }
+std::vector<Point2> circlePoints(int slices) {
+    std::vector<Point2> circle;
+    for (int k = 0; k < slices; ++k) {
+        double angle = 2.0 * std::numbers::pi * k / slices;
+        circle.push_back(
+            {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
     }
-    return table;
+    return circle;
+}
+
+// Two fixed tables, made once: the cones are drawn thousands of times a render.
+const std::vector<Point2>& unitCircle(int slices) {
+    static const std::vector<Point2> plain = circlePoints(plainSlices);
+    static const std::vector<Point2> corner = circlePoints(cornerSlices);
+    assert((slices == plainSlices || slices == cornerSlices) && "a cone of another fineness");
+    return slices == plainSlices ? plain : corner;
 }
 
 // The facets of glutSolidCone with one stack: base circle in z = 0, apex at height.
@@ -198,11 +180,25 @@ void drawStone(const Stone& stone, float height, bool oriented) {
     glPopMatrix();
 }
 
+std::string labelTargetProblem(int width, int height) {
+    int limit = largestTargetSide();
+    if (width > limit || height > limit)
+        return "Imagem grande demais para o OpenGL: o maximo e " + std::to_string(limit) +
+               " pixels de largura e de altura.\n";
+    LabelTarget target;
+    bool complete = createTarget(target, width, height);
+    deleteTarget(target);
+    if (!complete) return "Nao foi possivel preparar a imagem de rotulos no OpenGL.\n";
+    return "";
+}
+
 void renderLabelsGl(Mosaic& mosaic, bool oriented) {
     assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height));
     GLint windowViewport[4];
     glGetIntegerv(GL_VIEWPORT, windowViewport);
-    bindTarget(mosaic.width, mosaic.height);
+    LabelTarget target;
+    bool complete = createTarget(target, mosaic.width, mosaic.height);
+    assert(complete && "the target was tried when the renderer was chosen");
     setLabelState(mosaic.width, mosaic.height);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -232,10 +228,12 @@ void renderLabelsGl(Mosaic& mosaic, bool oriented) {
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glReadPixels(0, 0, mosaic.width, mosaic.height, GL_RGB, GL_UNSIGNED_BYTE, mosaic.labels.data());
+    if (complete)
+        glReadPixels(0, 0, mosaic.width, mosaic.height, GL_RGB, GL_UNSIGNED_BYTE,
+                     mosaic.labels.data());
 
     // The window's own drawing goes on as if nothing had happened.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteTarget(target);
     glViewport(windowViewport[0], windowViewport[1], windowViewport[2], windowViewport[3]);
     assert(glGetError() == GL_NO_ERROR && "label render left an OpenGL error");
 }
