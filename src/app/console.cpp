@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "image/fatalError.h"
+#include "app/fatalError.h"
 
 void printBanner() {
     std::fputs(

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "app/currentContext.h"
+#include "app/fatalError.h"
 #include "app/sourceWindow.h"
 #include "display/displayPavement.h"
-#include "image/fatalError.h"
 #include "layout/renderLabels.h"
 
 // ---- GLUT windows ----------------------------------------------------------
@@ -126,9 +126,8 @@ LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow, int
         renderer = chooseRenderer(choice, haveContext);
     }
     if (renderer == LabelRenderer::gl) {
-        static std::string problem;
-        problem = labelTargetProblem(width, height);
-        if (!problem.empty()) fatalError(problem.c_str());
+        std::string problem = labelTargetProblem(width, height);
+        if (!problem.empty()) fatalError(problem);
     }
     return renderer;
 }

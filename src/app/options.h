@@ -20,10 +20,10 @@ struct Options {
 };
 
 enum class ParseOutcome {
-    run,      // options holds what to do
-    usage,    // wrong number of arguments: the usage text, the pause, status 0
-    exitNow,  // help or version printed: status 0
-    badOption // message printed: status 2
+    run,       // options holds what to do
+    usage,     // wrong number of arguments: the usage text, the pause, status 0
+    exitNow,   // help or version printed: status 0
+    badOption  // message printed: status 2
 };
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options);

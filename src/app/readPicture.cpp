@@ -4,13 +4,17 @@
 
 #include <utility>
 
+#include "app/fatalError.h"
 #include "app/runChecks.h"
-#include "image/fatalError.h"
 #include "image/loadImage.h"
 
 RgbImage readPicture(const std::string& path, float stoneSize) {
-    LoadResult result = readImageFile(
-        path, [&](int32_t width, int32_t height) { checkStoneCount(width, height, stoneSize); });
+    std::string refusal;
+    LoadResult result = readImageFile(path, [&](int32_t width, int32_t height) {
+        refusal = stoneCountProblem(width, height, stoneSize);
+        return refusal.empty();
+    });
+    if (result.failure == LoadFailure::refused) fatalError(refusal);
     if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
     return std::move(result.image);
 }

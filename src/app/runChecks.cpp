@@ -7,17 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "app/fatalError.h"
 #include "display/outputFile.h"
 #include "display/writePavement.h"
-#include "image/fatalError.h"
 #include "layout/scatterStones.h"
 
 namespace {
 
 [[noreturn]] void refusePath(const std::string& problem) {
-    static std::string message;
-    message = problem + "\n";
-    fatalError(message.c_str());
+    fatalError(problem + "\n");
 }
 
 void drawProgressBar(int done, int total) {
@@ -65,23 +63,18 @@ void checkOutputSize(const Options& options, const RgbImage& picture) {
     }
 }
 
-void checkStoneCount(int32_t width, int32_t height, float stoneSize) {
+std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize) {
     int64_t count = stoneCountFor(width, height, stoneSize);
-    if (count < 1) fatalError("Imagem pequena demais: nela nao cabe nenhuma pedra.\n");
-    if (count > maxStoneCount) {
-        // Stone ids are 16 bits wide and 65535 marks the background.
-        static char message[160];
-        std::snprintf(message, sizeof message,
-                      "Imagem grande demais: o mosaico teria %lld pedras e o maximo e %lld.\n",
-                      static_cast<long long>(count), static_cast<long long>(maxStoneCount));
-        fatalError(message);
-    }
+    if (count < 1) return "Imagem pequena demais: nela nao cabe nenhuma pedra.\n";
+    // Stone ids are 16 bits wide and 65535 marks the background.
+    if (count > maxStoneCount)
+        return "Imagem grande demais: o mosaico teria " + std::to_string(count) +
+               " pedras e o maximo e " + std::to_string(maxStoneCount) + ".\n";
+    return "";
 }
 
-const char* cannotWriteMessage(const std::string& path) {
-    static std::string message;
-    message = "Erro na gravacao do arquivo " + path + "\n";
-    return message.c_str();
+std::string cannotWriteMessage(const std::string& path) {
+    return "Erro na gravacao do arquivo " + path + "\n";
 }
 
 void attachProgress(Mosaic& mosaic) {

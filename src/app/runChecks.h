@@ -12,10 +12,10 @@
 void checkOutputPaths(const Options& options);
 // Every PNG at --scale must stay within the pixel budget; ends the program otherwise.
 void checkOutputSize(const Options& options, const RgbImage& picture);
-// A picture of this size must give at least one stone and at most maxStoneCount;
-// ends the program otherwise. Called from the picture's header, before its pixels are read.
-void checkStoneCount(int32_t width, int32_t height, float stoneSize);
-// Returned string lives until the program ends (fatalError takes a C string).
-const char* cannotWriteMessage(const std::string& path);
+// Why a picture of this size cannot become a mosaic ("" when it can): it must give at
+// least one stone and at most maxStoneCount. Asked from the picture's header, before
+// its pixels are read.
+std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize);
+std::string cannotWriteMessage(const std::string& path);
 // A one-line progress bar of the relaxation on standard error when it is a terminal.
 void attachProgress(Mosaic& mosaic);

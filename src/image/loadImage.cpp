@@ -15,7 +15,6 @@
 #include <new>
 #include <utility>
 
-#include "image/fatalError.h"
 #include "image/imageLibrary.h"
 
 namespace {
@@ -101,8 +100,9 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
         return sizeClaimedByPng(blob, format);
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
-    if (size == LoadFailure::none && check)
-        check(static_cast<int32_t>(header.columns()), static_cast<int32_t>(header.rows()));
+    if (size == LoadFailure::none && check &&
+        !check(static_cast<int32_t>(header.columns()), static_cast<int32_t>(header.rows())))
+        return LoadFailure::refused;
     return size;
 }
 
@@ -243,6 +243,7 @@ LoadResult readImageFile(const std::string& path, const HeaderCheck& check) {
 const char* loadFailureMessage(LoadFailure failure) {
     switch (failure) {
         case LoadFailure::none:
+        case LoadFailure::refused:  // the check that refused has its own message
             return "";
         case LoadFailure::cannotOpen:
             return "Erro no abertura do arquivo\n";
@@ -257,10 +258,4 @@ const char* loadFailureMessage(LoadFailure failure) {
             return "Erro na leitura da imagem\n";
     }
     return "Erro na leitura da imagem\n";
-}
-
-RgbImage loadImage(const std::string& path, const HeaderCheck& check) {
-    LoadResult result = readImageFile(path, check);
-    if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
-    return std::move(result.image);
 }

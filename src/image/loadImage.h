@@ -1,5 +1,5 @@
 // Reading the input picture into an RGB Image, rows bottom-up, 8 bits a channel.
-// readImageFile reports; loadImage turns a failure into its message and ends the program.
+// Failures come back as a class with its message for the user; the program reports them.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@ enum class LoadFailure {
     badWidth,        // width not a multiple of 4
     tooLarge,        // sides or pixel count beyond what the program accepts
     cannotDecode,    // the pixel data cannot be decoded, or is corrupt or truncated
+    refused,         // the caller's header check refused the sizes
 };
 
 struct LoadResult {
@@ -29,16 +30,14 @@ constexpr int64_t maxImagePixels = 64LL * 1024 * 1024;
 constexpr int64_t maxFileBytes = 512LL * 1024 * 1024;
 
 // Called with the sizes from the header once they passed the loader's own tests, before
-// any pixel is decoded: the program refuses there what its later stages cannot take.
-using HeaderCheck = std::function<void(int32_t width, int32_t height)>;
+// any pixel is decoded: the program refuses there (by returning false) what its later
+// stages cannot take.
+using HeaderCheck = std::function<bool(int32_t width, int32_t height)>;
 
 // Reads a picture from bytes already in memory.
 LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check = {});
 // Reads the file's bytes itself (no name is ever handed to the imaging library).
 LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {});
 
-// The message a user sees for a failure class.
+// The message a user sees for a failure class ("" for none and for a refusal).
 const char* loadFailureMessage(LoadFailure failure);
-
-// Returns the picture, or ends the program through fatalError.
-RgbImage loadImage(const std::string& path, const HeaderCheck& check = {});

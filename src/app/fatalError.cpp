@@ -1,5 +1,5 @@
 // fatalError and the pause that follows every message a user must read.
-#include "image/fatalError.h"
+#include "app/fatalError.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -40,8 +40,9 @@ void pauseForKey() {
     std::fflush(stdout);
 }
 
-void fatalError(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
+void fatalError(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
     pauseForKey();
     std::exit(1);
