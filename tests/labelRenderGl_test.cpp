@@ -184,6 +184,21 @@ TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
     EXPECT_GT(inBoth, 10);
 }
 
+// The check after the render runs in the builds the tests use: an error still
+// pending when the render is done stops the program. The child starts afresh,
+// since a forked copy would lack the driver's threads.
+TEST(LabelRenderGlDeathTest, StopsOnAPendingOpenGLError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    Mosaic mosaic = makeMosaic(8, 8, 1);
+    EXPECT_DEATH(
+        {
+            glEnable(GL_RGB);  // not a capability: GL_INVALID_ENUM
+            renderLabelsGl(mosaic, false);
+        },
+        "label render left an OpenGL error");
+}
+
 // Stones scattered at random: plain renders turn by the whole-degree random
 // angle, oriented ones by any angle relaxation may set.
 Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, bool oriented) {

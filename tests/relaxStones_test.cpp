@@ -133,4 +133,13 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     EXPECT_EQ(owned, 256 * 256);
 }
 
+// The core library keeps its asserts in the builds the tests use.
+TEST(RelaxStonesDeathTest, StopsWithoutADistanceField) {
+    RgbImage picture = whitePicture(16, 16);
+    FloatImage field = makeEdgeDistance(picture);
+    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
+    mosaic.distance = nullptr;
+    EXPECT_DEATH(relaxStones(mosaic, makeOrientationNoise()), "needs the edge distance field");
+}
+
 }  // namespace
