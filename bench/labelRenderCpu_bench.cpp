@@ -15,7 +15,7 @@ const Mosaic& relaxedMosaic() {
         static std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
         Mosaic relaxed = fixture->scattered;
         relaxed.renderer = LabelRenderer::cpu;
-        renderLabels(relaxed, false);
+        renderLabels(relaxed, LabelShape::plain);
         relaxStones(relaxed, makeOrientationNoise());
         return relaxed;
     }();
@@ -25,7 +25,7 @@ const Mosaic& relaxedMosaic() {
 void orientedRenderCpu(benchmark::State& state) {
     Mosaic mosaic = relaxedMosaic();
     for (auto _ : state) {
-        renderLabelsCpu(mosaic, true);
+        renderLabelsCpu(mosaic, LabelShape::oriented);
         benchmark::DoNotOptimize(mosaic.labels.data());
     }
     state.SetItemsProcessed(state.iterations() * mosaic.width * mosaic.height);
@@ -35,7 +35,7 @@ void orientedRenderGl(benchmark::State& state) {
     Mosaic mosaic = relaxedMosaic();
     if (!useHeadlessGl(state)) return;
     for (auto _ : state) {
-        renderLabelsGl(mosaic, true);
+        renderLabelsGl(mosaic, LabelShape::oriented);
         benchmark::DoNotOptimize(mosaic.labels.data());
     }
     state.SetItemsProcessed(state.iterations() * mosaic.width * mosaic.height);

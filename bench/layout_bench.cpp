@@ -18,7 +18,7 @@ void layoutStage(benchmark::State& state, LabelRenderer renderer) {
         Mosaic mosaic = fixture->scattered;
         mosaic.renderer = renderer;
         state.ResumeTiming();
-        renderLabels(mosaic, false);
+        renderLabels(mosaic, LabelShape::plain);
         relaxStones(mosaic, noise);
         benchmark::DoNotOptimize(mosaic.labels.data());
     }

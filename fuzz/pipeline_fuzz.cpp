@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
-    renderLabels(mosaic, false);
+    renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     extractJunctions(mosaic);
     straightenCorners(mosaic);

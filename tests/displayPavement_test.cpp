@@ -1,4 +1,4 @@
-// The pavement window's colour choice, and the callback before any mosaic exists.
+// The stones' colour choice, and the pavement window's callback before any mosaic exists.
 #include "display/displayPavement.h"
 
 #include <gtest/gtest.h>

@@ -198,9 +198,9 @@ TEST(EdgeDistance, ThresholdIsRedAbove128) {
 TEST(FieldSampling, ClampsRowAndColumn) {
     FloatImage field{4, 3, {}};
     for (int i = 0; i < 12; ++i) field.data.push_back(static_cast<float>(i));
-    EXPECT_EQ(sampleClamped(-5, 4 + 3, field), 3.0f);  // (width - 1, 0)
-    EXPECT_EQ(sampleClamped(99, -1, field), 8.0f);     // (0, height - 1)
-    EXPECT_EQ(sampleClamped(1, 2, field), 6.0f);
+    EXPECT_EQ(sampleClamped(field, 4 + 3, -5), 3.0f);  // (width - 1, 0)
+    EXPECT_EQ(sampleClamped(field, -1, 99), 8.0f);     // (0, height - 1)
+    EXPECT_EQ(sampleClamped(field, 2, 1), 6.0f);
 }
 
 TEST(FieldSampling, SobelGradient) {

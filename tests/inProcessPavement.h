@@ -20,7 +20,7 @@ inline Mosaic cpuPavement(const RgbImage& picture, const FloatImage& distance, u
     Mosaic mosaic = scatterStones(picture, distance, stoneSize);
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
-    renderLabels(mosaic, false);
+    renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     extractJunctions(mosaic);
     straightenCorners(mosaic);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <random>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
+#include "shapeDistance.h"
 
 namespace {
 
@@ -22,25 +22,18 @@ bool headlessGl() {
 
 // A pixel's distance to a stone's shape; the background counts as the reach,
 // where a shape gives out.
-double distanceTo(const Mosaic& mosaic, int32_t id, int col, int row, bool oriented) {
+double distanceTo(const Mosaic& mosaic, int32_t id, int col, int row, LabelShape shape) {
     if (id >= mosaic.stoneCount) return stoneReach;
-    const Stone& stone = mosaic.stones[id];
-    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
-    double dx = col + 0.5 - mosaic.seeds[id].x, dy = row + 0.5 - mosaic.seeds[id].y;
-    double u = std::cos(turn) * dx + std::sin(turn) * dy;
-    double v = -std::sin(turn) * dx + std::cos(turn) * dy;
-    if (!oriented) return std::hypot(u / stone.aspect, v);
-    return std::hypot(std::max(std::fabs(u) - stone.corners[2].x, 0.0),
-                      std::max(std::fabs(v) - stone.corners[2].y, 0.0));
+    return exactDistance(mosaic, id, col, row, shape);
 }
 
 // Renders with both and checks: at least 99.5% of the pixels equal, and where
 // they differ the two stones lie within half a pixel of the same distance.
-void expectRenderersAgree(Mosaic& mosaic, bool oriented) {
+void expectRenderersAgree(Mosaic& mosaic, LabelShape shape) {
     mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 0);
-    renderLabelsGl(mosaic, oriented);
+    renderLabelsGl(mosaic, shape);
     std::vector<uint8_t> gl = mosaic.labels;
-    renderLabelsCpu(mosaic, oriented);
+    renderLabelsCpu(mosaic, shape);
     int equal = 0, pixels = mosaic.width * mosaic.height;
     for (int row = 0; row < mosaic.height; ++row)
         for (int col = 0; col < mosaic.width; ++col) {
@@ -50,8 +43,8 @@ void expectRenderersAgree(Mosaic& mosaic, bool oriented) {
                 ++equal;
                 continue;
             }
-            double gap = distanceTo(mosaic, byGl, col, row, oriented) -
-                         distanceTo(mosaic, byCpu, col, row, oriented);
+            double gap = distanceTo(mosaic, byGl, col, row, shape) -
+                         distanceTo(mosaic, byCpu, col, row, shape);
             ASSERT_LE(std::fabs(gap), 0.5)
                 << "pixel " << col << "," << row << ": " << byGl << " vs " << byCpu;
         }
@@ -79,9 +72,9 @@ TEST(LabelRenderCompare, RandomLayoutsAgree) {
         mosaic.stones.push_back(randomStone(random));
     }
     SCOPED_TRACE("oriented");
-    expectRenderersAgree(mosaic, true);
+    expectRenderersAgree(mosaic, LabelShape::oriented);
     SCOPED_TRACE("plain");
-    expectRenderersAgree(mosaic, false);
+    expectRenderersAgree(mosaic, LabelShape::plain);
 }
 
 TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
@@ -97,10 +90,10 @@ TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
     SCOPED_TRACE("first render");
-    expectRenderersAgree(mosaic, false);
+    expectRenderersAgree(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     SCOPED_TRACE("relaxed");
-    expectRenderersAgree(mosaic, true);
+    expectRenderersAgree(mosaic, LabelShape::oriented);
 }
 
 }  // namespace

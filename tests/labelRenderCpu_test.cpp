@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "layout/renderLabels.h"
+#include "shapeDistance.h"
 
 namespace {
 
@@ -41,29 +41,8 @@ void addStone(Mosaic& mosaic, Point2 seed, const Stone& stone) {
     mosaic.stoneCount = static_cast<int32_t>(mosaic.seeds.size());
 }
 
-// A stone's geometry in double, turned once.
-struct ExactShape {
-    double cx, cy, cosTurn, sinTurn, aspect, halfX, halfY, radius;
-};
-
-ExactShape exactShape(const Mosaic& mosaic, int id) {
-    const Stone& stone = mosaic.stones[id];
-    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
-    return {mosaic.seeds[id].x, mosaic.seeds[id].y, std::cos(turn),     std::sin(turn),
-            stone.aspect,       stone.corners[2].x, stone.corners[2].y, stone.radius};
-}
-
-// The distance the render defines, straight from the geometry.
-double exactDistance(const ExactShape& s, double x, double y, bool oriented) {
-    double dx = x - s.cx, dy = y - s.cy;
-    double u = s.cosTurn * dx + s.sinTurn * dy;
-    double v = -s.sinTurn * dx + s.cosTurn * dy;
-    if (!oriented) return std::hypot(u / s.aspect, v);
-    return std::hypot(std::max(std::fabs(u) - s.halfX, 0.0), std::max(std::fabs(v) - s.halfY, 0.0));
-}
-
 // Every stone at every pixel; returns ids, 65535 where nothing reaches.
-std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, bool oriented) {
+std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, LabelShape shape) {
     std::vector<ExactShape> shapes;
     for (int id = 0; id < mosaic.stoneCount; ++id) shapes.push_back(exactShape(mosaic, id));
     std::vector<int32_t> ids;
@@ -72,7 +51,7 @@ std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, bool oriented) {
             int32_t bestId = backgroundId;
             double best = INFINITY;
             for (int id = 0; id < mosaic.stoneCount; ++id) {
-                double d = exactDistance(shapes[id], col + 0.5, row + 0.5, oriented);
+                double d = exactDistance(shapes[id], col + 0.5, row + 0.5, shape);
                 if (d < best && d < shapes[id].radius) best = d, bestId = id;
             }
             ids.push_back(bestId);
@@ -84,9 +63,10 @@ std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, bool oriented) {
 // distance to within float rounding: an exact tie that float cannot see.
 constexpr double tieTolerance = 1e-4;
 
-void expectMatchesBruteForce(Mosaic& mosaic, bool oriented) {
-    renderLabelsCpu(mosaic, oriented);
-    std::vector<int32_t> expected = bruteForceIds(mosaic, oriented);
+void expectMatchesBruteForce(Mosaic& mosaic, LabelShape shape) {
+    SCOPED_TRACE(shapeName(shape));
+    renderLabelsCpu(mosaic, shape);
+    std::vector<int32_t> expected = bruteForceIds(mosaic, shape);
     int ties = 0;
     for (int row = 0; row < mosaic.height; ++row)
         for (int col = 0; col < mosaic.width; ++col) {
@@ -95,9 +75,8 @@ void expectMatchesBruteForce(Mosaic& mosaic, bool oriented) {
             if (got == want) continue;
             ASSERT_TRUE(got != backgroundId && want != backgroundId)
                 << "reach differs at " << col << "," << row;
-            double x = col + 0.5, y = row + 0.5;
-            double dGot = exactDistance(exactShape(mosaic, got), x, y, oriented);
-            double dWant = exactDistance(exactShape(mosaic, want), x, y, oriented);
+            double dGot = exactDistance(mosaic, got, col, row, shape);
+            double dWant = exactDistance(mosaic, want, col, row, shape);
             ASSERT_NEAR(dGot, dWant, tieTolerance) << "pixel " << col << "," << row;
             ++ties;
         }
@@ -138,8 +117,8 @@ TEST_P(RandomLayouts, OrientedAndPlainMatchTheBruteForceSearch) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Mosaic mosaic = randomMosaic(GetParam(), seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectMatchesBruteForce(mosaic, true);
-        expectMatchesBruteForce(mosaic, false);
+        expectMatchesBruteForce(mosaic, LabelShape::oriented);
+        expectMatchesBruteForce(mosaic, LabelShape::plain);
     }
 }
 
@@ -165,7 +144,7 @@ TEST(CpuLabels, EncodeIdsAsColours) {
         Mosaic mosaic = emptyMosaic(12, 4);
         for (int32_t i = 0; i < c.id; ++i) addStone(mosaic, Point2{-5000, 2}, makeStone(1, 0));
         addStone(mosaic, Point2{6, 2}, makeStone(1, 0));
-        renderLabelsCpu(mosaic, true);
+        renderLabelsCpu(mosaic, LabelShape::oriented);
         for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
             ASSERT_EQ(mosaic.labels[at], c.r) << c.id;
             ASSERT_EQ(mosaic.labels[at + 1], c.g) << c.id;
@@ -176,13 +155,13 @@ TEST(CpuLabels, EncodeIdsAsColours) {
 
 TEST(CpuLabels, NoStoneOrNoReachLeavesTheBackground) {
     Mosaic none = emptyMosaic(8, 8);
-    renderLabelsCpu(none, true);
+    renderLabelsCpu(none, LabelShape::oriented);
     EXPECT_EQ(none.labels, std::vector<uint8_t>(8 * 8 * 3, 255));
 
     // Row 0 is the bottom: a stone of short reach at the bottom-left corner.
     Mosaic corner = emptyMosaic(16, 16);
     addStone(corner, Point2{0, 0}, makeStone(1, 0, 5.0f));
-    renderLabelsCpu(corner, false);
+    renderLabelsCpu(corner, LabelShape::plain);
     EXPECT_EQ(labelAt(corner.labels, 16, 0, 0), 0);
     EXPECT_EQ(labelAt(corner.labels, 16, 3, 3), 0);  // 3.5 * sqrt(2) < 5
     EXPECT_EQ(labelAt(corner.labels, 16, 4, 0), 0);  // 4.5 < 5
@@ -195,7 +174,7 @@ TEST(CpuLabels, OverlapsGoToTheLowerIdAndTwinsToTheFirst) {
     addStone(mosaic, Point2{8, 8}, makeStone(2.0f, 0));   // 8 x 4
     addStone(mosaic, Point2{11, 8}, makeStone(1.0f, 0));  // 4 x 4, overlapping its right end
     addStone(mosaic, Point2{11, 8}, makeStone(1.0f, 0));  // an exact twin of stone 1
-    renderLabelsCpu(mosaic, true);
+    renderLabelsCpu(mosaic, LabelShape::oriented);
     EXPECT_EQ(labelAt(mosaic.labels, 24, 10, 8), 0);  // centre 10.5: inside both
     EXPECT_EQ(labelAt(mosaic.labels, 24, 12, 8), 1);  // centre 12.5: outside stone 0
     for (int row = 0; row < 16; ++row)
@@ -206,10 +185,10 @@ TEST(CpuLabels, SameBytesWhateverTheThreadCount) {
     Mosaic mosaic = randomMosaic(LayoutCase{"threads", 160, 96, 240, 4, 200, false}, 9);
     int threads = omp_get_max_threads();
     omp_set_num_threads(1);
-    renderLabelsCpu(mosaic, true);
+    renderLabelsCpu(mosaic, LabelShape::oriented);
     std::vector<uint8_t> single = mosaic.labels;
     omp_set_num_threads(4);
-    renderLabelsCpu(mosaic, true);
+    renderLabelsCpu(mosaic, LabelShape::oriented);
     omp_set_num_threads(threads);
     EXPECT_EQ(mosaic.labels, single);
 }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <random>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "app/glContext.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
+#include "shapeDistance.h"
 #include "x11Window.h"
 
 namespace {
@@ -50,24 +50,6 @@ int idAt(const Mosaic& mosaic, int col, int row) {
     return labelAt(mosaic.labels, mosaic.width, col, row);
 }
 
-// ---- Exact distances -------------------------------------------------------
-
-// The point in the stone's own frame: relative to its seed, turned back.
-Point2 inStoneFrame(const Stone& stone, Point2 seed, Point2 point) {
-    double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
-    double dx = point.x - seed.x, dy = point.y - seed.y;
-    return {static_cast<float>(std::cos(turn) * dx + std::sin(turn) * dy),
-            static_cast<float>(-std::sin(turn) * dx + std::cos(turn) * dy)};
-}
-
-double shapeDistance(const Stone& stone, Point2 seed, Point2 point, bool oriented) {
-    Point2 p = inStoneFrame(stone, seed, point);
-    if (!oriented) return std::hypot(p.x / stone.aspect, p.y);
-    double outX = std::max(std::fabs(p.x) - stone.corners[2].x, 0.0f);
-    double outY = std::max(std::fabs(p.y) - stone.corners[2].y, 0.0f);
-    return std::hypot(outX, outY);
-}
-
 struct Comparison {
     int equal = 0;
     int nearTie = 0;
@@ -76,16 +58,15 @@ struct Comparison {
 
 // Every pixel's id against the nearest shape; a different id passes as a near
 // tie when its shape is within half a pixel of the nearest.
-Comparison compareWithExact(const Mosaic& mosaic, bool oriented) {
+Comparison compareWithExact(const Mosaic& mosaic, LabelShape shape) {
     Comparison result;
     for (int row = 0; row < mosaic.height; ++row) {
         for (int col = 0; col < mosaic.width; ++col) {
-            Point2 centre{col + 0.5f, row + 0.5f};
             std::vector<double> distances(mosaic.stoneCount);
             int nearest = backgroundId;
             double best = stoneReach;
             for (int i = 0; i < mosaic.stoneCount; ++i) {
-                distances[i] = shapeDistance(mosaic.stones[i], mosaic.seeds[i], centre, oriented);
+                distances[i] = exactDistance(mosaic, i, col, row, shape);
                 if (distances[i] < best) best = distances[i], nearest = i;
             }
             int got = idAt(mosaic, col, row);
@@ -116,7 +97,7 @@ TEST(LabelRenderGl, EncodesIdsAsColours) {
         Mosaic mosaic = makeMosaic(8, 8, c.id + 1);
         for (Point2& seed : mosaic.seeds) seed = {-1000.0f, -1000.0f};
         mosaic.seeds[c.id] = {4.0f, 4.0f};
-        renderLabelsGl(mosaic, false);
+        renderLabelsGl(mosaic, LabelShape::plain);
         for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
             ASSERT_EQ(mosaic.labels[at], c.r);
             ASSERT_EQ(mosaic.labels[at + 1], c.g);
@@ -127,15 +108,14 @@ TEST(LabelRenderGl, EncodesIdsAsColours) {
 
 TEST(LabelRenderGl, LeavesThePictureBeyondReachAsBackground) {
     if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    for (bool oriented : {false, true}) {
-        SCOPED_TRACE(oriented ? "oriented" : "plain");
+    for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
+        SCOPED_TRACE(shapeName(shape));
         Mosaic mosaic = makeMosaic(256, 256, 1);
-        renderLabelsGl(mosaic, oriented);
+        renderLabelsGl(mosaic, shape);
         for (int row = 0; row < 256; row += 3) {
             for (int col = 0; col < 256; col += 3) {
-                Point2 centre{col + 0.5f, row + 0.5f};
                 // The facets of a cone reach between 199.04 and 200 pixels.
-                double distance = shapeDistance(mosaic.stones[0], {}, centre, oriented);
+                double distance = exactDistance(mosaic, 0, col, row, shape);
                 if (distance < 198.5) {
                     ASSERT_EQ(idAt(mosaic, col, row), 0) << col << "," << row;
                 }
@@ -146,7 +126,7 @@ TEST(LabelRenderGl, LeavesThePictureBeyondReachAsBackground) {
         }
     }
     Mosaic empty = makeMosaic(16, 16, 0);
-    renderLabelsGl(empty, true);
+    renderLabelsGl(empty, LabelShape::oriented);
     for (uint8_t byte : empty.labels) ASSERT_EQ(byte, 255);
 }
 
@@ -155,7 +135,7 @@ TEST(LabelRenderGl, PutsRowZeroAtTheBottom) {
     Mosaic mosaic = makeMosaic(32, 16, 2);
     mosaic.seeds[0] = {16.0f, 15.0f};  // top
     mosaic.seeds[1] = {16.0f, 1.0f};   // bottom
-    renderLabelsGl(mosaic, true);
+    renderLabelsGl(mosaic, LabelShape::oriented);
     EXPECT_EQ(idAt(mosaic, 16, 0), 1);
     EXPECT_EQ(idAt(mosaic, 16, 15), 0);
 }
@@ -167,15 +147,14 @@ TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
     mosaic.seeds = {{10.0f, 10.0f}, {11.0f, 10.5f}, {24.0f, 24.0f}, {24.0f, 24.0f}};
     mosaic.stones = {makeStone(1.9f, 0.0f, 10.0f), makeStone(1.9f, 0.0f, 35.0f),
                      makeStone(1.5f, 0.0f, 60.0f), makeStone(1.5f, 0.0f, 60.0f)};
-    renderLabelsGl(mosaic, true);
+    renderLabelsGl(mosaic, LabelShape::oriented);
     int inBoth = 0;
     for (int row = 0; row < 32; ++row) {
         for (int col = 0; col < 32; ++col) {
-            Point2 centre{col + 0.5f, row + 0.5f};
             int got = idAt(mosaic, col, row);
             EXPECT_NE(got, 3) << col << "," << row;
-            if (shapeDistance(mosaic.stones[0], mosaic.seeds[0], centre, true) == 0.0 &&
-                shapeDistance(mosaic.stones[1], mosaic.seeds[1], centre, true) == 0.0) {
+            if (exactDistance(mosaic, 0, col, row, LabelShape::oriented) == 0.0 &&
+                exactDistance(mosaic, 1, col, row, LabelShape::oriented) == 0.0) {
                 EXPECT_EQ(got, 0) << col << "," << row;
                 ++inBoth;
             }
@@ -194,14 +173,14 @@ TEST(LabelRenderGlDeathTest, StopsOnAPendingOpenGLError) {
     EXPECT_DEATH(
         {
             glEnable(GL_RGB);  // not a capability: GL_INVALID_ENUM
-            renderLabelsGl(mosaic, false);
+            renderLabelsGl(mosaic, LabelShape::plain);
         },
         "label render left an OpenGL error");
 }
 
 // Stones scattered at random: plain renders turn by the whole-degree random
 // angle, oriented ones by any angle relaxation may set.
-Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, bool oriented) {
+Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, LabelShape shape) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> column(0.0f, static_cast<float>(width));
     std::uniform_real_distribution<float> row(0.0f, static_cast<float>(height));
@@ -212,15 +191,16 @@ Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, bool o
         mosaic.seeds[i] = {column(random), row(random)};
         float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
         float randomAngle = std::floor(turn(random));
-        mosaic.stones[i] = makeStone(aspect, randomAngle, oriented ? turn(random) : angleNotSet);
+        mosaic.stones[i] = makeStone(aspect, randomAngle,
+                                     shape == LabelShape::oriented ? turn(random) : angleNotSet);
     }
     return mosaic;
 }
 
-void expectNearestShapes(Mosaic& mosaic, bool oriented) {
-    SCOPED_TRACE(oriented ? "oriented" : "plain");
-    renderLabelsGl(mosaic, oriented);
-    Comparison result = compareWithExact(mosaic, oriented);
+void expectNearestShapes(Mosaic& mosaic, LabelShape shape) {
+    SCOPED_TRACE(shapeName(shape));
+    renderLabelsGl(mosaic, shape);
+    Comparison result = compareWithExact(mosaic, shape);
     EXPECT_EQ(result.wrong, 0);
     EXPECT_GE(result.equal, 0.99 * mosaic.width * mosaic.height) << result.nearTie << " near ties";
 }
@@ -229,9 +209,9 @@ TEST(LabelRenderGl, MatchesTheExactNearestShape) {
     if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        for (bool oriented : {false, true}) {
-            Mosaic mosaic = randomMosaic(128, 128, 300, seed, oriented);
-            expectNearestShapes(mosaic, oriented);
+        for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
+            Mosaic mosaic = randomMosaic(128, 128, 300, seed, shape);
+            expectNearestShapes(mosaic, shape);
         }
     }
 }
@@ -257,9 +237,9 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
     int window = createPavementWindow();
     closeTestDisplay(display);
     ASSERT_NE(window, 0);
-    for (bool oriented : {false, true}) {
-        Mosaic mosaic = randomMosaic(width, height, 60, 7, oriented);
-        expectNearestShapes(mosaic, oriented);
+    for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
+        Mosaic mosaic = randomMosaic(width, height, 60, 7, shape);
+        expectNearestShapes(mosaic, shape);
     }
     // freeglut destroys windows in its event loop; leave none on the display.
     glutDestroyWindow(window);

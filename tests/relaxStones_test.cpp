@@ -83,7 +83,7 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     std::srand(17);
     Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
     mosaic.renderer = LabelRenderer::cpu;
-    renderLabels(mosaic, false);
+    renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, makeOrientationNoise());
 
     float spacing = stoneSpacing(mosaic);
@@ -93,7 +93,7 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         Point2 seed = mosaic.seeds[i];
         const Stone& stone = mosaic.stones[i];
-        float d = sampleClamped(static_cast<int>(seed.y), static_cast<int>(seed.x), field);
+        float d = sampleClamped(field, static_cast<int>(seed.x), static_cast<int>(seed.y));
         SCOPED_TRACE(::testing::Message() << "stone " << i << " at " << seed.x << "," << seed.y);
         if (d < spacing) {
             ++nearOutline;
@@ -101,7 +101,7 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
             // The chamfer field of a pixelated circle bends its own gradient up
             // to 15 degrees off the radius near the staircase's steps; most
             // stones still lie within 10 degrees of the true tangent.
-            float tangent = std::atan2(seed.y - 128.0f, seed.x - 128.0f) * 180 / 3.14159f + 90;
+            float tangent = toDegrees(std::atan2(seed.y - 128.0f, seed.x - 128.0f)) + 90;
             float gap = lineAngleGap(stone.angle, tangent);
             EXPECT_LE(gap, 16.0f);
             alongTangent += gap <= 10.0f;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = openLabelRenderer(options.backend, windows, mosaic.width, mosaic.height);
     attachProgress(mosaic);
-    renderLabels(mosaic, false);
+    renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     extractJunctions(mosaic);
     straightenCorners(mosaic);

@@ -5,10 +5,13 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include "display/groundColour.h"
+
 const RgbImage* sourceImage = nullptr;
 
 void displaySource() {
-    glClearColor(0.7f, 0.7f, 0.7f, 1.0f);
+    const auto grey = static_cast<float>(groundGrey);
+    glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     drawSourceImage();
     glutSwapBuffers();

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "display/groundColour.h"
+
 namespace {
 
 // The label render may have left its off-screen framebuffer bound and its own
@@ -37,16 +39,12 @@ void drawRegion(const Region& region) {
 
 const Mosaic* activeMosaic = nullptr;
 
-bool stoneIsWhite(const Mosaic& mosaic, int i) {
-    const Point2& centroid = mosaic.regions[i].centroid;
-    return isWhiteAt(*mosaic.source, centroid.x, centroid.y);
-}
-
 void displayPavement() {
     const Mosaic* mosaic = activeMosaic;
     if (mosaic == nullptr) return;
     targetWindow();
-    glClearColor(0.7f, 0.7f, 0.7f, 1.0f);
+    const auto grey = static_cast<float>(groundGrey);
+    glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // The label render leaves the depth test on; stones are drawn in index order instead.
     glDisable(GL_DEPTH_TEST);

@@ -1,5 +1,5 @@
 // The pavement window's drawing: every stone as one black or white polygon on
-// a grey (0.7) ground.
+// the grey ground.
 #pragma once
 
 #include "layout/Mosaic.h"
@@ -10,6 +10,3 @@ extern const Mosaic* activeMosaic;
 
 // Display callback of the "Portuguese pavement" window; draws activeMosaic.
 void displayPavement();
-
-// Whether stone i is drawn white: the picture's colour under its centroid.
-bool stoneIsWhite(const Mosaic& mosaic, int i);

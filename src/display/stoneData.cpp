@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "display/displayPavement.h"
 #include "display/outputFile.h"
 
 namespace {

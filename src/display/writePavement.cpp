@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "display/displayPavement.h"
+#include "display/groundColour.h"
 #include "display/outputFile.h"
 #include "display/pngFile.h"
 
@@ -24,7 +24,7 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 // Draws the pavement in picture pixels: the grey ground, then every stone in index
 // order, so that later stones cover earlier ones exactly as in the window.
 void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY) {
-    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+    cairo_set_source_rgb(cr, groundGrey, groundGrey, groundGrey);
     cairo_paint(cr);
     // The pavement's y runs up, the files' down.
     cairo_scale(cr, scaleX, -scaleY);
@@ -75,8 +75,8 @@ bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
                  "viewBox=\"0 0 %d %d\">\n"
-                 "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#b3b3b3\"/>\n",
-                 w, h, w, h, w, h);
+                 "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#%02x%02x%02x\"/>\n",
+                 w, h, w, h, w, h, groundGreyByte, groundGreyByte, groundGreyByte);
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         const Region& region = mosaic.regions[i];
         if (region.pointCount < 3) continue;

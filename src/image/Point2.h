@@ -1,14 +1,52 @@
 // Point2: a position in pixel units, origin at the bottom-left corner of the
 // picture, y up. Pixel (col, row) covers (col, row)..(col + 1, row + 1).
-// Also serves as a 2-vector.
+// Also serves as a 2-vector, with the few vector operations the stages share.
 #pragma once
+
+#include <cmath>
 
 struct Point2 {
     float x = 0.0f;
     float y = 0.0f;
 };
 
-inline Point2 operator+(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Point2 operator-(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Point2 operator*(float s, Point2 a) { return {s * a.x, s * a.y}; }
-inline bool operator==(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
+inline Point2 operator+(Point2 a, Point2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Point2 operator-(Point2 a, Point2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Point2 operator*(float s, Point2 a) {
+    return {s * a.x, s * a.y};
+}
+inline bool operator==(Point2 a, Point2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// In float, as every stage that compares angles or lengths computes it.
+inline float dot(Point2 a, Point2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float length(Point2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// Scales v to unit length in place and returns its former length; a zero vector
+// stays as it is. The length is taken in double and rounded to float once.
+inline float normalize2(Point2& v) {
+    float squared =
+        static_cast<float>(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
+    float length = static_cast<float>(std::sqrt(static_cast<double>(squared)));
+    if (length != 0.0f) {
+        v.x /= length;
+        v.y /= length;
+    }
+    return length;
+}
+
+// The program turns radians into degrees with pi rounded to 3.14159: the angles
+// it gives stones and the corners it straightens depend on that exact value.
+constexpr float roundedPi = 3.14159f;
+inline float toDegrees(float radians) {
+    return radians * 180.0f / roundedPi;
+}

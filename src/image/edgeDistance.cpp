@@ -1,6 +1,6 @@
 // The edge distance field: seeds beside every black/white boundary, then chamfer sweeps
 // (weights 1 and 1.414) in place until a pair of sweeps changes nothing. Also the
-// clamped read, the Sobel gradient and the 2-vector normalisation used on the field.
+// clamped read and the Sobel gradient used on the field.
 #include "image/edgeDistance.h"
 
 #include <cmath>
@@ -102,7 +102,7 @@ FloatImage makeEdgeDistance(const RgbImage& source) {
     return field;
 }
 
-float sampleClamped(int row, int col, const FloatImage& field) {
+float sampleClamped(const FloatImage& field, int col, int row) {
     row = row < 0 ? 0 : (row > field.height - 1 ? field.height - 1 : row);
     col = col < 0 ? 0 : (col > field.width - 1 ? field.width - 1 : col);
     return field.data[pixelIndex(field.width, col, row)];
@@ -118,15 +118,4 @@ Point2 sobelGradient(const FloatImage& field, int col, int row) {
     double gy = (at(col - 1, row + 1) + 2 * at(col, row + 1) + at(col + 1, row + 1)) -
                 (at(col - 1, row - 1) + 2 * at(col, row - 1) + at(col + 1, row - 1));
     return {static_cast<float>(gx), static_cast<float>(gy)};
-}
-
-float normalize2(Point2& v) {
-    float squared =
-        static_cast<float>(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y);
-    float length = static_cast<float>(std::sqrt(static_cast<double>(squared)));
-    if (length != 0.0f) {
-        v.x /= length;
-        v.y /= length;
-    }
-    return length;
 }

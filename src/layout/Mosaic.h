@@ -18,6 +18,12 @@ enum class LabelRenderer {
     cpu,  // the exact nearest-shape search on the processor
 };
 
+// The shape each stone takes in a label render.
+enum class LabelShape {
+    plain,     // an elliptical cone around the seed: the first render
+    oriented,  // the turned rectangle with sloped skirts: every render of relaxation
+};
+
 struct Mosaic {
     const RgbImage* source = nullptr;      // the picture, not owned
     const FloatImage* distance = nullptr;  // its edge distance field, not owned
@@ -59,6 +65,13 @@ inline int32_t labelOf(const uint8_t* pixel) {
 
 inline int32_t labelAt(const std::vector<uint8_t>& labels, int32_t width, int col, int row) {
     return labelOf(labels.data() + 3 * pixelIndex(width, col, row));
+}
+
+// Whether stone i is drawn white: the white test of the picture's pixel under its
+// region's centroid (the last column or row for a centroid on the right or top border).
+inline bool stoneIsWhite(const Mosaic& mosaic, int32_t i) {
+    const Point2& centroid = mosaic.regions[i].centroid;
+    return isWhiteAt(*mosaic.source, centroid.x, centroid.y);
 }
 
 // Stone spacing: the square root of the integer quotient of the picture's area

@@ -41,7 +41,7 @@ int clampIndex(int value, int size) {
 void alignWithOutline(Point2& seed, Stone& stone, float d, Point2 g, float halfSpacing) {
     seed = seed + (halfSpacing - d) * g;
     float radians = std::atan2(g.y, g.x);
-    stone.angle = radians * 180.0f / 3.14159f - 90.0f;
+    stone.angle = toDegrees(radians) - 90.0f;
 }
 
 // Note the crossed axes: x is scaled by the height and y by the width.
@@ -65,7 +65,7 @@ void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing,
     // the gradient's read against rounding at the far border.
     int col = clampIndex(static_cast<int>(seed.x), field.width);
     int row = clampIndex(static_cast<int>(seed.y), field.height);
-    float d = sampleClamped(row, col, field);
+    float d = sampleClamped(field, col, row);
     Point2 g = sobelGradient(field, col, row);
     normalize2(g);
     if (std::fabs(d) < spacing) {
@@ -88,7 +88,7 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
         accumulatePixelCentres(mosaic);
         for (int32_t i = 0; i < mosaic.stoneCount; ++i)
             placeStone(mosaic, i, spacing, halfSpacing, noise);
-        renderLabels(mosaic, true);
+        renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
     }
 }

@@ -1,10 +1,10 @@
 // The one door to the label image: the mosaic says who renders it.
 #include "layout/renderLabels.h"
 
-void renderLabels(Mosaic& mosaic, bool oriented) {
+void renderLabels(Mosaic& mosaic, LabelShape shape) {
     if (mosaic.renderer == LabelRenderer::gl) {
-        renderLabelsGl(mosaic, oriented);
+        renderLabelsGl(mosaic, shape);
     } else {
-        renderLabelsCpu(mosaic, oriented);
+        renderLabelsCpu(mosaic, shape);
     }
 }

@@ -247,11 +247,11 @@ void labelAllBlocks(Mosaic& mosaic, const std::vector<StoneShape>& shapes) {
 
 }  // namespace
 
-void renderLabelsCpu(Mosaic& mosaic, bool oriented) {
+void renderLabelsCpu(Mosaic& mosaic, LabelShape shape) {
     mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 255);
     if (mosaic.stoneCount <= 0 || mosaic.width <= 0 || mosaic.height <= 0) return;
-    std::vector<StoneShape> shapes = makeStoneShapes(mosaic, oriented);
-    if (oriented) {
+    std::vector<StoneShape> shapes = makeStoneShapes(mosaic, shape);
+    if (shape == LabelShape::oriented) {
         labelAllBlocks<true>(mosaic, shapes);
     } else {
         labelAllBlocks<false>(mosaic, shapes);

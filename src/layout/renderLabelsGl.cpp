@@ -139,10 +139,10 @@ void drawSkirts(const Stone& stone, float height) {
         Point2 from = stone.corners[i];
         Point2 to = stone.corners[(i + 1) % 4];
         Point2 d = to - from;
-        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        float edge = length(d);
         // Corners run counter-clockwise, so (d.y, -d.x) points away from the stone.
         Point2 n{d.y, -d.x};
-        if (length != 0.0f) n = (1.0f / length) * n;
+        if (edge != 0.0f) n = (1.0f / edge) * n;
         Point2 out = reach * n;
         glNormal3f(height * n.x, height * n.y, reach);
         glVertex3f(from.x, from.y, height);
@@ -164,10 +164,10 @@ void drawCornerCones(const Stone& stone, float height) {
 
 }  // namespace
 
-void drawStone(const Stone& stone, float height, bool oriented) {
+void drawStone(const Stone& stone, float height, LabelShape shape) {
     glPushMatrix();
     glRotatef(stoneTurn(stone), 0.0f, 0.0f, 1.0f);
-    if (oriented) {
+    if (shape == LabelShape::oriented) {
         drawTop(stone, height);
         drawSkirts(stone, height);
         drawCornerCones(stone, height);
@@ -192,7 +192,7 @@ std::string labelTargetProblem(int width, int height) {
     return "";
 }
 
-void renderLabelsGl(Mosaic& mosaic, bool oriented) {
+void renderLabelsGl(Mosaic& mosaic, LabelShape shape) {
     assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height));
     GLint windowViewport[4];
     glGetIntegerv(GL_VIEWPORT, windowViewport);
@@ -215,7 +215,7 @@ void renderLabelsGl(Mosaic& mosaic, bool oriented) {
         glColor3ub(colour.red, colour.green, colour.blue);
         glPushMatrix();
         glTranslatef(mosaic.seeds[i].x, mosaic.seeds[i].y, 0.0f);
-        drawStone(mosaic.stones[i], shapeHeight, oriented);
+        drawStone(mosaic.stones[i], shapeHeight, shape);
         glPopMatrix();
     }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, bool oriented) {
+std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, LabelShape labelShape) {
     std::vector<StoneShape> shapes(static_cast<std::size_t>(mosaic.stoneCount));
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         const Stone& stone = mosaic.stones[i];
@@ -20,7 +20,7 @@ std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, bool oriented) {
         shape.sinTurn = static_cast<float>(std::sin(radians));
         shape.radius = stone.radius;
         shape.reachSquared = stone.radius * stone.radius;
-        if (oriented) {
+        if (labelShape == LabelShape::oriented) {
             for (const Point2& corner : stone.corners) {
                 shape.halfX = std::max(shape.halfX, std::fabs(corner.x));
                 shape.halfY = std::max(shape.halfY, std::fabs(corner.y));

@@ -41,4 +41,4 @@ inline float ellipseDistanceSquared(const StoneShape& s, float x, float y) {
 }
 
 // The shapes of every stone of the mosaic, for an oriented or a plain render.
-std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, bool oriented);
+std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, LabelShape shape);

@@ -9,10 +9,6 @@
 
 namespace {
 
-float length(Point2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 void removePoint(Region& region, int32_t m) {
     for (int32_t k = m + 1; k < region.pointCount; ++k) region.points[k - 1] = region.points[k];
     --region.pointCount;
@@ -40,8 +36,7 @@ void dropStraightPoints(Region& region, float w, float h) {
         Point2 b = region.points[n] - region.points[m];
         normalize2(a);
         normalize2(b);
-        float dot = a.x * b.x + a.y * b.y;
-        float absDot = std::fabs(dot);
+        float absDot = std::fabs(dot(a, b));
         float offStraight = std::fabs(1.0f - absDot);
         if (region.pointCount > 4 && !onBorder(region.points[m], w, h) && offStraight < 0.05f)
             removePoint(region, m);

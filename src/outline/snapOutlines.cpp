@@ -38,7 +38,7 @@ void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const Rgb
         int col = static_cast<int>(p.x);
         int row = static_cast<int>(p.y);
         if (isWhite(source, col, row) == regionWhite) continue;
-        float d = sampleClamped(row, col, distance);
+        float d = sampleClamped(distance, col, row);
         Point2 g = sobelGradient(distance, col, row);
         normalize2(g);
         // The field grows away from the outline: half its value, down the gradient.

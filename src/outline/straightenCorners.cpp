@@ -16,17 +16,14 @@ float cornerAngle(Point2 previous, Point2 corner, Point2 next) {
     Point2 b = next - corner;
     normalize2(a);
     normalize2(b);
-    float dot = a.x * b.x + a.y * b.y;
-    float angle = std::acos(dot) * 180.0f / 3.14159f;
-    return angle;
+    return toDegrees(std::acos(dot(a, b)));
 }
 
 // The foot of the perpendicular from corner onto the line through previous and next.
 Point2 footOnLine(Point2 previous, Point2 corner, Point2 next) {
     Point2 u = next - previous;
     normalize2(u);
-    Point2 offset = corner - previous;
-    float t = offset.x * u.x + offset.y * u.y;
+    float t = dot(corner - previous, u);
     return previous + t * u;
 }
 
