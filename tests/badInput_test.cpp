@@ -1,71 +1,18 @@
 // Bad input through the real program: for every file of the corpus, the message
 // a user sees, the exit status, and a bound on the peak memory the run took.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "childProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    bool exited = false;
-    int status = -1;
-    long peakKilobytes = 0;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs the program with stdin from /dev/null and reads its peak memory from the
-// kernel's own accounting of that child (wait4).
-ProgramRun runProgram(const std::vector<std::string>& args) {
-    fs::path log = fs::temp_directory_path() / ("tesselmar-bad-input-" + std::to_string(getpid()));
-    pid_t pid = fork();
-    if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> argv{const_cast<char*>(TESSELMAR_PROGRAM)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    rusage usage{};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.exited = WIFEXITED(status);
-    run.status = run.exited ? WEXITSTATUS(status) : -1;
-    run.peakKilobytes = usage.ru_maxrss;
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    fs::remove(log);
-    return run;
-}
 
 struct BadInputCase {
     const char* name;
@@ -118,15 +65,15 @@ TEST_P(BadInput, AnswersWithItsMessageStatusAndLittleMemory) {
     fs::path svg =
         fs::temp_directory_path() / ("tesselmar-bad-input-" + std::to_string(getpid()) + ".svg");
     // Files that read well go on to a pavement written to a file: no window is needed.
-    ProgramRun run = runProgram({c.path, "-o", svg.string(), "--backend", "cpu"});
+    ProgramRun run = runProgram({c.path, "-o", svg.string(), "--backend", "cpu"}, 120.0);
     fs::remove(svg);
 
-    ASSERT_TRUE(run.exited) << "killed or crashed; output:\n" << run.output;
-    EXPECT_EQ(run.status, c.status) << run.output;
+    ASSERT_TRUE(run.status.has_value()) << "killed or crashed; output:\n" << run.output();
+    EXPECT_EQ(*run.status, c.status) << run.output();
     if (*c.expected != '\0') {
-        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.output();
     } else {
-        EXPECT_NE(run.output.find("Mosaico digital criado!"), std::string::npos) << run.output;
+        EXPECT_NE(run.out.find("Mosaico digital criado!"), std::string::npos) << run.output();
     }
     EXPECT_LT(run.peakKilobytes, 200 * 1024) << "peak memory " << run.peakKilobytes << " KB";
 }

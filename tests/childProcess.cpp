@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,19 +40,25 @@ std::vector<char*> environmentWithout(const std::vector<std::string>& unset) {
 
 enum class ReadResult { data, nothingYet, ended };
 
-// Reads what is there, waiting at most waitMs for it.
+// Reads what is there on either stream, waiting at most waitMs for it; ended
+// once both have closed.
 ReadResult readSome(ChildProcess& child, int waitMs) {
-    if (child.output < 0) return ReadResult::ended;
-    pollfd watch{child.output, POLLIN, 0};
-    if (poll(&watch, 1, waitMs) <= 0) return ReadResult::nothingYet;
-    char buffer[4096];
-    ssize_t got = read(child.output, buffer, sizeof buffer);
-    if (got <= 0) {
-        close(child.output);
-        child.output = -1;
-        return ReadResult::ended;
+    int* ends[2] = {&child.outPipe, &child.errPipe};
+    std::string* sinks[2] = {&child.out, &child.err};
+    pollfd watch[2] = {{child.outPipe, POLLIN, 0}, {child.errPipe, POLLIN, 0}};
+    if (child.outPipe < 0 && child.errPipe < 0) return ReadResult::ended;
+    if (poll(watch, 2, waitMs) <= 0) return ReadResult::nothingYet;
+    for (int i = 0; i < 2; ++i) {
+        if (watch[i].fd < 0 || watch[i].revents == 0) continue;
+        char buffer[4096];
+        ssize_t got = read(watch[i].fd, buffer, sizeof buffer);
+        if (got > 0) {
+            sinks[i]->append(buffer, static_cast<std::size_t>(got));
+        } else {
+            close(*ends[i]);
+            *ends[i] = -1;
+        }
     }
-    child.seen.append(buffer, static_cast<std::size_t>(got));
     return ReadResult::data;
 }
 
@@ -62,18 +69,24 @@ ChildProcess::~ChildProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (output >= 0) close(output);
+    if (outPipe >= 0) close(outPipe);
+    if (errPipe >= 0) close(errPipe);
 }
 
 bool startChild(ChildProcess& child, const std::string& program,
                 const std::vector<std::string>& args, const std::vector<std::string>& unset) {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    int outEnds[2], errEnds[2];
+    if (pipe2(outEnds, O_CLOEXEC) != 0) return false;
+    if (pipe2(errEnds, O_CLOEXEC) != 0) {
+        close(outEnds[0]);
+        close(outEnds[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errEnds[1], STDERR_FILENO);
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -82,19 +95,22 @@ bool startChild(ChildProcess& child, const std::string& program,
     int failed =
         posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
+    close(outEnds[1]);
+    close(errEnds[1]);
     if (failed != 0) {
-        close(pipeEnds[0]);
+        close(outEnds[0]);
+        close(errEnds[0]);
         child.pid = -1;
         return false;
     }
-    child.output = pipeEnds[0];
+    child.outPipe = outEnds[0];
+    child.errPipe = errEnds[0];
     return true;
 }
 
 bool waitForOutput(ChildProcess& child, const std::string& text, double timeoutSeconds) {
     auto deadline = deadlineAfter(timeoutSeconds);
-    while (child.seen.find(text) == std::string::npos) {
+    while (child.out.find(text) == std::string::npos && child.err.find(text) == std::string::npos) {
         if (Clock::now() > deadline || readSome(child, 100) == ReadResult::ended) return false;
     }
     return true;
@@ -104,8 +120,11 @@ std::optional<int> waitForExit(ChildProcess& child, double timeoutSeconds) {
     auto deadline = deadlineAfter(timeoutSeconds);
     while (!child.exitStatus && Clock::now() <= deadline) {
         int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+        rusage usage{};
+        // wait4 also hands over the kernel's accounting of the child: its peak memory.
+        if (wait4(child.pid, &status, WNOHANG, &usage) == child.pid) {
             child.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            child.peakKilobytes = usage.ru_maxrss;
         } else if (readSome(child, 50) == ReadResult::ended) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -115,4 +134,16 @@ std::optional<int> waitForExit(ChildProcess& child, double timeoutSeconds) {
     }
     if (!child.exitStatus || *child.exitStatus >= 128) return std::nullopt;
     return child.exitStatus;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& args, double timeoutSeconds,
+                      const std::vector<std::string>& unset) {
+    ChildProcess child;
+    ProgramRun run;
+    if (!startChild(child, TESSELMAR_PROGRAM, args, unset)) return run;
+    run.status = waitForExit(child, timeoutSeconds);
+    run.out = child.out;
+    run.err = child.err;
+    run.peakKilobytes = child.peakKilobytes;
+    return run;
 }

@@ -1,6 +1,7 @@
 // Running the program as a child process in the end-to-end tests: its standard
-// input from /dev/null, its two output streams gathered in one pipe, and every
-// wait bounded, so a hung program fails a test instead of stalling the suite.
+// input from /dev/null, its standard output and standard error read apart, its
+// peak memory from the kernel's accounting of the child, and every wait bounded,
+// so a hung program fails a test instead of stalling the suite.
 #pragma once
 
 #include <sys/types.h>
@@ -11,9 +12,15 @@
 
 struct ChildProcess {
     pid_t pid = -1;
-    int output = -1;   // read end of the child's stdout and stderr
-    std::string seen;  // everything read from it so far
-    std::optional<int> exitStatus;
+    int outPipe = -1;  // read ends of the child's standard output and error
+    int errPipe = -1;
+    std::string out;  // everything read from each so far
+    std::string err;
+    std::optional<int> exitStatus;  // the exit code, or 128 + the signal that ended it
+    long peakKilobytes = 0;         // the child's peak resident memory, once it has ended
+
+    // Both streams, standard output first: for searching and for failure messages.
+    std::string output() const { return out + err; }
 
     ChildProcess() = default;
     ChildProcess(const ChildProcess&) = delete;
@@ -26,9 +33,21 @@ struct ChildProcess {
 bool startChild(ChildProcess& child, const std::string& program,
                 const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
 
-// Reads output until it holds text; false on timeout or when the output ends first.
+// Reads until either stream holds text; false on timeout or when both end first.
 bool waitForOutput(ChildProcess& child, const std::string& text, double timeoutSeconds);
 
 // Waits for the child's end; the exit code, or nothing on timeout or when it was
 // ended by a signal. Reads its output meanwhile, so a full pipe cannot block it.
 std::optional<int> waitForExit(ChildProcess& child, double timeoutSeconds);
+
+// One whole run of the program under test (TESSELMAR_PROGRAM).
+struct ProgramRun {
+    std::optional<int> status;  // the exit code; nothing when killed, crashed or timed out
+    std::string out;
+    std::string err;
+    long peakKilobytes = 0;
+    std::string output() const { return out + err; }
+};
+
+ProgramRun runProgram(const std::vector<std::string>& args, double timeoutSeconds,
+                      const std::vector<std::string>& unset = {});

@@ -80,7 +80,7 @@ Interrupted interruptWhileWriting(const ScratchFolder& folder, const std::string
     close(watch);
     waitForExit(child, 240);
     result.status = child.exitStatus;
-    result.output = child.seen;
+    result.output = child.output();
     return result;
 }
 
@@ -89,7 +89,7 @@ TEST(InterruptedWrite, LeavesNoTemporaryFileAndEachTargetWholeOrAbsent) {
     {
         ChildProcess child;
         ASSERT_TRUE(startChild(child, program, argsFor(reference), {"DISPLAY"}));
-        ASSERT_EQ(waitForExit(child, 240), 0) << child.seen;
+        ASSERT_EQ(waitForExit(child, 240), 0) << child.output();
     }
     const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGTERM};
     for (std::size_t t = 0; t < targets.size(); ++t) {

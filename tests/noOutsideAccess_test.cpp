@@ -40,7 +40,7 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir) {
          "--seed", "1"});
     if (!started) return run;
     run.status = waitForExit(child, 240);
-    run.output = child.seen;
+    run.output = child.output();
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) run.trace.push_back(line);
     fs::remove(log);

@@ -132,9 +132,10 @@ TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
         std::vector<std::string> args = c.options;
         args.push_back(path);
         ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, args));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
+            << child.output();
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
-        ASSERT_NE(pavement, 0u) << child.seen;
+        ASSERT_NE(pavement, 0u) << child.output();
 
         WindowCapture capture = captureSettled(display, pavement, picture);
         ASSERT_EQ(capture.width, picture.width);
@@ -151,8 +152,8 @@ TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
 
         sendDeleteWindow(display, pavement);
         std::optional<int> status = waitForExit(child, windowTimeout);
-        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.seen;
-        EXPECT_EQ(*status, 0) << child.seen;
+        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
+        EXPECT_EQ(*status, 0) << child.output();
     }
     closeTestDisplay(display);
 }

@@ -19,17 +19,9 @@ const std::string program = TESSELMAR_PROGRAM;
 const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
 constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
 
-struct ProgramRun {
-    std::optional<int> status;
-    std::string output;  // standard output and error together
-};
-
 // Without a display, as file-writing runs are meant to work.
-ProgramRun runProgram(const std::vector<std::string>& args) {
-    ChildProcess child;
-    if (!startChild(child, program, args, {"DISPLAY", "WAYLAND_DISPLAY"})) return {};
-    std::optional<int> status = waitForExit(child, runTimeout);
-    return {status, child.seen};
+ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
+    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
 }
 
 bool nearAnEdge(const PngPixels& png, int x, int y) {
@@ -47,15 +39,15 @@ class ProgramFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new ScratchFolder;
-        run = new ProgramRun(runProgram({"--seed", "5", "--backend", "cpu", "-o", *folder / "p.svg",
-                                         "-o", *folder / "p.png", "-o", *folder / "p.pdf",
-                                         "--stones", *folder / "s.csv", example}));
+        run = new ProgramRun(runWithoutDisplay(
+            {"--seed", "5", "--backend", "cpu", "-o", *folder / "p.svg", "-o", *folder / "p.png",
+             "-o", *folder / "p.pdf", "--stones", *folder / "s.csv", example}));
     }
     static void TearDownTestSuite() {
         delete run;
         delete folder;
     }
-    void SetUp() override { ASSERT_EQ(run->status, 0) << run->output; }
+    void SetUp() override { ASSERT_EQ(run->status, 0) << run->output(); }
     static ScratchFolder* folder;
     static ProgramRun* run;
 };
@@ -78,7 +70,7 @@ TEST_F(ProgramFiles, SvgAndCsvDescribeTheSameStones) {
         white += line.find(",branco,") != std::string::npos;
     }
     EXPECT_EQ(rows, 3072);  // 512 x 384 / 64
-    EXPECT_NE(run->output.find("Pedras: 3072"), std::string::npos) << run->output;
+    EXPECT_NE(run->output().find("Pedras: 3072"), std::string::npos) << run->output();
 
     std::vector<XmlElement> paths = elementsNamed(elements, "path");
     EXPECT_EQ(static_cast<int>(paths.size()), polygons);
@@ -124,9 +116,9 @@ TEST_F(ProgramFiles, SameSeedGivesIdenticalBytes) {
     ScratchFolder again;
     // Other outputs in another order: each file's bytes depend on the seed alone.
     ProgramRun second =
-        runProgram({"--seed", "5", "--backend", "cpu", "--stones", again / "s.csv", "-o",
-                    again / "p.pdf", "-o", again / "p.png", "-o", again / "p.svg", example});
-    ASSERT_EQ(second.status, 0) << second.output;
+        runWithoutDisplay({"--seed", "5", "--backend", "cpu", "--stones", again / "s.csv", "-o",
+                           again / "p.pdf", "-o", again / "p.png", "-o", again / "p.svg", example});
+    ASSERT_EQ(second.status, 0) << second.output();
     for (const char* name : {"p.svg", "p.png", "p.pdf", "s.csv"})
         EXPECT_TRUE(fileBytes(*folder / name) == fileBytes(again / name)) << name << " differs";
 }
@@ -177,12 +169,12 @@ TEST(ProgramRefusals, BadUseEndsEarlyWithItsStatusAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = runProgram(c.args);
-        ASSERT_TRUE(run.status.has_value()) << run.output;
-        EXPECT_EQ(*run.status, c.status) << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        ProgramRun run = runWithoutDisplay(c.args);
+        ASSERT_TRUE(run.status.has_value()) << run.output();
+        EXPECT_EQ(*run.status, c.status) << run.output();
+        EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
         // Refused before the picture is read: nothing computed, nothing written.
-        EXPECT_EQ(run.output.find("Mosaico sendo criado"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output().find("Mosaico sendo criado"), std::string::npos) << run.output();
         EXPECT_EQ(folder.names().size(), before.size());
     }
 }
@@ -213,10 +205,10 @@ TEST(ProgramRefusals, ThePictureIsNeverOverwritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = runProgram(c.args);
-        EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("Mosaico sendo criado"), std::string::npos) << run.output;
+        ProgramRun run = runWithoutDisplay(c.args);
+        EXPECT_EQ(run.status, 1) << run.output();
+        EXPECT_NE(run.output().find(c.named), std::string::npos) << run.output();
+        EXPECT_EQ(run.output().find("Mosaico sendo criado"), std::string::npos) << run.output();
         EXPECT_EQ(fileBytes(folder / "in.png"), bytes);
         EXPECT_EQ(folder.names().size(), before.size());
     }
@@ -226,11 +218,11 @@ TEST(ProgramRefusals, PngBeyondThePixelBudgetIsRefusedBeforeTheMosaic) {
     ScratchFolder folder;
     std::string picture = folder / "white.ppm";
     writeWhitePpm(picture, 1024, 1024);
-    ProgramRun run =
-        runProgram({"--scale", "12", "-o", folder / "big.png", "-o", folder / "big.svg", picture});
-    ASSERT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("--scale"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Mosaico digital criado"), std::string::npos) << run.output;
+    ProgramRun run = runWithoutDisplay(
+        {"--scale", "12", "-o", folder / "big.png", "-o", folder / "big.svg", picture});
+    ASSERT_EQ(run.status, 1) << run.output();
+    EXPECT_NE(run.output().find("--scale"), std::string::npos) << run.output();
+    EXPECT_EQ(run.output().find("Mosaico digital criado"), std::string::npos) << run.output();
     EXPECT_EQ(folder.names(), std::vector<std::string>{"white.ppm"});
 }
 
@@ -241,8 +233,8 @@ TEST(ProgramRefusals, StonesAloneWriteNoWindow) {
     // With a display at hand the program must still not open one.
     ChildProcess child;
     ASSERT_TRUE(startChild(child, program, {"--seed", "1", "--stones", folder / "s.csv", picture}));
-    ASSERT_EQ(waitForExit(child, 60.0), 0) << child.seen;
-    EXPECT_NE(child.seen.find("Pedras: 64"), std::string::npos) << child.seen;
+    ASSERT_EQ(waitForExit(child, 60.0), 0) << child.output();
+    EXPECT_NE(child.output().find("Pedras: 64"), std::string::npos) << child.output();
     EXPECT_TRUE(std::filesystem::exists(folder / "s.csv"));
 }
 
@@ -264,13 +256,13 @@ TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
     if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
     ScratchFolder folder;
     ProgramRun file =
-        runProgram({"--seed", "9", "--backend", "cpu", "-o", folder / "p.png", example});
-    ASSERT_EQ(file.status, 0) << file.output;
+        runWithoutDisplay({"--seed", "9", "--backend", "cpu", "-o", folder / "p.png", example});
+    ASSERT_EQ(file.status, 0) << file.output();
     PngPixels png = readPng(folder / "p.png");
 
     ChildProcess child;
     ASSERT_TRUE(startChild(child, program, {"--seed", "9", "--backend", "cpu", example}));
-    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.seen;
+    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.output();
     XWindow pavement = 0;
     WindowCapture capture;
     int differences = -1;
@@ -287,7 +279,7 @@ TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
     }
     EXPECT_EQ(differences, 0) << "window " << capture.width << "x" << capture.height;
     if (pavement) sendDeleteWindow(display, pavement);
-    EXPECT_EQ(waitForExit(child, 20.0), 0) << child.seen;
+    EXPECT_EQ(waitForExit(child, 20.0), 0) << child.output();
     closeTestDisplay(display);
 }
 

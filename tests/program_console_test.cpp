@@ -2,87 +2,20 @@
 // two output streams read apart. Every way of giving up before the windows: the text,
 // where it goes, and the exit status.
 #include <Magick++.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "childProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    std::string out, err;
-    int status = -1;  // exit code; -1 when killed or timed out
-};
-
-// Reads both pipes until they close; a program still running after the timeout is killed.
-void drain(int outFd, int errFd, ProgramRun& run, pid_t pid) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0) {
-            kill(pid, SIGKILL);
-            return;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-}
-
-ProgramRun runProgram(const std::vector<std::string>& args) {
-    int outPipe[2], errPipe[2];
-    EXPECT_EQ(pipe(outPipe), 0);
-    EXPECT_EQ(pipe(errPipe), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<char*> argv = {const_cast<char*>(TESSELMAR_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, TESSELMAR_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    ProgramRun run;
-    if (spawned == 0) drain(outPipe[0], errPipe[0], run, pid);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    return run;
-}
 
 const std::string title = "Tesselmar - Criacao de moisaco de pedras portuguesas\n";
 const std::string creating = "\nMosaico sendo criado. Aguarde...\n\n";
@@ -130,7 +63,7 @@ void expectBannerAndPause(const ProgramRun& run) {
 TEST_F(ProgramConsole, WrongArgumentCountPrintsUsageAndExitsZero) {
     for (const auto& args :
          {std::vector<std::string>{}, std::vector<std::string>{"a.png", "b.png"}}) {
-        ProgramRun run = runProgram(args);
+        ProgramRun run = runProgram(args, 60.0);
         EXPECT_EQ(run.status, 0) << args.size() << " arguments";
         EXPECT_EQ(run.err, usage) << args.size() << " arguments";
         expectBannerAndPause(run);
@@ -173,7 +106,7 @@ TEST_F(ProgramConsole, FailuresGiveTheirMessageAndStatusOne) {
          "Imagem grande demais: o mosaico teria 65536 pedras e o maximo e 65535.\n"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = runProgram({c.path});
+        ProgramRun run = runProgram({c.path}, 60.0);
         EXPECT_EQ(run.status, 1) << c.name;
         // The message, then the empty line that "%s\n" adds, and nothing else.
         EXPECT_EQ(run.err, c.message + "\n") << c.name;

@@ -161,12 +161,13 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         std::vector<std::string> args = c.options;
         args.push_back(c.picturePath);
         ASSERT_TRUE(startChild(child, program, args));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.seen;
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
+            << child.output();
 
         XWindow source = waitForWindow(display, "Source image", child.pid);
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
-        ASSERT_NE(source, 0u) << child.seen;
-        ASSERT_NE(pavement, 0u) << child.seen;
+        ASSERT_NE(source, 0u) << child.output();
+        ASSERT_NE(pavement, 0u) << child.output();
         // No window manager places them: side by side, wholly on the 1920 x 1200
         // screen of scripts/with-xvfb.sh.
         placeWindow(display, pavement, sourceX + c.expected.width + 32, windowsY);
@@ -179,8 +180,8 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
 
         sendDeleteWindow(display, c.closeTitle == "Source image" ? source : pavement);
         std::optional<int> status = waitForExit(child, windowTimeout);
-        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.seen;
-        EXPECT_EQ(*status, 0) << child.seen;
+        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
+        EXPECT_EQ(*status, 0) << child.output();
     }
     fs::remove(own);
     closeTestDisplay(display);
@@ -205,10 +206,10 @@ TEST(Windows, RefusePicturesWithoutStonesOrWithTooManyBeforeAnyWindow) {
         ASSERT_TRUE(startChild(child, program, {path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"}));
         std::optional<int> status = waitForExit(child, 60.0);
         fs::remove(path);
-        ASSERT_TRUE(status.has_value()) << child.seen;
+        ASSERT_TRUE(status.has_value()) << child.output();
         EXPECT_EQ(*status, 1);
-        EXPECT_NE(child.seen.find(c.message), std::string::npos) << child.seen;
-        EXPECT_EQ(child.seen.find("Mosaico digital criado!"), std::string::npos);
+        EXPECT_NE(child.output().find(c.message), std::string::npos) << child.output();
+        EXPECT_EQ(child.output().find("Mosaico digital criado!"), std::string::npos);
     }
 }
 
