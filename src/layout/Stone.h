@@ -9,11 +9,11 @@
 constexpr float angleNotSet = 500.0f;
 
 struct Stone {
-    float radius = 0.0f;      // reach of the distance shape in the label render
-    float aspect = 1.0f;      // extent along its own x axis over extent along its y axis
-    float randomAngle = 0.0f; // whole degrees 0..359, used while angle is not set
+    float radius = 0.0f;       // reach of the distance shape in the label render
+    float aspect = 1.0f;       // extent along its own x axis over extent along its y axis
+    float randomAngle = 0.0f;  // whole degrees 0..359, used while angle is not set
     float angle = angleNotSet;
-    std::array<Point2, 4> corners{}; // counter-clockwise from the bottom-left corner
+    std::array<Point2, 4> corners{};  // counter-clockwise from the bottom-left corner
 };
 
 // The turn the label render uses for a stone, in degrees counter-clockwise.

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The folders of src/ include one way only: app -> display -> outline -> layout -> image.
+# Fails, naming each offending line, when a file includes a header of a folder it may
+# not, or when image, layout or outline declare an extern global (only the windows'
+# callbacks, in app and display, need globals).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+    [image]="image"
+    [layout]="layout image"
+    [outline]="outline layout image"
+    [display]="display outline layout image"
+    [app]="app display outline layout image"
+)
+
+status=0
+for folder in "${!allowed[@]}"; do
+    while IFS= read -r hit; do
+        file=${hit%%:*}
+        included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$hit")
+        if [[ " ${allowed[$folder]} " != *" $included "* ]]; then
+            echo "src/$folder may not include from src/$included: $hit"
+            status=1
+        fi
+    done < <(grep -HnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
+done
+
+for folder in image layout outline; do
+    if grep -HnE '^\s*extern\s+[^"( ]' src/"$folder"/*.h src/"$folder"/*.cpp; then
+        echo "src/$folder declares an extern global (above)"
+        status=1
+    fi
+done
+
+[[ $status == 0 ]] && echo "includes run one way; no extern globals in image, layout, outline"
+exit $status
