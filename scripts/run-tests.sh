@@ -18,9 +18,10 @@ sanitize=build-sanitize
 CC=clang CXX=clang++ cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTESSELMAR_SANITIZE=ON -DTESSELMAR_FUZZ=ON >/dev/null
 cmake --build "$sanitize" -j "$jobs"
-# The program keeps its pictures and mosaic until it exits, on purpose: leaks are
-# not errors here. Everything else a sanitizer finds is.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks are errors like everything else a sanitizer finds. The program's window
+# path, which ends inside freeglut's event loop, switches the leak check off for
+# itself (src/app/main.cpp).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/with-xvfb.sh ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 

@@ -10,6 +10,7 @@
 #include <GL/freeglut.h>
 
 #include "app/glContext.h"
+#include "app/leakCheck.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "shapeDistance.h"
@@ -227,6 +228,9 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
     XDisplay* display = openTestDisplay();
     if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
     const int width = 2400, height = 24;
+    // A GLUT window's OpenGL driver keeps allocations of its own until the process
+    // ends, as on the program's window path: no leak check for this test's process.
+    skipLeakCheckAtExit();
     // glutInit may run once a process.
     if (glutGet(GLUT_INIT_STATE) == 0) {
         int argc = 1;

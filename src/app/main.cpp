@@ -9,6 +9,7 @@
 #include "app/console.h"
 #include "app/fatalError.h"
 #include "app/glContext.h"
+#include "app/leakCheck.h"
 #include "app/options.h"
 #include "app/readPicture.h"
 #include "app/runChecks.h"
@@ -24,32 +25,6 @@
 #include "outline/junctions.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
-
-namespace {
-
-// True once the windows' event loop runs. The loop never returns: freeglut ends
-// the process from inside it when a window closes, so nothing of main's is ever
-// destroyed, and X11, GLX and the OpenGL driver keep their own allocations to the
-// end. A leak report of that path would list theirs, not ours.
-bool inEventLoop = false;
-
-}  // namespace
-
-#ifdef TESSELMAR_LEAK_CHECK
-// Asked by the sanitizer's leak check when the process ends: off on the window path alone.
-extern "C" int __lsan_is_turned_off() {
-    return inEventLoop ? 1 : 0;
-}
-#endif
 
 namespace {
 
@@ -74,7 +49,10 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
 // ends the process from inside the event loop with status 0.
 [[noreturn]] void showWindows(const Mosaic& mosaic) {
     activeMosaic = &mosaic;
-    inEventLoop = true;
+    // The loop never returns: freeglut calls exit from inside it, so nothing of
+    // main's is destroyed, and X11, GLX and the OpenGL driver keep allocations of
+    // their own to the end. A leak report of this path would list theirs, not ours.
+    skipLeakCheckAtExit();
     glutMainLoop();
     std::exit(0);
 }
