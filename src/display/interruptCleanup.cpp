@@ -1,6 +1,6 @@
 // The registry of temporary files is read from a signal handler, so it is a fixed
-// table of fixed buffers: the handler only reads flags and paths and calls unlink
-// and _exit, all safe there. It is process-wide because a signal is. A name is
+// table of fixed buffers: removePendingFiles only reads flags and paths and calls
+// unlink, safe there. It is process-wide because a signal is. A name is
 // registered before its file is created, so that no moment is left uncovered,
 // whichever thread the signal lands on.
 #include "display/interruptCleanup.h"
@@ -17,19 +17,12 @@
 namespace {
 
 constexpr int slotCount = 16;
-constexpr int interruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct Slot {
     volatile sig_atomic_t used = 0;
     char path[PATH_MAX] = {};
 };
 Slot slots[slotCount];
-
-void onInterrupt(int signal) {
-    for (Slot& slot : slots)
-        if (slot.used) unlink(slot.path);
-    _exit(128 + signal);
-}
 
 int freeSlot(std::size_t pathLength) {
     if (pathLength >= PATH_MAX) return -1;
@@ -51,12 +44,9 @@ bool randomiseName(char* pattern) {
 
 }  // namespace
 
-void removeTemporariesOnInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int s : interruptSignals) sigaddset(&action.sa_mask, s);
-    for (int s : interruptSignals) sigaction(s, &action, nullptr);
+void removePendingFiles() {
+    for (Slot& slot : slots)
+        if (slot.used) unlink(slot.path);
 }
 
 int createPendingFile(char* pattern, PendingFile& pending) {

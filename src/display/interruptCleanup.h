@@ -1,10 +1,10 @@
-// Unfinished output files and the signals that stop a run: a run stopped while it
-// writes leaves neither its hidden temporary files nor a half-written target.
+// Unfinished output files: a run stopped by a signal while it writes leaves neither
+// its hidden temporary files nor a half-written target. The program's handlers
+// (src/app/interrupts.h) remove them.
 #pragma once
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove every temporary file
-// still registered and end the process with status 128 + the signal's number.
-void removeTemporariesOnInterrupt();
+// Removes every temporary file still registered. Safe to call from a signal handler.
+void removePendingFiles();
 
 // A temporary file that the handlers remove while it is registered.
 struct PendingFile {
