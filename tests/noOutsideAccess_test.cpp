@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -31,9 +32,14 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir) {
     fs::path log = outDir.parent_path() / (outDir.filename().string() + ".strace");
     ChildProcess child;
     TracedRun run;
+    // The leak sanitizer cannot work in a traced process and ends it with an error
+    // of its own: its check is off for the traced program alone (the later option wins).
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    std::string noLeakCheck =
+        "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
     bool started = startChild(
         child, strace,
-        {"-f", "-qq", "-o", log.string(), "-e",
+        {"-f", "-qq", "-o", log.string(), "-E", noLeakCheck, "-e",
          "trace=process,creat,open,openat,mkdir,mkdirat,link,linkat,symlink,symlinkat,rename,"
          "renameat,renameat2,mknod,mknodat",
          TESSELMAR_PROGRAM, picture, "-o", (outDir / "pavement.svg").string(), "--backend", "cpu",
