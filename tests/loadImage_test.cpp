@@ -213,6 +213,36 @@ TEST(ReadImage, AlphaIsDroppedNotComposited) {
     expectFigure(readBlob(encode(image, "TIFF")), 0, "transparent RGBA TIFF");
 }
 
+TEST(ReadImage, AlphaIsCompositedOverWhiteWhenAsked) {
+    // Columns 0-5 opaque, 6-10 half transparent, 11-15 fully transparent.
+    Magick::Image image = figure();
+    image.matte(true);
+    for (int row = 0; row < 11; ++row)
+        for (int col = 0; col < 16; ++col) {
+            Magick::Color c = image.pixelColor(col, row);
+            c.alphaQuantum(col < 6 ? OpaqueOpacity : col < 11 ? MaxRGB / 2 : TransparentOpacity);
+            image.pixelColor(col, row, c);
+        }
+    for (const char* format : {"PNG", "TIFF"}) {
+        const Magick::Blob blob = encode(image, format);
+        LoadResult result =
+            readImageBytes(blob.data(), blob.length(), {}, AlphaHandling::overWhite);
+        ASSERT_EQ(result.failure, LoadFailure::none) << format;
+        for (int row = 0; row < 11; ++row)
+            for (int col = 0; col < 16; ++col) {
+                Rgb got = pixelAt(result.image, col, row), stored = expectedAt(col, row);
+                auto over = [&](uint8_t v) { return col < 6 ? v : col < 11 ? (v + 255) / 2 : 255; };
+                ASSERT_NEAR(got.r, over(stored.r), 1) << format << " at " << col << "," << row;
+                ASSERT_NEAR(got.g, over(stored.g), 1) << format << " at " << col << "," << row;
+                ASSERT_NEAR(got.b, over(stored.b), 1) << format << " at " << col << "," << row;
+            }
+    }
+    // Without alpha there is nothing to composite.
+    const Magick::Blob opaque = encode(figure(), "PNG");
+    expectFigure(readImageBytes(opaque.data(), opaque.length(), {}, AlphaHandling::overWhite), 0,
+                 "opaque PNG over white");
+}
+
 TEST(ReadImage, CmykBecomesRgb) {
     for (const char* format : {"JPEG", "TIFF"}) {
         Magick::Image image = figure();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "image/imageLibrary.h"
 
@@ -133,13 +134,37 @@ bool holdsRgb(MagickLib::ColorspaceType colorspace) {
     return IsRGBCompatibleColorspace(colorspace);
 }
 
+// Row by row, top row of the file last: each pixel over white by its alpha, worked
+// out from the 16-bit samples and rounded once to 8 bits.
+void compositeOverWhite(Magick::Image& decoded, RgbImage& image) {
+    constexpr uint32_t full = 65535;
+    std::vector<uint16_t> row(4 * static_cast<std::size_t>(image.width));
+    for (int32_t y = 0; y < image.height; ++y) {
+        decoded.write(0, y, decoded.columns(), 1, "RGBA", Magick::ShortPixel, row.data());
+        uint8_t* out = image.data.data() + 3 * pixelIndex(image.width, 0, image.height - 1 - y);
+        for (int32_t x = 0; x < image.width; ++x) {
+            const uint16_t* in = &row[4 * static_cast<std::size_t>(x)];
+            uint64_t alpha = in[3];
+            for (int c = 0; c < 3; ++c) {
+                uint64_t over = in[c] * alpha + full * (full - alpha);  // scaled by 65535
+                out[3 * x + c] = static_cast<uint8_t>((over + full * 257 / 2) / (full * 257));
+            }
+        }
+    }
+}
+
 // Copies the decoded picture out as 8-bit RGB, top row of the file last. Colours are
-// taken as stored: no profile or gamma is applied, alpha is dropped, not composited.
-void toRgbImage(Magick::Image& decoded, RgbImage& image) {
+// taken as stored: no profile or gamma is applied, and alpha is dropped unless asked
+// to be composited over white.
+void toRgbImage(Magick::Image& decoded, RgbImage& image, AlphaHandling alpha) {
     if (!holdsRgb(decoded.colorSpace())) decoded.colorSpace(MagickLib::RGBColorspace);
     image.width = static_cast<int32_t>(decoded.columns());
     image.height = static_cast<int32_t>(decoded.rows());
     image.data.resize(pixelIndex(image.width, 0, image.height) * 3);
+    if (alpha == AlphaHandling::overWhite && decoded.matte()) {
+        compositeOverWhite(decoded, image);
+        return;
+    }
     decoded.write(0, 0, decoded.columns(), decoded.rows(), "RGB", Magick::CharPixel,
                   image.data.data());
     std::size_t rowBytes = 3 * static_cast<std::size_t>(image.width);
@@ -149,7 +174,8 @@ void toRgbImage(Magick::Image& decoded, RgbImage& image) {
                          image.data.begin() + bottom * rowBytes);
 }
 
-LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check) {
+LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
+                      AlphaHandling alpha) {
     initImageLibrary();
     if (LoadFailure f = pingHeader(blob, format, check); f != LoadFailure::none) return failed(f);
     Magick::Image decoded;
@@ -160,7 +186,7 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
         return failed(LoadFailure::cannotDecode);
     LoadResult result;
     try {
-        toRgbImage(decoded, result.image);
+        toRgbImage(decoded, result.image, alpha);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     } catch (const std::exception&) {
@@ -192,7 +218,7 @@ ssize_t readFully(int fd, unsigned char* buffer, std::size_t size, off_t offset)
 
 // The bytes go to the library without a copy; one byte more than the measured size
 // tells a file that grew in the meantime.
-LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check) {
+LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check, AlphaHandling alpha) {
     std::size_t capacity = fileSize + 1;
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
     ssize_t got = readFully(fd, bytes.get(), capacity, 0);
@@ -203,22 +229,23 @@ LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check) {
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     Magick::Blob blob;
     blob.updateNoCopy(bytes.release(), size, Magick::Blob::NewAllocator);
-    return decodeBlob(blob, format, check);
+    return decodeBlob(blob, format, check, alpha);
 }
 
 }  // namespace
 
-LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check) {
+LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check,
+                          AlphaHandling alpha) {
     const char* format = sniffFormat(static_cast<const unsigned char*>(bytes), size);
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     try {
-        return decodeBlob(Magick::Blob(bytes, size), format, check);
+        return decodeBlob(Magick::Blob(bytes, size), format, check, alpha);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     }
 }
 
-LoadResult readImageFile(const std::string& path, const HeaderCheck& check) {
+LoadResult readImageFile(const std::string& path, const HeaderCheck& check, AlphaHandling alpha) {
     // Non-blocking, so that a FIFO given as the picture is refused instead of waited on.
     FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     struct stat status;
@@ -234,7 +261,7 @@ LoadResult readImageFile(const std::string& path, const HeaderCheck& check) {
         return failed(LoadFailure::tooLarge);
     }
     try {
-        return decodeFile(file.fd, static_cast<std::size_t>(status.st_size), check);
+        return decodeFile(file.fd, static_cast<std::size_t>(status.st_size), check, alpha);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     }

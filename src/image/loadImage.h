@@ -34,10 +34,16 @@ constexpr int64_t maxFileBytes = 512LL * 1024 * 1024;
 // stages cannot take.
 using HeaderCheck = std::function<bool(int32_t width, int32_t height)>;
 
+// What becomes of an alpha channel: dropped, the colours read as stored (the plain
+// program), or composited over white, so that a transparent ground reads as ground.
+enum class AlphaHandling { drop, overWhite };
+
 // Reads a picture from bytes already in memory.
-LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check = {});
+LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check = {},
+                          AlphaHandling alpha = AlphaHandling::drop);
 // Reads the file's bytes itself (no name is ever handed to the imaging library).
-LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {});
+LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {},
+                         AlphaHandling alpha = AlphaHandling::drop);
 
 // The message a user sees for a failure class ("" for none and for a refusal).
 const char* loadFailureMessage(LoadFailure failure);
