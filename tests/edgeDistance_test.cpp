@@ -133,6 +133,64 @@ TEST(EdgeDistance, IsTheCheapestPathToASeed) {
     }
 }
 
+// Maps of one to four colours in blocks with stray pixels; any two different colours
+// meeting make a border.
+ColourRegions randomRegions(std::mt19937& random, int width, int height) {
+    ColourRegions regions{width, height, std::vector<uint8_t>(pixelIndex(width, 0, height)), {}};
+    int colours = 1 + random() % 4, blockWidth = 2 + random() % 6, blockHeight = 2 + random() % 6;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            int colour = (col / blockWidth + 2 * (row / blockHeight)) % colours;
+            if (random() % 12 == 0) colour = random() % colours;
+            regions.index[pixelIndex(width, col, row)] = static_cast<uint8_t>(colour);
+        }
+    regions.colours.resize(colours);
+    return regions;
+}
+
+TEST(EdgeDistance, ColourRegionsSeedAtEveryBorderBetweenTwoColours) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 40; ++trial) {
+        int width = 3 + random() % 18, height = 3 + random() % 18;
+        ColourRegions regions = randomRegions(random, width, height);
+        FloatImage field = makeEdgeDistance(regions);
+        auto colour = [&](int c, int r) { return regions.index[pixelIndex(width, c, r)]; };
+        auto seedAt = [&](int c, int r) {
+            auto differs = [&](int dc, int dr) { return colour(c, r) != colour(c + dc, r + dr); };
+            if (differs(0, -1) || differs(0, 1) || differs(-1, 0) || differs(1, 0)) return 0.5;
+            if (differs(-1, -1) || differs(1, 1) || differs(-1, 1) || differs(1, -1)) return 0.707;
+            return 0.0;
+        };
+        for (int row = 1; row < height - 1; ++row)
+            for (int col = 1; col < width - 1; ++col) {
+                double best = width * height;
+                for (int sr = 1; sr < height - 1; ++sr)
+                    for (int sc = 1; sc < width - 1; ++sc) {
+                        double seed = seedAt(sc, sr);
+                        if (seed == 0.0) continue;
+                        int dr = std::abs(row - sr), dc = std::abs(col - sc);
+                        int diagonal = std::min(dr, dc), straight = std::max(dr, dc) - diagonal;
+                        best = std::min(best, seed + 1.414 * diagonal + straight);
+                    }
+                EXPECT_NEAR(field.data[pixelIndex(width, col, row)], best, 1e-4)
+                    << "trial " << trial << " at " << col << "," << row;
+            }
+    }
+}
+
+TEST(EdgeDistance, BlackAndWhiteRegionsGiveThePlainFieldBitForBit) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 30; ++trial) {
+        int width = 1 + random() % 24, height = 1 + random() % 24;
+        RgbImage picture = randomPicture(random, width, height);
+        ColourRegions regions{width, height, {}, {}};
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                regions.index.push_back(isWhite(picture, col, row));
+        EXPECT_EQ(makeEdgeDistance(regions).data, makeEdgeDistance(picture).data) << trial;
+    }
+}
+
 TEST(EdgeDistance, OneBlackPixelInNineByNine) {
     RgbImage picture = blankPicture(9, 9);
     setGrey(picture, 4, 4, 0);

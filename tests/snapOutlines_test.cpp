@@ -49,6 +49,22 @@ TEST(SnapRegionToEdges, PullsOnlyWrongSideCornersInsideTheFrame) {
     EXPECT_EQ(white.pointCount, 0);
 }
 
+TEST(SnapRegionToEdges, ColourRegionsPullCornersOverABorderBetweenAnyTwoColours) {
+    // Green left of x = 5, blue from it on: both black to the red byte.
+    const SplitPicture split = splitAt(10, 10, 5);
+    const RgbImage dark = plainPicture(10, 10, 0);
+    ColourRegions regions{10, 10, {}, {{40, 160, 60, ""}, {30, 60, 120, ""}}};
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col) regions.index.push_back(col < 5 ? 0 : 1);
+    Points junctions;
+    Region blue = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    Region plain = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    snapRegionToEdges(blue, junctions, dark, split.field, &regions);
+    snapRegionToEdges(plain, junctions, dark, split.field);
+    EXPECT_EQ(vertexPositions(blue, junctions), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
+    EXPECT_EQ(vertexPositions(plain, junctions), (Points{{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}}));
+}
+
 TEST(SnapRegionToEdges, RegionWithoutVerticesGetsOriginCentroidAndNoPoints) {
     const SplitPicture split = splitAt(10, 10, 5);
     Region empty;

@@ -1,6 +1,7 @@
-// The edge distance field: seeds beside every black/white boundary, then chamfer sweeps
-// (weights 1 and 1.414) in place until a pair of sweeps changes nothing. Also the
-// clamped read and the Sobel gradient used on the field.
+// The edge distance field: seeds beside every boundary between two colours (black and
+// white by the red byte, or two colour regions), then chamfer sweeps (weights 1 and
+// 1.414) in place until a pair of sweeps changes nothing. Also the clamped read and the
+// Sobel gradient used on the field.
 #include "image/edgeDistance.h"
 
 #include <cmath>
@@ -24,14 +25,16 @@ inline bool relax(float& value, float neighbour, double weight) {
     return false;
 }
 
-// The seed value of an interior pixel, or the far value when no neighbour differs.
-float seedValue(const RgbImage& source, int col, int row, float far) {
-    bool white = isWhite(source, col, row);
-    if (isWhite(source, col, row - 1) != white || isWhite(source, col, row + 1) != white ||
-        isWhite(source, col - 1, row) != white || isWhite(source, col + 1, row) != white)
+// The seed value of an interior pixel, or the far value when no neighbour differs in
+// colour; colourAt(col, row) names a pixel's colour.
+template <typename ColourAt>
+float seedValue(const ColourAt& colourAt, int col, int row, float far) {
+    auto here = colourAt(col, row);
+    if (colourAt(col, row - 1) != here || colourAt(col, row + 1) != here ||
+        colourAt(col - 1, row) != here || colourAt(col + 1, row) != here)
         return edgeSeed;
-    if (isWhite(source, col - 1, row - 1) != white || isWhite(source, col + 1, row + 1) != white ||
-        isWhite(source, col - 1, row + 1) != white || isWhite(source, col + 1, row - 1) != white)
+    if (colourAt(col - 1, row - 1) != here || colourAt(col + 1, row + 1) != here ||
+        colourAt(col - 1, row + 1) != here || colourAt(col + 1, row - 1) != here)
         return cornerSeed;
     return far;
 }
@@ -72,20 +75,19 @@ std::size_t backwardSweep(FloatImage& field) {
     return changes;
 }
 
-}  // namespace
-
-void computeEdgeDistance(FloatImage& field, const RgbImage& source) {
+template <typename ColourAt>
+void computeField(FloatImage& field, int32_t width, int32_t height, const ColourAt& colourAt) {
     // The far value is the pixel count as an unsigned 32-bit number: longer than any
     // path through the interior, so it survives only where there is no seed at all.
-    const float far = static_cast<float>(static_cast<uint32_t>(source.width) *
-                                         static_cast<uint32_t>(source.height));
-    field.width = source.width;
-    field.height = source.height;
-    field.data.assign(pixelIndex(source.width, 0, source.height), far);
+    const float far =
+        static_cast<float>(static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    field.width = width;
+    field.height = height;
+    field.data.assign(pixelIndex(width, 0, height), far);
 
-    for (int row = 1; row < source.height - 1; ++row)
-        for (int col = 1; col < source.width - 1; ++col)
-            field.data[pixelIndex(field.width, col, row)] = seedValue(source, col, row, far);
+    for (int row = 1; row < height - 1; ++row)
+        for (int col = 1; col < width - 1; ++col)
+            field.data[pixelIndex(field.width, col, row)] = seedValue(colourAt, col, row, far);
 
     // One pair settles every path that is monotone in both directions, which cheapest
     // chamfer paths are; the pair after it finds nothing to change.
@@ -96,9 +98,29 @@ void computeEdgeDistance(FloatImage& field, const RgbImage& source) {
     } while (changes != 0);
 }
 
+}  // namespace
+
+void computeEdgeDistance(FloatImage& field, const RgbImage& source) {
+    computeField(field, source.width, source.height,
+                 [&](int col, int row) { return isWhite(source, col, row); });
+}
+
+void computeEdgeDistance(FloatImage& field, const ColourRegions& regions) {
+    const uint8_t* index = regions.index.data();
+    computeField(field, regions.width, regions.height, [&, index](int col, int row) {
+        return index[pixelIndex(regions.width, col, row)];
+    });
+}
+
 FloatImage makeEdgeDistance(const RgbImage& source) {
     FloatImage field;
     computeEdgeDistance(field, source);
+    return field;
+}
+
+FloatImage makeEdgeDistance(const ColourRegions& regions) {
+    FloatImage field;
+    computeEdgeDistance(field, regions);
     return field;
 }
 

@@ -1,16 +1,22 @@
 // The edge distance field: for every interior pixel the distance from its centre
-// to the nearest black/white boundary of the picture; plus the samplers other
-// stages read it with, both taking the column before the row.
+// to the nearest boundary between two colours of the picture (black and white by the
+// red byte, or two colour regions); plus the samplers other stages read it with, both
+// taking the column before the row.
 #pragma once
 
+#include "image/ColourRegions.h"
 #include "image/Image.h"
 #include "image/Point2.h"
 
 // Fills field (already sized like source) from the red bytes of source.
 void computeEdgeDistance(FloatImage& field, const RgbImage& source);
 
+// The same from colour regions: a boundary wherever two region indices differ.
+void computeEdgeDistance(FloatImage& field, const ColourRegions& regions);
+
 // Convenience: a new field of the source's size, computed.
 FloatImage makeEdgeDistance(const RgbImage& source);
+FloatImage makeEdgeDistance(const ColourRegions& regions);
 
 // The value at (col, row), with col and row clamped into the field.
 float sampleClamped(const FloatImage& field, int col, int row);

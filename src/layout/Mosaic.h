@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "image/ColourRegions.h"
 #include "image/Image.h"
 #include "image/Point2.h"
 #include "layout/Region.h"
@@ -27,6 +28,8 @@ enum class LabelShape {
 struct Mosaic {
     const RgbImage* source = nullptr;      // the picture, not owned
     const FloatImage* distance = nullptr;  // its edge distance field, not owned
+    // The picture's colour regions, not owned; null: black and white by the red byte.
+    const ColourRegions* colours = nullptr;
     int32_t stoneCount = 0;
     int32_t width = 0;
     int32_t height = 0;

@@ -25,19 +25,19 @@ void copyVerticesToPoints(Region& region, const std::vector<Point2>& junctions) 
 }  // namespace
 
 void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
-                       const FloatImage& distance) {
+                       const FloatImage& distance, const ColourRegions* colours) {
     updateCentroid(region, junctions);
     region.pointCount = 0;
     if (region.vertexCount == 0) return;
     // A centroid on the right or top border line is read from the last column or row.
-    bool regionWhite = isWhiteAt(source, region.centroid.x, region.centroid.y);
+    int regionColour = colourIndexAt(source, colours, region.centroid.x, region.centroid.y);
     for (int32_t j = 0; j < region.vertexCount; ++j) {
         Point2& junction = junctions[region.vertices[j]];
         Point2 p = junction;
         if (!insideFrame(p, source)) continue;
         int col = static_cast<int>(p.x);
         int row = static_cast<int>(p.y);
-        if (isWhite(source, col, row) == regionWhite) continue;
+        if (colourIndex(source, colours, col, row) == regionColour) continue;
         float d = sampleClamped(distance, col, row);
         Point2 g = sobelGradient(distance, col, row);
         normalize2(g);
@@ -51,7 +51,8 @@ void snapOutlines(Mosaic& mosaic) {
     float halfSpacing = stoneSpacing(mosaic) * 0.5f;
     for (int pass = 0; pass < snapPasses; ++pass) {
         for (Region& region : mosaic.regions)
-            snapRegionToEdges(region, mosaic.junctions, *mosaic.source, *mosaic.distance);
+            snapRegionToEdges(region, mosaic.junctions, *mosaic.source, *mosaic.distance,
+                              mosaic.colours);
     }
     for (Region& region : mosaic.regions) copyVerticesToPoints(region, mosaic.junctions);
     for (Region& region : mosaic.regions)

@@ -8,5 +8,6 @@ constexpr int snapPasses = 5;
 
 void snapOutlines(Mosaic& mosaic);
 // One region's pass: moves the junctions it lists, shared with its neighbours.
+// colours: the picture's colour regions, or null for black and white by the red byte.
 void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
-                       const FloatImage& distance);
+                       const FloatImage& distance, const ColourRegions* colours = nullptr);
