@@ -13,11 +13,14 @@
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 
-// picture and distance must outlive the mosaic, which points to them.
+// picture, distance and colours must outlive the mosaic, which points to them;
+// without colours, black and white by the red byte.
 inline Mosaic cpuPavement(const RgbImage& picture, const FloatImage& distance, unsigned seed,
-                          float stoneSize = defaultStoneSize) {
+                          float stoneSize = defaultStoneSize,
+                          const ColourRegions* colours = nullptr) {
     std::srand(seed);
     Mosaic mosaic = scatterStones(picture, distance, stoneSize);
+    mosaic.colours = colours;
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
     renderLabels(mosaic, LabelShape::plain);

@@ -1,5 +1,5 @@
-// The "Portuguese pavement" window's drawing: the finished regions as black or
-// white polygons on a grey ground, redrawn whole at every call.
+// The "Portuguese pavement" window's drawing: the finished regions as polygons in
+// their stones' colours on a grey ground, redrawn whole at every call.
 #include "display/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -50,8 +50,8 @@ void displayPavement() {
     glDisable(GL_DEPTH_TEST);
     pictureProjection(*mosaic);
     for (int32_t i = 0; i < mosaic->stoneCount; ++i) {
-        float grey = stoneIsWhite(*mosaic, i) ? 1.0f : 0.0f;
-        glColor3f(grey, grey, grey);
+        const StoneColour& colour = stoneColour(*mosaic, i);
+        glColor3ub(colour.red, colour.green, colour.blue);
         drawRegion(mosaic->regions[i]);
     }
     glutSwapBuffers();

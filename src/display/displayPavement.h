@@ -1,5 +1,5 @@
-// The pavement window's drawing: every stone as one black or white polygon on
-// the grey ground.
+// The pavement window's drawing: every stone as one polygon in its colour (black
+// or white, or its colour region's) on the grey ground.
 #pragma once
 
 #include "layout/Mosaic.h"

@@ -3,8 +3,10 @@
 #include "display/stoneData.h"
 
 #include <cmath>
+#include <vector>
 
 #include "display/outputFile.h"
+#include "image/stoneColours.h"
 
 namespace {
 
@@ -13,10 +15,10 @@ struct ColourTotals {
     double area = 0.0;
 };
 
-void printColourLine(std::FILE* out, const char* name, const ColourTotals& totals) {
+void printColourLine(std::FILE* out, const std::string& name, const ColourTotals& totals) {
     double mean = totals.count > 0 ? totals.area / static_cast<double>(totals.count) : 0.0;
-    std::fprintf(out, "  %s: %lld, area total %.1f pixels quadrados, area media %.2f\n", name,
-                 static_cast<long long>(totals.count), totals.area, mean);
+    std::fprintf(out, "  %s: %lld, area total %.1f pixels quadrados, area media %.2f\n",
+                 name.c_str(), static_cast<long long>(totals.count), totals.area, mean);
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ bool writeStonesCsv(const Mosaic& mosaic, const std::string& path) {
             const Region& region = mosaic.regions[i];
             std::fprintf(file, "%d,%.3f,%.3f,%.3f,%.2f,%s,%.3f,%d\n", i, mosaic.seeds[i].x,
                          mosaic.seeds[i].y, stoneTurn(stone), stone.aspect,
-                         stoneIsWhite(mosaic, i) ? "branco" : "preto", polygonArea(region),
+                         colourLabel(stoneColour(mosaic, i)).c_str(), polygonArea(region),
                          region.pointCount);
         }
         return !std::ferror(file);
@@ -49,15 +51,26 @@ bool writeStonesCsv(const Mosaic& mosaic, const std::string& path) {
 }
 
 void printStoneSummary(const Mosaic& mosaic, std::FILE* out) {
-    ColourTotals black, white;
+    // One line per colour of the picture, in the order of its colours; a plain
+    // pavement has two, black then white.
+    const ColourRegions* regions = mosaic.colours;
+    std::vector<ColourTotals> totals(regions != nullptr ? regions->colours.size() : 2);
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        ColourTotals& totals = stoneIsWhite(mosaic, i) ? white : black;
-        ++totals.count;
-        totals.area += polygonArea(mosaic.regions[i]);
+        ColourTotals& colour = totals[stoneColourIndex(mosaic, i)];
+        ++colour.count;
+        colour.area += polygonArea(mosaic.regions[i]);
     }
     std::fprintf(out, "Pedras: %d\n", mosaic.stoneCount);
-    printColourLine(out, "pretas", black);
-    printColourLine(out, "brancas", white);
+    if (regions == nullptr) {
+        printColourLine(out, "pretas", totals[0]);
+        printColourLine(out, "brancas", totals[1]);
+    }
+    for (std::size_t k = 0; regions != nullptr && k < regions->colours.size(); ++k) {
+        const StoneColour& colour = regions->colours[k];
+        std::string label =
+            colour.name.empty() ? hexText(colour) : colour.name + " " + hexText(colour);
+        printColourLine(out, label, totals[k]);
+    }
     std::fprintf(out, "\n");
     std::fflush(out);
 }

@@ -12,6 +12,7 @@
 #include "display/groundColour.h"
 #include "display/outputFile.h"
 #include "display/pngFile.h"
+#include "image/stoneColours.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scale
         for (int32_t k = 0; k < region.pointCount; ++k)
             cairo_line_to(cr, region.points[k].x, region.points[k].y);
         cairo_close_path(cr);
-        double grey = stoneIsWhite(mosaic, i) ? 1.0 : 0.0;
-        cairo_set_source_rgb(cr, grey, grey, grey);
+        const StoneColour& colour = stoneColour(mosaic, i);
+        cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
         cairo_fill(cr);
     }
 }
@@ -87,7 +88,7 @@ bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
             std::string y = svgNumber(h - static_cast<double>(region.points[k].y));
             std::fprintf(file, "%s%s %s", k == 0 ? "M" : "L", x.c_str(), y.c_str());
         }
-        std::fprintf(file, "Z\" fill=\"%s\"/>\n", stoneIsWhite(mosaic, i) ? "#ffffff" : "#000000");
+        std::fprintf(file, "Z\" fill=\"%s\"/>\n", hexText(stoneColour(mosaic, i)).c_str());
     }
     std::fputs("</svg>\n", file);
     return !std::ferror(file);

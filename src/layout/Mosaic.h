@@ -77,6 +77,20 @@ inline bool stoneIsWhite(const Mosaic& mosaic, int32_t i) {
     return isWhiteAt(*mosaic.source, centroid.x, centroid.y);
 }
 
+// The colour index of stone i: that of the colour region under its centroid, read as
+// stoneIsWhite reads it; without colour regions, 1 for white and 0 for black.
+inline int stoneColourIndex(const Mosaic& mosaic, int32_t i) {
+    const Point2& centroid = mosaic.regions[i].centroid;
+    return colourIndexAt(*mosaic.source, mosaic.colours, centroid.x, centroid.y);
+}
+
+// The colour stone i is drawn in: its colour region's, or black or white by the red
+// byte when the mosaic has no colour regions.
+inline const StoneColour& stoneColour(const Mosaic& mosaic, int32_t i) {
+    if (mosaic.colours == nullptr) return plainStoneColour(stoneIsWhite(mosaic, i));
+    return mosaic.colours->colours[stoneColourIndex(mosaic, i)];
+}
+
 // Stone spacing: the square root of the integer quotient of the picture's area
 // by the stone count. Relaxation and snapping both derive their distances from it.
 inline float stoneSpacing(const Mosaic& mosaic) {
