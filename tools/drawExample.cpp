@@ -1,5 +1,6 @@
 // Draws the example pictures of examples/: pure black figures on white, with curves and
-// straight edges, no anti-aliasing, so that every pixel is plainly black or white.
+// straight edges, no anti-aliasing, so that every pixel is plainly black or white; and
+// one picture of the same figures in flat colours, for colour pavements.
 // Usage: draw_example DIRECTORY
 #include <Magick++.h>
 
@@ -49,6 +50,24 @@ void drawAndWrite(Magick::Image canvas, const Shapes& shapes, const std::string&
     canvas.write("PNG:" + path);
 }
 
+// Each figure in its own colour: a blue wave, a yellow disc, a red star, a black block.
+void drawColours(const std::string& path) {
+    Magick::Image canvas = blankCanvas(512, 384);
+    auto coloured = [](const char* colour, const Magick::Drawable& shape) {
+        return Shapes{Magick::DrawableFillColor(colour), Magick::DrawableStrokeColor(colour),
+                      shape};
+    };
+    Shapes shapes;
+    for (const Shapes& figure : {coloured("#2f6db0", waveBand(512, 300, 30, 36)),
+                                 coloured("#e8b52c", Magick::DrawableCircle(130, 130, 130, 60)),
+                                 coloured("#b8322a", star(300, 130, 85, 35)),
+                                 coloured("#1e1e1e", Magick::DrawableRectangle(400, 60, 470, 200))})
+        shapes.insert(shapes.end(), figure.begin(), figure.end());
+    canvas.draw(shapes);
+    canvas.type(Magick::TrueColorType);
+    canvas.write("PNG:" + path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +90,7 @@ int main(int argc, char** argv) {
                      {Magick::DrawableCircle(0, 0, 0, 70),
                       Magick::DrawableRectangle(180, 100, 255, 191), waveBand(256, 110, 20, 24)},
                      dir + "/border.png");
+        drawColours(dir + "/colours.png");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
