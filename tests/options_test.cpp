@@ -45,9 +45,26 @@ TEST(Options, PlainFormRunsOnePictureAndOtherwiseShowsUsage) {
 }
 
 TEST(Options, EveryOptionIsRead) {
-    Parsed p = parse({"-o", "a.svg", "--output", "b.png", "--output=c.pdf", "--stones", "s.csv",
-                      "--seed", "4294967295", "--backend", "cpu", "--stone-size", "6.5", "--scale",
-                      "2", "picture.png"});
+    Parsed p = parse({"-o",
+                      "a.svg",
+                      "--output",
+                      "b.png",
+                      "--output=c.pdf",
+                      "--stones",
+                      "s.csv",
+                      "--seed",
+                      "4294967295",
+                      "--backend",
+                      "cpu",
+                      "--stone-size",
+                      "6.5",
+                      "--scale",
+                      "2",
+                      "--colors",
+                      "3",
+                      "--palette",
+                      "branco, #1A2b3c,preto",
+                      "picture.png"});
     ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
     EXPECT_EQ(p.options.picture, "picture.png");
     EXPECT_EQ(p.options.outputs, (std::vector<std::string>{"a.svg", "b.png", "c.pdf"}));
@@ -56,6 +73,9 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(p.options.backend, BackendChoice::cpu);
     EXPECT_FLOAT_EQ(p.options.stoneSize, 6.5f);
     EXPECT_DOUBLE_EQ(p.options.scale, 2.0);
+    EXPECT_EQ(p.options.colours.count, 3);
+    ASSERT_EQ(p.options.colours.palette.size(), 3u);
+    EXPECT_EQ(p.options.colours.palette[1].blue, 0x3c);
 
     Parsed defaults = parse({"picture.png", "--seed", "0"});
     ASSERT_EQ(defaults.outcome, ParseOutcome::run) << defaults.err;
@@ -63,6 +83,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(defaults.options.backend, BackendChoice::automatic);
     EXPECT_FLOAT_EQ(defaults.options.stoneSize, 4.0f);
     EXPECT_DOUBLE_EQ(defaults.options.scale, 1.0);
+    EXPECT_FALSE(wantsColours(defaults.options.colours));
 
     // After "--" a picture may start with a dash.
     Parsed dashed = parse({"--seed", "1", "--", "-odd.png"});
@@ -75,7 +96,7 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
         Parsed help = parse({flag});
         EXPECT_EQ(help.outcome, ParseOutcome::exitNow);
         for (const char* option : {"--output", "--stones", "--seed", "--backend", "--stone-size",
-                                   "--scale", "--help", "--version"})
+                                   "--scale", "--colors", "--palette", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
@@ -109,6 +130,18 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         {{"--scale", "inf", "p.png"}, "--scale"},
         {{"--scale", "", "p.png"}, "--scale"},
         {{"--stones", "", "p.png"}, "--stones"},
+        {{"--colors", "1", "p.png"}, "--colors"},
+        {{"--colors", "9", "p.png"}, "--colors"},
+        {{"--colors", "3x", "p.png"}, "--colors"},
+        {{"--colors", "--seed", "1", "p.png"}, "--colors"},
+        {{"--palette", "branco,roxo", "p.png"}, "--palette"},
+        {{"--palette", "branco,#12345", "p.png"}, "--palette"},
+        {{"--palette", "branco,#gg0000", "p.png"}, "--palette"},
+        {{"--palette", "branco,,preto", "p.png"}, "--palette"},
+        {{"--palette", "", "p.png"}, "--palette"},
+        {{"--palette", "preto", "p.png"}, "--palette"},
+        {{"--palette", "preto,#2E2E30,PRETO", "p.png"}, "--palette"},  // one colour thrice
+        {{"--colors", "4", "--palette", "branco,preto,azul", "p.png"}, "--colors"},
         {{"-o", "a.svg"}, "imagem"},
         {{"-o", "a.svg", "p.png", "q.png"}, "q.png"},
     };

@@ -1,8 +1,9 @@
-// Tesselmar: a black-and-white picture in, a Portuguese pavement out.
+// Tesselmar: a picture in, a Portuguese pavement out.
 // The run sequence lives here: every stage of the program in order, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include <GL/freeglut.h>
 
@@ -13,6 +14,7 @@
 #include "app/leakCheck.h"
 #include "app/options.h"
 #include "app/readPicture.h"
+#include "app/reduceToColours.h"
 #include "app/runChecks.h"
 #include "display/displayPavement.h"
 #include "display/stoneData.h"
@@ -94,11 +96,12 @@ int main(int argc, char** argv) {
     announce("\nMosaico sendo criado. Aguarde...\n\n");
     const bool windows = showsWindows(options);
 
-    const RgbImage picture = readPicture(options.picture, options.stoneSize);
+    const RgbImage picture = readPicture(options.picture, options.stoneSize, options.colours);
     checkOutputSize(options, picture);
-    const FloatImage distance = makeEdgeDistance(picture);
+    const std::optional<ColourRegions> colours = reduceToColours(picture, options.colours);
+    const FloatImage distance = makeEdgeDistance(picture, colours);
     if (windows) openSourceWindow(&argc, argv, picture);
-    Mosaic mosaic = scatterStones(picture, distance, options.stoneSize);
+    Mosaic mosaic = scatterStones(picture, colours, distance, options.stoneSize);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = openLabelRenderer(options.backend, windows, mosaic.width, mosaic.height);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/stoneColours.h"
+
 namespace {
 
 constexpr double maxStoneSize = 64.0;
@@ -37,6 +39,12 @@ const char* const helpText =
     "                         padrao 4\n"
     "  --scale K              escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
     "                         padrao 1\n"
+    "  --colors N             pavimento em cores: a imagem reduzida a N cores, de 2\n"
+    "                         a 8; sem --colors nem --palette, preto e branco\n"
+    "  --palette LISTA        pavimento nas cores de pedra da LISTA, separadas por\n"
+    "                         virgulas: branco, preto, cinza, vermelho, rosa, creme,\n"
+    "                         amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
+    "                         as N cores da lista que melhor servem a imagem\n"
     "  -h, --help             mostra este texto\n"
     "  --version              mostra a versao\n";
 
@@ -45,9 +53,9 @@ const char* const helpText =
 struct RawOptions {
     std::vector<std::string> pictures;
     std::vector<std::string> outputs;
-    std::string stones, seed, backend, stoneSize, scale;
+    std::string stones, seed, backend, stoneSize, scale, colors, palette;
     bool stonesGiven = false, seedGiven = false, backendGiven = false, stoneSizeGiven = false,
-         scaleGiven = false;
+         scaleGiven = false, colorsGiven = false, paletteGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -96,6 +104,16 @@ bool parsePositive(const std::string& text, double limit, double& number) {
     return true;
 }
 
+bool parseColourCount(const std::string& text, int& count) {
+    if (text.empty() || text.size() > 2) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    int value = std::stoi(text);
+    if (value < minColourCount || value > maxColourCount) return false;
+    count = value;
+    return true;
+}
+
 bool parseBackend(const std::string& text, BackendChoice& backend) {
     if (text == "auto")
         backend = BackendChoice::automatic;
@@ -121,6 +139,8 @@ void describeOptions(CLI::App& app, RawOptions& raw) {
     app.add_option("--backend", raw.backend);
     app.add_option("--stone-size", raw.stoneSize);
     app.add_option("--scale", raw.scale);
+    app.add_option("--colors", raw.colors);
+    app.add_option("--palette", raw.palette);
     app.add_flag("-h,--help", raw.help);
     app.add_flag("--version", raw.version);
     app.add_option("picture", raw.pictures);
@@ -144,11 +164,28 @@ ParseOutcome checkValuesPresent(const RawOptions& raw) {
     if (raw.stonesGiven && raw.stones.empty()) return refuse("Falta o valor de --stones.");
     const std::pair<const char*, const std::string*> named[] = {
         {"--stones", &raw.stones},        {"--seed", &raw.seed},   {"--backend", &raw.backend},
-        {"--stone-size", &raw.stoneSize}, {"--scale", &raw.scale},
+        {"--stone-size", &raw.stoneSize}, {"--scale", &raw.scale}, {"--colors", &raw.colors},
+        {"--palette", &raw.palette},
     };
     for (const auto& [option, value] : named)
         if (looksLikeOptionName(*value))
             return refuse(std::string("Falta o valor de ") + option + ".");
+    return ParseOutcome::run;
+}
+
+// --colors and --palette, and that the count fits the palette.
+ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
+    if (raw.colorsGiven && !parseColourCount(raw.colors, colours.count))
+        return refuseValue("--colors", raw.colors, "um inteiro de 2 a 8");
+    if (!raw.paletteGiven) return ParseOutcome::run;
+    PaletteReading reading = readPalette(raw.palette);
+    if (!reading.problem.empty())
+        return refuse("Valor invalido para --palette: " + reading.problem + ".");
+    colours.palette = reading.colours;
+    if (colours.count > static_cast<int>(colours.palette.size()))
+        return refuseValue("--colors", raw.colors,
+                           "mais do que as " + std::to_string(colours.palette.size()) +
+                               " cores diferentes de --palette");
     return ParseOutcome::run;
 }
 
@@ -168,7 +205,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.stoneSize = static_cast<float>(stoneSize);
     if (raw.scaleGiven && !parsePositive(raw.scale, maxScale, options.scale))
         return refuseValue("--scale", raw.scale, "um numero maior que 0 e ate 16");
-    return ParseOutcome::run;
+    return convertColours(raw, options.colours);
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
@@ -198,6 +235,8 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     raw.backendGiven = app.count("--backend") > 0;
     raw.stoneSizeGiven = app.count("--stone-size") > 0;
     raw.scaleGiven = app.count("--scale") > 0;
+    raw.colorsGiven = app.count("--colors") > 0;
+    raw.paletteGiven = app.count("--palette") > 0;
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
     ParseOutcome outcome = checkValuesPresent(raw);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/glContext.h"
+#include "image/reduceColors.h"
 
 struct Options {
     std::string picture;
@@ -17,6 +18,7 @@ struct Options {
     BackendChoice backend = BackendChoice::automatic;
     float stoneSize = 4.0f;
     double scale = 1.0;
+    ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
 };
 
 enum class ParseOutcome {

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "image/Image.h"
+#include "image/reduceColors.h"
 
 // The picture at path, refused from its header when stones of stoneSize would not
-// fit (none, or more than the label ids can tell apart).
-RgbImage readPicture(const std::string& path, float stoneSize);
+// fit (none, or more than the label ids can tell apart). A colour pavement reads
+// alpha composited over white, so that a transparent ground reads as ground; black
+// and white drops it and takes the colours as stored.
+RgbImage readPicture(const std::string& path, float stoneSize, const ColourRequest& colours);

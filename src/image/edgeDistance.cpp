@@ -124,6 +124,10 @@ FloatImage makeEdgeDistance(const ColourRegions& regions) {
     return field;
 }
 
+FloatImage makeEdgeDistance(const RgbImage& source, const std::optional<ColourRegions>& colours) {
+    return colours ? makeEdgeDistance(*colours) : makeEdgeDistance(source);
+}
+
 float sampleClamped(const FloatImage& field, int col, int row) {
     row = row < 0 ? 0 : (row > field.height - 1 ? field.height - 1 : row);
     col = col < 0 ? 0 : (col > field.width - 1 ? field.width - 1 : col);

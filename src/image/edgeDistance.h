@@ -4,6 +4,8 @@
 // taking the column before the row.
 #pragma once
 
+#include <optional>
+
 #include "image/ColourRegions.h"
 #include "image/Image.h"
 #include "image/Point2.h"
@@ -17,6 +19,8 @@ void computeEdgeDistance(FloatImage& field, const ColourRegions& regions);
 // Convenience: a new field of the source's size, computed.
 FloatImage makeEdgeDistance(const RgbImage& source);
 FloatImage makeEdgeDistance(const ColourRegions& regions);
+// The program's field: from the colour regions when there are, else from the red bytes.
+FloatImage makeEdgeDistance(const RgbImage& source, const std::optional<ColourRegions>& colours);
 
 // The value at (col, row), with col and row clamped into the field.
 float sampleClamped(const FloatImage& field, int col, int row);

@@ -49,3 +49,10 @@ Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float s
     }
     return mosaic;
 }
+
+Mosaic scatterStones(const RgbImage& source, const std::optional<ColourRegions>& colours,
+                     const FloatImage& distance, float stoneSize) {
+    Mosaic mosaic = scatterStones(source, distance, stoneSize);
+    mosaic.colours = colours ? &*colours : nullptr;
+    return mosaic;
+}

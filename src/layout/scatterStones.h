@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "layout/Mosaic.h"
 
@@ -21,3 +22,7 @@ void initStone(Stone& stone, float radius, float stoneSize);
 // count must lie in 1..maxStoneCount; callers refuse other pictures first. The
 // mosaic keeps pointers to source and distance, which must outlive it.
 Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float stoneSize);
+// The same scatter for a pavement that may have colour regions; the mosaic points to
+// them too, when there are.
+Mosaic scatterStones(const RgbImage& source, const std::optional<ColourRegions>& colours,
+                     const FloatImage& distance, float stoneSize);

@@ -1,0 +1,13 @@
+// Cutting the picture into colour regions for a colour pavement; a failure of the
+// reduction ends the program with its message.
+#include "app/reduceToColours.h"
+
+#include "app/fatalError.h"
+
+std::optional<ColourRegions> reduceToColours(const RgbImage& picture,
+                                             const ColourRequest& request) {
+    if (!wantsColours(request)) return std::nullopt;
+    std::optional<ColourRegions> regions = reduceColors(picture, request);
+    if (!regions) fatalError("Erro na reducao das cores da imagem\n");
+    return regions;
+}
