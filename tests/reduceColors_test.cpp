@@ -3,6 +3,9 @@
 // the palette colours chosen for a count, and a library that may open nothing.
 #include "image/reduceColors.h"
 
+#include "image/choosePalette.h"
+#include "image/distinctColours.h"
+
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <magick/confirm_access.h>
@@ -176,6 +179,22 @@ TEST(ChoosePaletteColours, ExchangesWhatTheGreedyChoiceGotWrong) {
     EXPECT_EQ(choosePaletteColours(pixels, weights, palette, 2), (std::vector<int>{0, 2}));
     EXPECT_EQ(choosePaletteColours(pixels, weights, palette, 1), (std::vector<int>{1}));
     EXPECT_EQ(choosePaletteColours(pixels, weights, palette, 3), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(DistinctColours, EachColourOnceWithItsPixelCountAndPlace) {
+    // The extremes of the colour cube, and two colours either side of a word of bits.
+    const std::vector<uint32_t> pixels = {0xffffff, 0x000000, 0x00003f, 0xffffff,
+                                          0x000040, 0x123456, 0xffffff, 0x123456};
+    RgbImage picture = pictureOf(8, 1, [&](int col, int) {
+        uint32_t c = pixels[col];
+        return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+    });
+    DistinctColours distinct = distinctColours(picture);
+    EXPECT_EQ(distinct.rgb,
+              (std::vector<uint32_t>{0x000000, 0x00003f, 0x000040, 0x123456, 0xffffff}));
+    EXPECT_EQ(distinct.pixels, (std::vector<uint32_t>{1, 1, 1, 2, 3}));
+    for (std::size_t k = 0; k < distinct.rgb.size(); ++k)
+        EXPECT_EQ(placeOf(distinct, distinct.rgb[k]), k);
 }
 
 int accessRequests = 0;

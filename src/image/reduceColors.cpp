@@ -8,16 +8,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <numeric>
 #include <stdexcept>
 
+#include "image/choosePalette.h"
+#include "image/distinctColours.h"
 #include "image/imageLibrary.h"
 #include "image/stoneColours.h"
 
 namespace {
-
-using Perceptual = std::array<double, 3>;
 
 // The Magick++ documentation recommends YUV or YIQ for distances that follow perceived
 // colour differences. Its LAB is no LAB without a colour management module: it
@@ -36,11 +35,6 @@ Magick::Image imageOfColours(const std::vector<StoneColour>& colours) {
     std::vector<uint8_t> rgb;
     for (const StoneColour& c : colours) rgb.insert(rgb.end(), {c.red, c.green, c.blue});
     return imageOfPixels(static_cast<int>(colours.size()), 1, rgb.data());
-}
-
-double squaredDistance(const Perceptual& a, const Perceptual& b) {
-    double dy = a[0] - b[0], du = a[1] - b[1], dv = a[2] - b[2];
-    return dy * dy + du * du + dv * dv;
 }
 
 int nearest(const Perceptual& value, const std::vector<Perceptual>& candidates) {
@@ -66,22 +60,40 @@ std::vector<Perceptual> perceptualValues(const std::vector<StoneColour>& colours
     return values;
 }
 
-// The picture's pixels in the perceptual space (an image already converted), gathered
-// in bins of 1/32 of each axis: the bins' mean values and pixel counts.
-void perceptualHistogram(Magick::Image& image, std::vector<Perceptual>& means,
-                         std::vector<double>& counts) {
+// The distinct colours as an image, in rows of at most 4096 (the library limits a
+// side), the last row filled up with the last colour.
+Magick::Image imageOfDistinct(const DistinctColours& colours) {
+    std::size_t count = colours.rgb.size();
+    std::size_t width = std::min<std::size_t>(count, 4096), height = (count + width - 1) / width;
+    std::vector<uint8_t> rgb(3 * width * height);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        uint32_t c = colours.rgb[std::min(i, count - 1)];
+        rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+        rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+        rgb[3 * i + 2] = static_cast<uint8_t>(c);
+    }
+    return imageOfPixels(static_cast<int>(width), static_cast<int>(height), rgb.data());
+}
+
+// The picture's colours in the perceptual space (the distinct colours' image, already
+// converted), weighed by their pixels and gathered in bins of 1/32 of each axis: the
+// bins' mean values and pixel counts.
+void perceptualHistogram(Magick::Image& image, const std::vector<uint32_t>& weights,
+                         std::vector<Perceptual>& means, std::vector<double>& counts) {
     constexpr int bins = 32 * 32 * 32;
     std::vector<Perceptual> sums(bins, Perceptual{});
     std::vector<double> binCounts(bins, 0.0);
-    std::vector<uint16_t> row(3 * image.columns());
-    for (unsigned y = 0; y < image.rows(); ++y) {
+    std::size_t width = image.columns();
+    std::vector<uint16_t> row(3 * width);
+    for (std::size_t y = 0; y * width < weights.size(); ++y) {
         image.write(0, static_cast<int>(y), image.columns(), 1, "RGB", Magick::ShortPixel,
                     row.data());
-        for (std::size_t x = 0; x < image.columns(); ++x) {
+        for (std::size_t x = 0; x < width && y * width + x < weights.size(); ++x) {
             const uint16_t* v = &row[3 * x];
+            double weight = weights[y * width + x];
             int bin = (v[0] >> 11) << 10 | (v[1] >> 11) << 5 | v[2] >> 11;
-            for (int c = 0; c < 3; ++c) sums[bin][c] += v[c];
-            binCounts[bin] += 1.0;
+            for (int c = 0; c < 3; ++c) sums[bin][c] += weight * v[c];
+            binCounts[bin] += weight;
         }
     }
     for (int bin = 0; bin < bins; ++bin) {
@@ -188,16 +200,18 @@ ColourRegions quantizedRegions(const RgbImage& picture, int count) {
     return gatherRegions(picture, classes, ordered);
 }
 
+// The colour map places each distinct colour once; pixels follow their colour.
 ColourRegions mappedRegions(const RgbImage& picture, const std::vector<StoneColour>& palette,
                             int count) {
-    Magick::Image image = imageOfPixels(picture.width, picture.height, picture.data.data());
+    DistinctColours distinct = distinctColours(picture);
+    Magick::Image image = imageOfDistinct(distinct);
     image.colorSpace(perceptualSpace);
     std::vector<Perceptual> paletteValues = perceptualValues(palette);
     std::vector<StoneColour> stones = palette;
     if (count > 0 && count < static_cast<int>(palette.size())) {
         std::vector<Perceptual> means;
         std::vector<double> weights;
-        perceptualHistogram(image, means, weights);
+        perceptualHistogram(image, distinct.pixels, means, weights);
         std::vector<int> chosen = choosePaletteColours(means, weights, paletteValues, count);
         stones.clear();
         std::vector<Perceptual> chosenValues;
@@ -217,68 +231,15 @@ ColourRegions mappedRegions(const RgbImage& picture, const std::vector<StoneColo
     for (std::size_t e = 0; e < entries; ++e)
         stoneOfEntry[e] = static_cast<uint8_t>(
             nearest(perceptualOf(image.colorMap(static_cast<unsigned>(e))), paletteValues));
-    std::vector<uint8_t> classes;
-    if (!readClasses(image, stoneOfEntry, classes)) throw std::runtime_error("no colour map");
+    std::vector<uint8_t> stoneOfColour;
+    if (!readClasses(image, stoneOfEntry, stoneOfColour)) throw std::runtime_error("no colour map");
+    std::vector<uint8_t> classes(picture.data.size() / 3);
+    for (std::size_t i = 0; i < classes.size(); ++i)
+        classes[i] = stoneOfColour[placeOf(distinct, rgbAt(picture, i))];
     return gatherRegions(picture, classes, stones);
 }
 
-double totalError(const std::vector<Perceptual>& pixels, const std::vector<double>& weights,
-                  const std::vector<Perceptual>& palette, const std::vector<int>& chosen) {
-    double total = 0.0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        double best = std::numeric_limits<double>::infinity();
-        for (int k : chosen) best = std::min(best, squaredDistance(pixels[i], palette[k]));
-        total += weights[i] * best;
-    }
-    return total;
-}
-
 }  // namespace
-
-std::vector<int> choosePaletteColours(const std::vector<Perceptual>& pixels,
-                                      const std::vector<double>& weights,
-                                      const std::vector<Perceptual>& palette, int count) {
-    int size = static_cast<int>(palette.size());
-    count = std::clamp(count, 0, size);
-    std::vector<int> chosen;
-    auto isChosen = [&](int k) {
-        return std::find(chosen.begin(), chosen.end(), k) != chosen.end();
-    };
-    // Greedy: each turn adds the colour that lowers the error most.
-    while (static_cast<int>(chosen.size()) < count) {
-        int best = -1;
-        double bestError = 0.0;
-        for (int k = 0; k < size; ++k) {
-            if (isChosen(k)) continue;
-            chosen.push_back(k);
-            double error = totalError(pixels, weights, palette, chosen);
-            chosen.pop_back();
-            if (best < 0 || error < bestError) best = k, bestError = error;
-        }
-        chosen.push_back(best);
-    }
-    // Then one colour exchanged for another while that lowers it; the error falls
-    // strictly at every exchange, so this ends.
-    double current = totalError(pixels, weights, palette, chosen);
-    for (bool improved = true; improved;) {
-        improved = false;
-        for (std::size_t slot = 0; slot < chosen.size(); ++slot)
-            for (int k = 0; k < size; ++k) {
-                if (isChosen(k)) continue;
-                int previous = chosen[slot];
-                chosen[slot] = k;
-                double error = totalError(pixels, weights, palette, chosen);
-                if (error < current) {
-                    current = error;
-                    improved = true;
-                } else {
-                    chosen[slot] = previous;
-                }
-            }
-    }
-    std::sort(chosen.begin(), chosen.end());
-    return chosen;
-}
 
 std::optional<ColourRegions> reduceColors(const RgbImage& picture, const ColourRequest& request) {
     initImageLibrary();

@@ -3,7 +3,6 @@
 // palette that its colour map assigns (--palette). Works on pixels in memory only.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -27,10 +26,3 @@ inline bool wantsColours(const ColourRequest& request) {
 // palette colours that serve the picture best. Colours no pixel takes are left out.
 // Nothing when the imaging library fails (out of memory, say).
 std::optional<ColourRegions> reduceColors(const RgbImage& picture, const ColourRequest& request);
-
-// Which count of the palette colours serve the picture best: the picture's pixels and
-// the palette as perceptual values (three numbers each), the indices chosen returned
-// in palette order. Greedy choice, then single swaps while they lower the error.
-std::vector<int> choosePaletteColours(const std::vector<std::array<double, 3>>& pixels,
-                                      const std::vector<double>& weights,
-                                      const std::vector<std::array<double, 3>>& palette, int count);
