@@ -254,32 +254,44 @@ TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
     if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
-    ScratchFolder folder;
-    ProgramRun file =
-        runWithoutDisplay({"--seed", "9", "--backend", "cpu", "-o", folder / "p.png", example});
-    ASSERT_EQ(file.status, 0) << file.output();
-    PngPixels png = readPng(folder / "p.png");
+    const std::string colours = std::string(TESSELMAR_EXAMPLES) + "/colours.png";
+    // Black and white, and stones of a palette's colours.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{example},
+          {"--palette", "branco,azul,amarelo,vermelho,preto", colours}}) {
+        SCOPED_TRACE(args.back());
+        ScratchFolder folder;
+        std::vector<std::string> fileArgs = {"--seed", "9",  "--backend",
+                                             "cpu",    "-o", folder / "p.png"};
+        fileArgs.insert(fileArgs.end(), args.begin(), args.end());
+        ProgramRun file = runWithoutDisplay(fileArgs);
+        ASSERT_EQ(file.status, 0) << file.output();
+        PngPixels png = readPng(folder / "p.png");
 
-    ChildProcess child;
-    ASSERT_TRUE(startChild(child, program, {"--seed", "9", "--backend", "cpu", example}));
-    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.output();
-    XWindow pavement = 0;
-    WindowCapture capture;
-    int differences = -1;
-    // Until the window is found, placed on the screen and redrawn there.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (differences != 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (!pavement && (pavement = findWindowByTitle(display, "Portuguese pavement", child.pid)))
-            placeWindow(display, pavement, 0, 0);
-        if (!pavement) continue;
-        capture = captureWindow(display, pavement);
-        if (capture.width == png.width && capture.height == png.height)
-            differences = differencesOffEdges(capture, png);
+        std::vector<std::string> windowArgs = {"--seed", "9", "--backend", "cpu"};
+        windowArgs.insert(windowArgs.end(), args.begin(), args.end());
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, program, windowArgs));
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.output();
+        XWindow pavement = 0;
+        WindowCapture capture;
+        int differences = -1;
+        // Until the window is found, placed on the screen and redrawn there.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (differences != 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!pavement &&
+                (pavement = findWindowByTitle(display, "Portuguese pavement", child.pid)))
+                placeWindow(display, pavement, 0, 0);
+            if (!pavement) continue;
+            capture = captureWindow(display, pavement);
+            if (capture.width == png.width && capture.height == png.height)
+                differences = differencesOffEdges(capture, png);
+        }
+        EXPECT_EQ(differences, 0) << "window " << capture.width << "x" << capture.height;
+        if (pavement) sendDeleteWindow(display, pavement);
+        EXPECT_EQ(waitForExit(child, 20.0), 0) << child.output();
     }
-    EXPECT_EQ(differences, 0) << "window " << capture.width << "x" << capture.height;
-    if (pavement) sendDeleteWindow(display, pavement);
-    EXPECT_EQ(waitForExit(child, 20.0), 0) << child.output();
     closeTestDisplay(display);
 }
 
