@@ -1,12 +1,15 @@
-// Fuzz target: arbitrary bytes become a small black-and-white picture (width a
-// multiple of 4, up to 64 x 64) and a seed; the whole pipeline runs on the CPU
-// renderer, and what must always hold is checked after it.
+// Fuzz target: arbitrary bytes become a small picture (width a multiple of 4, up to
+// 64 x 64) and a seed, black and white or cut into colour regions; the whole pipeline
+// runs on the CPU renderer, and what must always hold is checked after it.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "image/edgeDistance.h"
+#include "image/reduceColors.h"
+#include "image/stoneColours.h"
 #include "layout/PerlinNoise.h"
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
@@ -24,23 +27,49 @@ void require(bool condition, const char* what) {
     }
 }
 
-// Size from the first two bytes, seed from the next four, pixels from the rest
-// (one bit each, repeated when the input runs short).
-bool pictureFromBytes(const uint8_t* data, size_t size, RgbImage& picture, unsigned& seed) {
+// Size from the first two bytes (the top bits of the second choose the colours: none,
+// --colors, a palette with a count, a palette), seed from the next four, pixels from
+// the rest: one bit each for black and white, three bytes each in colour, repeated
+// when the input runs short.
+bool pictureFromBytes(const uint8_t* data, size_t size, RgbImage& picture, unsigned& seed,
+                      int& colourMode) {
     if (size < 7) return false;
     picture.width = 4 * (1 + data[0] % 16);
     picture.height = 1 + data[1] % 64;
+    colourMode = data[1] >> 6;
     seed = data[2] | data[3] << 8 | data[4] << 16 | static_cast<unsigned>(data[5]) << 24;
-    const uint8_t* bits = data + 6;
-    size_t bitCount = (size - 6) * 8;
+    const uint8_t* bytes = data + 6;
+    size_t byteCount = size - 6, bitCount = byteCount * 8;
     size_t pixels = pixelIndex(picture.width, 0, picture.height);
     picture.data.resize(3 * pixels);
     for (size_t i = 0; i < pixels; ++i) {
         size_t bit = i % bitCount;
-        uint8_t value = (bits[bit / 8] >> (bit % 8)) & 1 ? 255 : 0;
-        picture.data[3 * i] = picture.data[3 * i + 1] = picture.data[3 * i + 2] = value;
+        uint8_t value = (bytes[bit / 8] >> (bit % 8)) & 1 ? 255 : 0;
+        for (int c = 0; c < 3; ++c)
+            picture.data[3 * i + c] = colourMode == 0 ? value : bytes[(3 * i + c) % byteCount];
     }
     return stoneCountFor(picture.width, picture.height, defaultStoneSize) >= 1;
+}
+
+ColourRequest requestFor(int colourMode, unsigned seed) {
+    int count = minColourCount + static_cast<int>(seed % (maxColourCount - minColourCount + 1));
+    if (colourMode == 1) return {count, {}};
+    return {colourMode == 2 ? count : 0, stoneTable()};
+}
+
+void checkColours(const Mosaic& mosaic, const ColourRegions& regions) {
+    require(!regions.colours.empty(), "no colour");
+    for (uint8_t index : regions.index)
+        require(index < regions.colours.size(), "index past colours");
+    for (size_t a = 0; a < regions.colours.size(); ++a)
+        for (size_t b = a + 1; b < regions.colours.size(); ++b)
+            require(!sameColour(regions.colours[a], regions.colours[b]), "colour twice");
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        const StoneColour& colour = stoneColour(mosaic, i);
+        require(&colour >= regions.colours.data() &&
+                    &colour < regions.colours.data() + regions.colours.size(),
+                "stone colour not a region's");
+    }
 }
 
 void checkMosaic(const Mosaic& mosaic) {
@@ -70,12 +99,18 @@ void checkMosaic(const Mosaic& mosaic) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RgbImage picture;
     unsigned seed = 0;
-    if (!pictureFromBytes(data, size, picture, seed)) return 0;
-    FloatImage distance = makeEdgeDistance(picture);
+    int colourMode = 0;
+    if (!pictureFromBytes(data, size, picture, seed, colourMode)) return 0;
+    std::optional<ColourRegions> regions;
+    if (colourMode != 0) {
+        regions = reduceColors(picture, requestFor(colourMode, seed));
+        require(regions.has_value(), "colour reduction failed");
+    }
+    FloatImage distance = makeEdgeDistance(picture, regions);
 
     // The program's stages from the scatter on, in the order src/app/main.cpp runs them.
     std::srand(seed);
-    Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
+    Mosaic mosaic = scatterStones(picture, regions, distance, defaultStoneSize);
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
     renderLabels(mosaic, LabelShape::plain);
@@ -84,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     checkMosaic(mosaic);
+    if (regions) checkColours(mosaic, *regions);
     return 0;
 }
