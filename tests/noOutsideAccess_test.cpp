@@ -28,7 +28,8 @@ struct TracedRun {
     std::vector<std::string> trace;  // one system call a line
 };
 
-TracedRun runTraced(const std::string& picture, const fs::path& outDir) {
+TracedRun runTraced(const std::string& picture, const fs::path& outDir,
+                    const std::vector<std::string>& options = {}) {
     fs::path log = outDir.parent_path() / (outDir.filename().string() + ".strace");
     ChildProcess child;
     TracedRun run;
@@ -37,13 +38,15 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir) {
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
     std::string noLeakCheck =
         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
-    bool started = startChild(
-        child, strace,
-        {"-f", "-qq", "-o", log.string(), "-E", noLeakCheck, "-e",
-         "trace=process,creat,open,openat,mkdir,mkdirat,link,linkat,symlink,symlinkat,rename,"
-         "renameat,renameat2,mknod,mknodat",
-         TESSELMAR_PROGRAM, picture, "-o", (outDir / "pavement.svg").string(), "--backend", "cpu",
-         "--seed", "1"});
+    const char* const tracedCalls =
+        "trace=process,creat,open,openat,mkdir,mkdirat,link,linkat,symlink,symlinkat,rename,"
+        "renameat,renameat2,mknod,mknodat";
+    std::vector<std::string> args = {"-f", "-qq", "-o", log.string(), "-E", noLeakCheck, "-e"};
+    args.insert(args.end(),
+                {tracedCalls, TESSELMAR_PROGRAM, picture, "-o", (outDir / "pavement.svg").string(),
+                 "--backend", "cpu", "--seed", "1"});
+    args.insert(args.end(), options.begin(), options.end());
+    bool started = startChild(child, strace, args);
     if (!started) return run;
     run.status = waitForExit(child, 240);
     run.output = child.output();
@@ -110,6 +113,29 @@ TEST_P(NoOutsideAccess, StartsNoProgramAndCreatesNoFileElsewhere) {
     for (const std::string& line : outsideAccess(run, outDir)) ADD_FAILURE() << line;
     // The library's own messages never reach the user.
     EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
+}
+
+// The colour reduction hands the library pixels in memory only: quantiser and colour
+// map alike ask for no file and start no program either.
+TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndCreatesNoFileElsewhere) {
+    ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
+    const std::string picture = TESSELMAR_EXAMPLES "/colours.png";
+    const std::vector<std::vector<std::string>> colourOptions = {
+        {"--colors", "4"}, {"--palette", "branco,preto,azul,amarelo", "--colors", "3"}};
+    for (const std::vector<std::string>& options : colourOptions) {
+        SCOPED_TRACE(options.front());
+        fs::path outDir = fs::temp_directory_path() /
+                          ("tesselmar-confined-" + std::to_string(getpid()) + "-colour");
+        fs::remove_all(outDir);
+        fs::create_directories(outDir);
+        TracedRun run = runTraced(picture, outDir, options);
+        fs::remove_all(outDir);
+
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
+        for (const std::string& line : outsideAccess(run, outDir)) ADD_FAILURE() << line;
+        EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, NoOutsideAccess, testing::ValuesIn(corpusFiles()),
