@@ -46,7 +46,17 @@ const char* const helpText =
     "                         amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
     "                         as N cores da lista que melhor servem a imagem\n"
     "  -h, --help             mostra este texto\n"
-    "  --version              mostra a versao\n";
+    "  --version              mostra a versao\n"
+    "\n"
+    "Exemplos:\n"
+    "  tesselmar imagem.png\n"
+    "      mostra a imagem e o pavimento em duas janelas\n"
+    "  tesselmar --seed 1 --backend cpu -o pavimento.svg -o pavimento.png imagem.png\n"
+    "      grava um pavimento reproduzivel em SVG e PNG, sem janelas\n"
+    "  tesselmar --stone-size 2 --scale 3 -o pavimento.pdf --stones pedras.csv imagem.png\n"
+    "      pedras menores, um PDF tres vezes maior e os dados de cada pedra\n"
+    "\n"
+    "Manual completo: man tesselmar\n";
 
 // What CLI11 collects, all as text: the values are checked here, so that every
 // message is ours and names its option.
