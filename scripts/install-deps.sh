@@ -18,6 +18,7 @@ packages=(
     clang-format               # the check that every source file is formatted
     time
     strace                     # the test that the reader starts no program
+    man-db groff-base          # rendering the manual page in its test
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)
