@@ -25,7 +25,7 @@ grep -q '<path' "$stage/out.svg" || { echo "the installed program wrote no pavem
 
 # The manual renders without a single warning, through man itself and through groff.
 warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null || true)
-warnings+=$(groff -man -Tutf8 -ww -z "$manual" 2>&1 || true)
+warnings+=$(groff -t -man -Tutf8 -ww -z "$manual" 2>&1 || true)
 [[ -z "$warnings" ]] || { echo "manual page warnings:"; echo "$warnings"; exit 1; }
 
 # Every option that --help lists is in the manual, and the other way round.
