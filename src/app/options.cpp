@@ -53,8 +53,8 @@ const char* const helpText =
     "      mostra a imagem e o pavimento em duas janelas\n"
     "  tesselmar --seed 1 --backend cpu -o pavimento.svg -o pavimento.png imagem.png\n"
     "      grava um pavimento reproduzivel em SVG e PNG, sem janelas\n"
-    "  tesselmar --stone-size 2 --scale 3 -o pavimento.pdf --stones pedras.csv imagem.png\n"
-    "      pedras menores, um PDF tres vezes maior e os dados de cada pedra\n"
+    "  tesselmar --palette branco,preto,vermelho,amarelo --colors 3 -o pavimento.pdf logo.png\n"
+    "      um pavimento em cores: as 3 pedras da paleta que melhor servem a imagem\n"
     "\n"
     "Manual completo: man tesselmar\n";
 
