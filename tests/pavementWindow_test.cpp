@@ -32,7 +32,7 @@ Shade shadeOf(const uint8_t* rgb) {
 }
 
 // Other tests show windows on the same display: ours goes to the bottom-right
-// corner, above the rest, and is read until two reads agree.
+// corner, above the rest, and is read until two reads of a drawn window agree.
 WindowCapture captureSettled(XDisplay* display, XWindow window, const RgbImage& picture) {
     WindowCapture previous, capture;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -41,7 +41,11 @@ WindowCapture captureSettled(XDisplay* display, XWindow window, const RgbImage& 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         capture = captureWindow(display, window);
         bool sized = capture.width == picture.width && capture.height == picture.height;
-        if (sized && capture.rgb == previous.rgb) break;
+        // A window not yet drawn is one flat colour, and stays so between two captures
+        // on a loaded machine: a pavement always shows more than one.
+        bool drawn = std::any_of(capture.rgb.begin(), capture.rgb.end(),
+                                 [&](uint8_t v) { return v != capture.rgb.front(); });
+        if (sized && drawn && capture.rgb == previous.rgb) break;
         previous = capture;
     }
     return capture;
