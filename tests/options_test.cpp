@@ -91,12 +91,32 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(dashed.options.picture, "-odd.png");
 }
 
+TEST(Options, RealUnitsAndAutomaticStoneSizeAreRead) {
+    Parsed both = parse({"--pavement-width", "12,5m", "--stone-spacing", "40mm", "p.png"});
+    ASSERT_EQ(both.outcome, ParseOutcome::run) << both.err;
+    EXPECT_DOUBLE_EQ(*both.options.pavementWidth, 12.5);
+    EXPECT_DOUBLE_EQ(*both.options.stoneSpacing, 0.04);
+    EXPECT_FALSE(both.options.autoStoneSize);
+
+    Parsed sized = parse({"--pavement-width", "850cm", "--stone-size", "auto", "p.png"});
+    ASSERT_EQ(sized.outcome, ParseOutcome::run) << sized.err;
+    EXPECT_DOUBLE_EQ(*sized.options.pavementWidth, 8.5);
+    EXPECT_FALSE(sized.options.stoneSpacing);
+    EXPECT_TRUE(sized.options.autoStoneSize);
+    EXPECT_FALSE(sized.options.stoneSizeGiven);
+
+    Parsed plain = parse({"--seed", "1", "p.png"});
+    ASSERT_EQ(plain.outcome, ParseOutcome::run) << plain.err;
+    EXPECT_FALSE(plain.options.pavementWidth || plain.options.autoStoneSize);
+}
+
 TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"-h", "--help"}) {
         Parsed help = parse({flag});
         EXPECT_EQ(help.outcome, ParseOutcome::exitNow);
-        for (const char* option : {"--output", "--stones", "--seed", "--backend", "--stone-size",
-                                   "--scale", "--colors", "--palette", "--help", "--version"})
+        for (const char* option :
+             {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
+              "--palette", "--pavement-width", "--stone-spacing", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
@@ -142,6 +162,20 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         {{"--palette", "preto", "p.png"}, "--palette"},
         {{"--palette", "preto,#2E2E30,PRETO", "p.png"}, "--palette"},  // one colour thrice
         {{"--colors", "4", "--palette", "branco,preto,azul", "p.png"}, "--colors"},
+        {{"--stone-size", "automatic", "p.png"}, "--stone-size"},
+        {{"--pavement-width", "12", "p.png"}, "--pavement-width"},
+        {{"--pavement-width", "0m", "p.png"}, "--pavement-width"},
+        {{"--pavement-width", "-3m", "p.png"}, "--pavement-width"},
+        {{"--pavement-width", "--seed", "1", "p.png"}, "--pavement-width"},
+        {{"--pavement-width", "10m", "--stone-spacing", "0,0cm", "p.png"}, "--stone-spacing"},
+        {{"--pavement-width", "10m", "--stone-spacing", "5 cm", "p.png"}, "--stone-spacing"},
+        // The spacing turns into pixels only through the pavement's width, and sets
+        // the stone size itself.
+        {{"--stone-spacing", "5cm", "p.png"}, "--pavement-width"},
+        {{"--pavement-width", "10m", "--stone-spacing", "5cm", "--stone-size", "2", "p.png"},
+         "--stone-size"},
+        {{"--pavement-width", "10m", "--stone-spacing", "5cm", "--stone-size", "auto", "p.png"},
+         "--stone-size"},
         {{"-o", "a.svg"}, "imagem"},
         {{"-o", "a.svg", "p.png", "q.png"}, "q.png"},
     };

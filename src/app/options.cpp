@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/lengths.h"
 #include "image/stoneColours.h"
 
 namespace {
@@ -35,8 +36,18 @@ const char* const helpText =
     "  --backend auto|gl|cpu  quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
     "                         (o processador) ou auto (OpenGL com aceleracao, senao\n"
     "                         o processador); padrao auto\n"
-    "  --stone-size S         tamanho das pedras em pixels, maior que 0 e ate 64;\n"
-    "                         padrao 4\n"
+    "  --stone-size S|auto    tamanho das pedras em pixels, maior que 0 e ate 64;\n"
+    "                         padrao 4; auto: o tamanho que deixa o traco mais fino\n"
+    "                         da imagem com ao menos dois espacamentos de pedra\n"
+    "                         (nunca acima de 4 nem alem do maximo de pedras);\n"
+    "                         tracos com menos de 2 pixels de largura e os que\n"
+    "                         somam menos de 10 pixels de comprimento sao ignorados\n"
+    "  --pavement-width L     largura real do pavimento, como 12m, 850cm ou 40mm\n"
+    "                         (ponto ou virgula decimal); o resumo e o CSV passam a\n"
+    "                         trazer metros, m2 e pedras por m2\n"
+    "  --stone-spacing L      espacamento real das pedras (uma pedra e sua junta);\n"
+    "                         exige --pavement-width e decide o tamanho das pedras,\n"
+    "                         por isso nao combina com --stone-size\n"
     "  --scale K              escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
     "                         padrao 1\n"
     "  --colors N             pavimento em cores: a imagem reduzida a N cores, de 2\n"
@@ -63,9 +74,11 @@ const char* const helpText =
 struct RawOptions {
     std::vector<std::string> pictures;
     std::vector<std::string> outputs;
-    std::string stones, seed, backend, stoneSize, scale, colors, palette;
+    std::string stones, seed, backend, stoneSize, scale, colors, palette, pavementWidth,
+        stoneSpacing;
     bool stonesGiven = false, seedGiven = false, backendGiven = false, stoneSizeGiven = false,
-         scaleGiven = false, colorsGiven = false, paletteGiven = false;
+         scaleGiven = false, colorsGiven = false, paletteGiven = false, pavementWidthGiven = false,
+         stoneSpacingGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -151,6 +164,8 @@ void describeOptions(CLI::App& app, RawOptions& raw) {
     app.add_option("--scale", raw.scale);
     app.add_option("--colors", raw.colors);
     app.add_option("--palette", raw.palette);
+    app.add_option("--pavement-width", raw.pavementWidth);
+    app.add_option("--stone-spacing", raw.stoneSpacing);
     app.add_flag("-h,--help", raw.help);
     app.add_flag("--version", raw.version);
     app.add_option("picture", raw.pictures);
@@ -173,9 +188,15 @@ ParseOutcome checkValuesPresent(const RawOptions& raw) {
             return refuse("Falta o valor de --output.");
     if (raw.stonesGiven && raw.stones.empty()) return refuse("Falta o valor de --stones.");
     const std::pair<const char*, const std::string*> named[] = {
-        {"--stones", &raw.stones},        {"--seed", &raw.seed},   {"--backend", &raw.backend},
-        {"--stone-size", &raw.stoneSize}, {"--scale", &raw.scale}, {"--colors", &raw.colors},
+        {"--stones", &raw.stones},
+        {"--seed", &raw.seed},
+        {"--backend", &raw.backend},
+        {"--stone-size", &raw.stoneSize},
+        {"--scale", &raw.scale},
+        {"--colors", &raw.colors},
         {"--palette", &raw.palette},
+        {"--pavement-width", &raw.pavementWidth},
+        {"--stone-spacing", &raw.stoneSpacing},
     };
     for (const auto& [option, value] : named)
         if (looksLikeOptionName(*value))
@@ -199,6 +220,25 @@ ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
     return ParseOutcome::run;
 }
 
+// --pavement-width and --stone-spacing. The spacing sets the stone size, so it
+// needs the width to turn into pixels and leaves no room for --stone-size.
+ParseOutcome convertLengths(const RawOptions& raw, Options& options) {
+    const char* expected = "um comprimento maior que 0, como 12m, 850cm ou 40mm";
+    if (raw.pavementWidthGiven && !(options.pavementWidth = parseLength(raw.pavementWidth)))
+        return refuseValue("--pavement-width", raw.pavementWidth, expected);
+    if (raw.stoneSpacingGiven && !(options.stoneSpacing = parseLength(raw.stoneSpacing)))
+        return refuseValue("--stone-spacing", raw.stoneSpacing, expected);
+    if (raw.stoneSpacingGiven && !raw.pavementWidthGiven)
+        return refuse(
+            "--stone-spacing precisa de --pavement-width: sem a largura real do "
+            "pavimento, o espacamento nao vira pixels.");
+    if (raw.stoneSpacingGiven && raw.stoneSizeGiven)
+        return refuse(
+            "--stone-size nao combina com --stone-spacing: o tamanho das pedras "
+            "vem do espacamento e da largura do pavimento.");
+    return ParseOutcome::run;
+}
+
 // The values CLI11 collected, checked and converted; the first fault is reported.
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.outputs = raw.outputs;
@@ -210,12 +250,16 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     if (raw.backendGiven && !parseBackend(raw.backend, options.backend))
         return refuseValue("--backend", raw.backend, "auto, gl ou cpu");
     double stoneSize = options.stoneSize;
-    if (raw.stoneSizeGiven && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
-        return refuseValue("--stone-size", raw.stoneSize, "um numero maior que 0 e ate 64");
+    options.autoStoneSize = raw.stoneSizeGiven && raw.stoneSize == "auto";
+    options.stoneSizeGiven = raw.stoneSizeGiven && !options.autoStoneSize;
+    if (options.stoneSizeGiven && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
+        return refuseValue("--stone-size", raw.stoneSize,
+                           "um numero maior que 0 e ate 64, ou auto");
     options.stoneSize = static_cast<float>(stoneSize);
     if (raw.scaleGiven && !parsePositive(raw.scale, maxScale, options.scale))
         return refuseValue("--scale", raw.scale, "um numero maior que 0 e ate 16");
-    return convertColours(raw, options.colours);
+    ParseOutcome outcome = convertLengths(raw, options);
+    return outcome == ParseOutcome::run ? convertColours(raw, options.colours) : outcome;
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
@@ -247,6 +291,8 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     raw.scaleGiven = app.count("--scale") > 0;
     raw.colorsGiven = app.count("--colors") > 0;
     raw.paletteGiven = app.count("--palette") > 0;
+    raw.pavementWidthGiven = app.count("--pavement-width") > 0;
+    raw.stoneSpacingGiven = app.count("--stone-spacing") > 0;
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
     ParseOutcome outcome = checkValuesPresent(raw);

@@ -17,6 +17,10 @@ struct Options {
     std::optional<uint32_t> seed;      // --seed
     BackendChoice backend = BackendChoice::automatic;
     float stoneSize = 4.0f;
+    bool stoneSizeGiven = false;          // --stone-size with a number
+    bool autoStoneSize = false;           // --stone-size auto: chosen from the picture's strokes
+    std::optional<double> pavementWidth;  // --pavement-width, in metres
+    std::optional<double> stoneSpacing;   // --stone-spacing, in metres; needs the width
     double scale = 1.0;
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
 };
