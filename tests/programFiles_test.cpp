@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "childProcess.h"
@@ -123,6 +124,44 @@ TEST_F(ProgramFiles, SameSeedGivesIdenticalBytes) {
         EXPECT_TRUE(fileBytes(*folder / name) == fileBytes(again / name)) << name << " differs";
 }
 
+// The example planned as 10 m wide in 5 cm stones: 1.28-pixel stones, 30,000 of them
+// on 75 m2, and the summary and the CSV in metres.
+TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
+    ScratchFolder folder;
+    ProgramRun run =
+        runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width", "10m",
+                           "--stone-spacing", "5cm", "--stones", folder / "s.csv", example});
+    ASSERT_EQ(run.status, 0) << run.output();
+    for (const char* line :
+         {"Pedras: 30000\n", "Pavimento: 10.000 m x 7.500 m, area 75.000 m2\n",
+          "Espacamento das pedras: 5.00 cm (2.560 pixels)\n", "Pedras por m2: 400.0\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
+
+    std::istringstream csv(fileBytes(folder / "s.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "id,x,y,angulo,aspecto,cor,area,vertices,x_m,y_m,area_m2");
+    double stoneArea = 0.0;
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        std::vector<double> v;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            v.push_back(std::atof(cell.c_str()));
+        ASSERT_EQ(v.size(), 11u) << line;
+        const double metresPerPixel = 10.0 / 512.0;
+        EXPECT_NEAR(v[8], v[1] * metresPerPixel, 2e-5) << line;
+        EXPECT_NEAR(v[9], v[2] * metresPerPixel, 2e-5) << line;
+        EXPECT_NEAR(v[10], v[6] * metresPerPixel * metresPerPixel, 1e-6) << line;
+        stoneArea += v[10];
+        ++rows;
+    }
+    EXPECT_EQ(rows, 30000);
+    // The stones and their joints share the pavement.
+    EXPECT_LT(stoneArea, 75.0);
+    EXPECT_GT(stoneArea, 0.5 * 75.0);
+}
+
 // A plain white picture of the given size, as a binary PPM.
 void writeWhitePpm(const std::string& path, int width, int height) {
     std::ofstream file(path, std::ios::binary);
@@ -211,6 +250,56 @@ TEST(ProgramRefusals, ThePictureIsNeverOverwritten) {
         EXPECT_EQ(run.output().find("Mosaico sendo criado"), std::string::npos) << run.output();
         EXPECT_EQ(fileBytes(folder / "in.png"), bytes);
         EXPECT_EQ(folder.names().size(), before.size());
+    }
+}
+
+// An 8-pixel bar asks for 2-pixel stones: two 4-pixel spacings across it.
+TEST(ProgramAutoStoneSize, ChoosesFromTheNarrowestStrokeAndSaysSo) {
+    ScratchFolder folder;
+    std::string picture = folder / "bar.ppm";
+    {
+        std::ofstream file(picture, std::ios::binary);
+        file << "P6\n200 150\n255\n";
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool bar = y >= 70 && y < 78 && x >= 20 && x < 180;
+                file << std::string(3, bar ? '\0' : '\xff');
+            }
+    }
+    ProgramRun run = runWithoutDisplay({"--seed", "2", "--backend", "cpu", "--stone-size", "auto",
+                                        "--stones", folder / "s.csv", picture});
+    ASSERT_EQ(run.status, 0) << run.output();
+    EXPECT_NE(run.out.find("Tamanho das pedras: 2 pixels, para o traco mais fino de 8 pixels.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Pedras: 1875\n"), std::string::npos) << run.out;
+}
+
+TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {
+    ScratchFolder folder;
+    std::string picture = folder / "white.ppm";
+    writeWhitePpm(picture, 64, 64);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        // 64 pixels over 1 m: 10 m apart the stones would be 320 pixels, 1.5 m apart
+        // 48 pixels, too large for a single stone, and 1 mm apart far too many.
+        {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64"},
+        {"too many stones", {"--pavement-width", "10m", "--stone-spacing", "1mm"}, "65535"},
+        {"no stone fits", {"--pavement-width", "1m", "--stone-spacing", "1,5m"}, "nenhuma pedra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        for (std::string extra : {std::string("-o"), folder / "a.svg", picture})
+            args.push_back(extra);
+        ProgramRun run = runWithoutDisplay(args);
+        EXPECT_EQ(run.status, 1) << run.output();
+        EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
+        EXPECT_EQ(run.output().find("Mosaico digital criado"), std::string::npos) << run.output();
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"white.ppm"});
     }
 }
 

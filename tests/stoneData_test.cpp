@@ -82,4 +82,48 @@ TEST(StoneSummary, CountsAndAreasByColour) {
         << text;
 }
 
+TEST(StonesCsv, RealUnitsAddMetreColumns) {
+    RgbImage picture = halfBlackPicture();
+    Mosaic mosaic = twoStoneMosaic(picture);
+    ScratchFolder folder;
+    RealScale scale{0.5, 4.0f, true};  // 16 pixels on an 8 m pavement
+    ASSERT_TRUE(writeStonesCsv(mosaic, folder / "stones.csv", scale));
+    auto rows = csvRows(fileBytes(folder / "stones.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "x", "y", "angulo", "aspecto", "cor", "area",
+                                                 "vertices", "x_m", "y_m", "area_m2"}));
+    EXPECT_EQ(rows[1],
+              (std::vector<std::string>{"0", "3.500", "3.500", "30.000", "1.00", "preto", "25.000",
+                                        "4", "1.750000", "1.750000", "6.25000000"}));
+    EXPECT_EQ(rows[2][8], "5.750000");
+    EXPECT_EQ(rows[2][10], "2.50000000");
+}
+
+std::string summaryOf(const Mosaic& mosaic, const std::optional<RealScale>& scale) {
+    char buffer[1024] = {};
+    std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
+    printStoneSummary(mosaic, out, scale);
+    std::fclose(out);
+    return buffer;
+}
+
+TEST(StoneSummary, RealUnitsMeasureThePictureOnTheGround) {
+    RgbImage picture = halfBlackPicture();
+    Mosaic mosaic = twoStoneMosaic(picture);
+    const std::string plain = summaryOf(mosaic, std::nullopt);
+    // 16 x 8 pixels at 0.5 m a pixel: 8 m x 4 m, whose 32 m2 hold 3 stones.
+    const std::string real = summaryOf(mosaic, RealScale{0.5, 1.5f, true});
+    EXPECT_EQ(real.substr(0, plain.size() - 1), plain.substr(0, plain.size() - 1));
+    for (const char* line :
+         {"Pavimento: 8.000 m x 4.000 m, area 32.000 m2\n",
+          "Espacamento das pedras: 150.00 cm (3.000 pixels)\n", "Pedras por m2: 0.1\n",
+          "  pretas: 1 pedras, 6.2500 m2\n", "  brancas: 2 pedras, 2.5000 m2\n"})
+        EXPECT_NE(real.find(line), std::string::npos) << line << "in\n" << real;
+    // A size in pixels gives the spacing on the ground, and the summary says so.
+    const std::string sized = summaryOf(mosaic, RealScale{0.01, 4.0f, false});
+    EXPECT_NE(sized.find("Espacamento das pedras: 8.00 cm (8.000 pixels), vindo do tamanho"),
+              std::string::npos)
+        << sized;
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <GL/freeglut.h>
 
+#include "app/chooseStoneSize.h"
 #include "app/console.h"
 #include "app/fatalError.h"
 #include "app/glContext.h"
@@ -60,17 +61,18 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
 }
 
 // Files instead of windows: the same pavement, written and summed up.
-int writeFiles(const Options& options, const Mosaic& mosaic) {
+int writeFiles(const Options& options, const Mosaic& mosaic,
+               const std::optional<RealScale>& realScale) {
     for (const std::string& path : options.outputs) {
         if (!writePavement(mosaic, path, options.scale)) fatalError(cannotWriteMessage(path));
         std::printf("Pavimento gravado em %s\n", path.c_str());
     }
     if (!options.stonesCsv.empty()) {
-        if (!writeStonesCsv(mosaic, options.stonesCsv))
+        if (!writeStonesCsv(mosaic, options.stonesCsv, realScale))
             fatalError(cannotWriteMessage(options.stonesCsv));
         std::printf("Dados das pedras gravados em %s\n", options.stonesCsv.c_str());
     }
-    printStoneSummary(mosaic, stdout);
+    printStoneSummary(mosaic, stdout, realScale);
     return 0;
 }
 
@@ -96,12 +98,13 @@ int main(int argc, char** argv) {
     announce("\nMosaico sendo criado. Aguarde...\n\n");
     const bool windows = showsWindows(options);
 
-    const RgbImage picture = readPicture(options.picture, options.stoneSize, options.colours);
+    const RgbImage picture = readPicture(options);
     checkOutputSize(options, picture);
     const std::optional<ColourRegions> colours = reduceToColours(picture, options.colours);
     const FloatImage distance = makeEdgeDistance(picture, colours);
+    const float stoneSize = chooseStoneSize(options, picture, colours, distance);
     if (windows) openSourceWindow(&argc, argv, picture);
-    Mosaic mosaic = scatterStones(picture, colours, distance, options.stoneSize);
+    Mosaic mosaic = scatterStones(picture, colours, distance, stoneSize);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = openLabelRenderer(options.backend, windows, mosaic.width, mosaic.height);
@@ -114,5 +117,5 @@ int main(int argc, char** argv) {
     announce("Mosaico digital criado!\n\n");
 
     if (windows) showWindows(mosaic);
-    return writeFiles(options, mosaic);
+    return writeFiles(options, mosaic, realScaleFor(options, picture, stoneSize));
 }

@@ -4,19 +4,23 @@
 
 #include <utility>
 
+#include "app/chooseStoneSize.h"
 #include "app/fatalError.h"
 #include "app/runChecks.h"
 #include "image/loadImage.h"
 
-RgbImage readPicture(const std::string& path, float stoneSize, const ColourRequest& colours) {
+RgbImage readPicture(const Options& options) {
     std::string refusal;
     const HeaderCheck check = [&](int32_t width, int32_t height) {
-        refusal = stoneCountProblem(width, height, stoneSize);
+        double stoneSize = headerStoneSize(options, width);
+        refusal = stoneSizeRangeProblem(options, stoneSize);
+        if (refusal.empty())
+            refusal = stoneCountProblem(width, height, static_cast<float>(stoneSize));
         return refusal.empty();
     };
     const AlphaHandling alpha =
-        wantsColours(colours) ? AlphaHandling::overWhite : AlphaHandling::drop;
-    LoadResult result = readImageFile(path, check, alpha);
+        wantsColours(options.colours) ? AlphaHandling::overWhite : AlphaHandling::drop;
+    LoadResult result = readImageFile(options.picture, check, alpha);
     if (result.failure == LoadFailure::refused) fatalError(refusal);
     if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
     return std::move(result.image);

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "app/options.h"
 #include "image/Image.h"
 #include "image/reduceColors.h"
 
-// The picture at path, refused from its header when stones of stoneSize would not
-// fit (none, or more than the label ids can tell apart). A colour pavement reads
+// The picture of the options, refused from its header when its stones would not fit
+// (none, or more than the label ids can tell apart), or when the real units give
+// stones too large. A colour pavement reads
 // alpha composited over white, so that a transparent ground reads as ground; black
 // and white drops it and takes the colours as stored.
-RgbImage readPicture(const std::string& path, float stoneSize, const ColourRequest& colours);
+RgbImage readPicture(const Options& options);
