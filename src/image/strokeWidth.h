@@ -1,0 +1,22 @@
+// How wide the picture's strokes are, read from the edge distance field along the
+// ridge of each colour region: at a ridge pixel the stroke is about twice as wide as
+// the distance there.
+#pragma once
+
+#include <optional>
+
+#include "image/ColourRegions.h"
+#include "image/Image.h"
+
+// Narrower strokes are hairlines and stray pixels, which no stone size can draw.
+constexpr float minStrokeWidth = 2.0f;
+// A stroke matters once its ridge is this many pixels long (and at least one pixel
+// in minStrokeShare of all the ridge): a speck has almost no ridge.
+constexpr int minStrokeRidge = 10;
+constexpr int minStrokeShare = 200;
+
+// The width in pixels of the narrowest stroke that matters; nothing when the
+// picture has none (one colour only, or only specks and hairlines). regions may be
+// null: black and white by the red byte.
+std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage& source,
+                                     const ColourRegions* regions);
