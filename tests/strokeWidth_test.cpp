@@ -64,6 +64,14 @@ TEST(StrokeWidth, SpecksAndHairlinesDoNotCount) {
     for (int col = 10; col < 90; ++col) paint(picture, col, 48);
     EXPECT_EQ(measure(picture), 6.0f);
 
+    // A wedge tapers to a point: its tip is no narrow stroke.
+    RgbImage wedge = whitePicture(100, 60);
+    for (int col = 10; col < 90; ++col)
+        for (int row = 0; row < 60; ++row)
+            if (std::abs(2 * row - 60) < (90 - col) * 24 / 80) paint(wedge, col, row);
+    std::optional<float> wedgeWidth = measure(wedge);
+    EXPECT_TRUE(!wedgeWidth || *wedgeWidth > 8.0f) << *wedgeWidth;
+
     // Nothing but a hairline and specks, or one colour only: no stroke to size for.
     RgbImage thin = whitePicture(60, 40);
     for (int col = 5; col < 55; ++col) paint(thin, col, 20);

@@ -1,7 +1,9 @@
-// A ridge pixel is one that no neighbour of its own region exceeds. A stroke an odd
+// A ridge pixel is one that no neighbour of its own region exceeds, and that has two
+// neighbours of the region at its own level, the ridge running on. A stroke an odd
 // number of pixels wide has a ridge one pixel wide, at distance (width / 2); an even
 // one has a ridge two pixels wide, each at (width - 1) / 2, which the plateau test
-// below recognises by one equal neighbour across the ridge.
+// below recognises by one equal neighbour across the ridge. Ridge pixels that touch
+// make up one stroke; a short one is a speck or the tip of a tapering shape.
 #include "image/strokeWidth.h"
 
 #include <algorithm>
@@ -23,41 +25,83 @@ bool plateauAcross(const Neighbour& a, const Neighbour& b, float value) {
     return (equal(a) && lower(b)) || (equal(b) && lower(a));
 }
 
+struct RidgeReader {
+    const FloatImage& distance;
+    const RgbImage& source;
+    const ColourRegions* regions;
+    float far;
+
+    int region(int col, int row) const { return colourIndex(source, regions, col, row); }
+    float value(int col, int row) const {
+        return distance.data[pixelIndex(distance.width, col, row)];
+    }
+    Neighbour at(int col, int row, int here) const {
+        return Neighbour{region(col, row) == here, value(col, row)};
+    }
+
+    // The stroke width at an interior pixel when it lies on a ridge, else 0.
+    float widthAt(int col, int row) const {
+        const float v = value(col, row);
+        if (v >= far) return 0.0f;
+        const int here = region(col, row);
+        int level = 0;  // neighbours of the region as far from an outline as this pixel
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                if (dr == 0 && dc == 0) continue;
+                Neighbour n = at(col + dc, row + dr, here);
+                if (n.sameRegion && n.value > v) return 0.0f;
+                level += n.sameRegion && n.value == v;
+            }
+        if (level < 2) return 0.0f;
+        bool plateau = plateauAcross(at(col, row - 1, here), at(col, row + 1, here), v) ||
+                       plateauAcross(at(col - 1, row, here), at(col + 1, row, here), v);
+        return 2.0f * v + (plateau ? 1.0f : 0.0f);
+    }
+};
+
 }  // namespace
 
 std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage& source,
                                      const ColourRegions* regions) {
-    const float far = static_cast<float>(static_cast<uint32_t>(distance.width) *
-                                         static_cast<uint32_t>(distance.height));
-    std::vector<float> widths;
-    std::size_t ridgePixels = 0;
-    for (int row = 1; row < distance.height - 1; ++row) {
-        for (int col = 1; col < distance.width - 1; ++col) {
-            const float value = distance.data[pixelIndex(distance.width, col, row)];
-            if (value >= far) continue;
-            const int here = colourIndex(source, regions, col, row);
-            auto at = [&](int dc, int dr) {
-                return Neighbour{colourIndex(source, regions, col + dc, row + dr) == here,
-                                 distance.data[pixelIndex(distance.width, col + dc, row + dr)]};
-            };
-            bool ridge = true;
-            for (int dr = -1; dr <= 1 && ridge; ++dr)
-                for (int dc = -1; dc <= 1 && ridge; ++dc) {
-                    Neighbour n = at(dc, dr);
-                    ridge = !(n.sameRegion && n.value > value);
-                }
-            if (!ridge) continue;
-            ++ridgePixels;
-            bool plateau = plateauAcross(at(0, -1), at(0, 1), value) ||
-                           plateauAcross(at(-1, 0), at(1, 0), value);
-            float width = 2.0f * value + (plateau ? 1.0f : 0.0f);
-            if (width >= minStrokeWidth) widths.push_back(width);
+    const int32_t w = distance.width, h = distance.height;
+    const RidgeReader reader{
+        distance, source, regions,
+        static_cast<float>(static_cast<uint32_t>(w) * static_cast<uint32_t>(h))};
+    std::vector<uint8_t> ridge(pixelIndex(w, 0, h), 0);
+    for (int row = 1; row < h - 1; ++row)
+        for (int col = 1; col < w - 1; ++col)
+            ridge[pixelIndex(w, col, row)] = reader.widthAt(col, row) >= minStrokeWidth;
+
+    // Each stroke's ridge, walked through touching ridge pixels of one region; the
+    // widths of the strokes long enough to matter are kept.
+    std::vector<float> widths, stroke;
+    std::vector<std::pair<int, int>> pending;
+    for (int row = 1; row < h - 1; ++row)
+        for (int col = 1; col < w - 1; ++col) {
+            if (!ridge[pixelIndex(w, col, row)]) continue;
+            const int here = reader.region(col, row);
+            stroke.clear();
+            ridge[pixelIndex(w, col, row)] = 0;
+            pending.assign(1, {col, row});
+            while (!pending.empty()) {
+                auto [c, r] = pending.back();
+                pending.pop_back();
+                stroke.push_back(reader.widthAt(c, r));
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int nc = c + dc, nr = r + dr;
+                        uint8_t& next = ridge[pixelIndex(w, nc, nr)];
+                        if (!next || reader.region(nc, nr) != here) continue;
+                        next = 0;
+                        pending.push_back({nc, nr});
+                    }
+            }
+            if (stroke.size() >= static_cast<std::size_t>(minStrokeRidge))
+                widths.insert(widths.end(), stroke.begin(), stroke.end());
         }
-    }
-    const std::size_t needed = std::max<std::size_t>(
-        minStrokeRidge, ridgePixels / static_cast<std::size_t>(minStrokeShare));
-    if (widths.size() < needed) return std::nullopt;
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(needed - 1),
-                     widths.end());
-    return widths[needed - 1];
+    // The narrowest few pixels of a long ridge can be the chamfer's rounding; the
+    // narrowest stroke is read where its ridge has some length at that width.
+    if (widths.size() < static_cast<std::size_t>(minStrokeRidge)) return std::nullopt;
+    std::nth_element(widths.begin(), widths.begin() + (minStrokeRidge - 1), widths.end());
+    return widths[minStrokeRidge - 1];
 }

@@ -10,10 +10,10 @@
 
 // Narrower strokes are hairlines and stray pixels, which no stone size can draw.
 constexpr float minStrokeWidth = 2.0f;
-// A stroke matters once its ridge is this many pixels long (and at least one pixel
-// in minStrokeShare of all the ridge): a speck has almost no ridge.
+// A stroke matters once its ridge is this many pixels long: a speck, or the tip of a
+// tapering shape, has almost no ridge. The narrowest stroke is also read this many
+// ridge pixels in, so that a few pixels cannot decide it.
 constexpr int minStrokeRidge = 10;
-constexpr int minStrokeShare = 200;
 
 // The width in pixels of the narrowest stroke that matters; nothing when the
 // picture has none (one colour only, or only specks and hairlines). regions may be
