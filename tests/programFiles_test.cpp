@@ -253,19 +253,22 @@ TEST(ProgramRefusals, ThePictureIsNeverOverwritten) {
     }
 }
 
+// A 200 x 150 white picture with one black bar 8 pixels wide, as a binary PPM.
+void writeBarPpm(const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n200 150\n255\n";
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool bar = y >= 70 && y < 78 && x >= 20 && x < 180;
+            file << std::string(3, bar ? '\0' : '\xff');
+        }
+}
+
 // An 8-pixel bar asks for 2-pixel stones: two 4-pixel spacings across it.
 TEST(ProgramAutoStoneSize, ChoosesFromTheNarrowestStrokeAndSaysSo) {
     ScratchFolder folder;
     std::string picture = folder / "bar.ppm";
-    {
-        std::ofstream file(picture, std::ios::binary);
-        file << "P6\n200 150\n255\n";
-        for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x) {
-                const bool bar = y >= 70 && y < 78 && x >= 20 && x < 180;
-                file << std::string(3, bar ? '\0' : '\xff');
-            }
-    }
+    writeBarPpm(picture);
     ProgramRun run = runWithoutDisplay({"--seed", "2", "--backend", "cpu", "--stone-size", "auto",
                                         "--stones", folder / "s.csv", picture});
     ASSERT_EQ(run.status, 0) << run.output();
@@ -273,6 +276,30 @@ TEST(ProgramAutoStoneSize, ChoosesFromTheNarrowestStrokeAndSaysSo) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Pedras: 1875\n"), std::string::npos) << run.out;
+}
+
+// The bar on a 2 m pavement is 8 cm wide: 4-pixel stones, 8 cm apart, are too coarse
+// for it; 2-pixel stones, or the size auto chooses, draw it.
+TEST(ProgramRealUnits, WarnsOfStrokesNarrowerThanTwoStones) {
+    ScratchFolder folder;
+    std::string picture = folder / "bar.ppm";
+    writeBarPpm(picture);
+    const std::string warning =
+        "Aviso: o traco mais fino da imagem tera 8.0 cm de largura, menos que duas pedras "
+        "(16.0 cm)";
+    struct Case {
+        const char* size;
+        bool warns;
+    } cases[] = {{"4", true}, {"2", false}, {"auto", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ProgramRun run =
+            runWithoutDisplay({"--seed", "2", "--backend", "cpu", "--pavement-width", "2m",
+                               "--stone-size", c.size, "--stones", folder / "s.csv", picture});
+        ASSERT_EQ(run.status, 0) << run.output();
+        EXPECT_EQ(run.out.find(c.warns ? warning : "Aviso") != std::string::npos, c.warns)
+            << run.out;
+    }
 }
 
 TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {

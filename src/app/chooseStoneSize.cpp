@@ -55,3 +55,20 @@ std::optional<RealScale> realScaleFor(const Options& options, const RgbImage& pi
     scale.spacingGiven = options.stoneSpacing.has_value();
     return scale;
 }
+
+void warnOfNarrowStrokes(const Options& options, const RgbImage& picture,
+                         const std::optional<ColourRegions>& colours, const FloatImage& distance,
+                         float stoneSize) {
+    if (!options.pavementWidth) return;
+    const std::optional<float> stroke =
+        narrowestStroke(distance, picture, colours ? &*colours : nullptr);
+    const double twoSpacings = 2.0 * spacingPerStoneSize * static_cast<double>(stoneSize);
+    if (!stroke || static_cast<double>(*stroke) >= twoSpacings) return;
+    const double centimetresPerPixel =
+        100.0 * *options.pavementWidth / static_cast<double>(picture.width);
+    std::printf(
+        "Aviso: o traco mais fino da imagem tera %.1f cm de largura, menos que duas pedras "
+        "(%.1f cm); ele pode ficar ilegivel.\n",
+        static_cast<double>(*stroke) * centimetresPerPixel, twoSpacings * centimetresPerPixel);
+    std::fflush(stdout);
+}

@@ -22,6 +22,12 @@ std::string stoneSizeRangeProblem(const Options& options, double stoneSize);
 float chooseStoneSize(const Options& options, const RgbImage& picture,
                       const std::optional<ColourRegions>& colours, const FloatImage& distance);
 
+// With real units, a warning on standard output when the narrowest stroke that
+// matters is narrower than two stones (two stone spacings) at this size.
+void warnOfNarrowStrokes(const Options& options, const RgbImage& picture,
+                         const std::optional<ColourRegions>& colours, const FloatImage& distance,
+                         float stoneSize);
+
 // How pixels turn into metres for the summary and the CSV; nothing without
 // --pavement-width.
 std::optional<RealScale> realScaleFor(const Options& options, const RgbImage& picture,

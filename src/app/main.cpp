@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     const std::optional<ColourRegions> colours = reduceToColours(picture, options.colours);
     const FloatImage distance = makeEdgeDistance(picture, colours);
     const float stoneSize = chooseStoneSize(options, picture, colours, distance);
+    warnOfNarrowStrokes(options, picture, colours, distance, stoneSize);
     if (windows) openSourceWindow(&argc, argv, picture);
     Mosaic mosaic = scatterStones(picture, colours, distance, stoneSize);
     // Reseeds the C library's generator: every draw of the scatter must come first.
