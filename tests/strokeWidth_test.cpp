@@ -64,6 +64,13 @@ TEST(StrokeWidth, SpecksAndHairlinesDoNotCount) {
     for (int col = 10; col < 90; ++col) paint(picture, col, 48);
     EXPECT_EQ(measure(picture), 6.0f);
 
+    // A short neck in a stroke pinches its ridge, not the stroke.
+    RgbImage necked = whitePicture(100, 60);
+    for (int col = 10; col < 90; ++col)
+        for (int row = 30; row < 36; ++row)
+            if (col < 48 || col > 51 || row == 32 || row == 33) paint(necked, col, row);
+    EXPECT_EQ(measure(necked), 6.0f);
+
     // A wedge tapers to a point: its tip is no narrow stroke.
     RgbImage wedge = whitePicture(100, 60);
     for (int col = 10; col < 90; ++col)

@@ -3,7 +3,8 @@
 // number of pixels wide has a ridge one pixel wide, at distance (width / 2); an even
 // one has a ridge two pixels wide, each at (width - 1) / 2, which the plateau test
 // below recognises by one equal neighbour across the ridge. Ridge pixels that touch
-// make up one stroke; a short one is a speck or the tip of a tapering shape.
+// make up one stroke, as wide as the middle of its ridge's widths; a short one is a
+// speck or the tip of a tapering shape.
 #include "image/strokeWidth.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage&
 
     // Each stroke's ridge, walked through touching ridge pixels of one region; the
     // widths of the strokes long enough to matter are kept.
-    std::vector<float> widths, stroke;
+    std::optional<float> narrowest;
+    std::vector<float> stroke;
     std::vector<std::pair<int, int>> pending;
     for (int row = 1; row < h - 1; ++row)
         for (int col = 1; col < w - 1; ++col) {
@@ -96,12 +98,12 @@ std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage&
                         pending.push_back({nc, nr});
                     }
             }
-            if (stroke.size() >= static_cast<std::size_t>(minStrokeRidge))
-                widths.insert(widths.end(), stroke.begin(), stroke.end());
+            if (stroke.size() < static_cast<std::size_t>(minStrokeRidge)) continue;
+            // A stroke's width is the middle of its ridge's: where a curve meets a line
+            // the ridge narrows for a pixel or two, which is not the stroke's width.
+            auto middle = stroke.begin() + static_cast<std::ptrdiff_t>(stroke.size() / 2);
+            std::nth_element(stroke.begin(), middle, stroke.end());
+            narrowest = narrowest ? std::min(*narrowest, *middle) : *middle;
         }
-    // The narrowest few pixels of a long ridge can be the chamfer's rounding; the
-    // narrowest stroke is read where its ridge has some length at that width.
-    if (widths.size() < static_cast<std::size_t>(minStrokeRidge)) return std::nullopt;
-    std::nth_element(widths.begin(), widths.begin() + (minStrokeRidge - 1), widths.end());
-    return widths[minStrokeRidge - 1];
+    return narrowest;
 }

@@ -11,11 +11,11 @@
 // Narrower strokes are hairlines and stray pixels, which no stone size can draw.
 constexpr float minStrokeWidth = 2.0f;
 // A stroke matters once its ridge is this many pixels long: a speck, or the tip of a
-// tapering shape, has almost no ridge. The narrowest stroke is also read this many
-// ridge pixels in, so that a few pixels cannot decide it.
+// tapering shape, has almost no ridge.
 constexpr int minStrokeRidge = 10;
 
-// The width in pixels of the narrowest stroke that matters; nothing when the
+// The width in pixels of the narrowest stroke that matters (a stroke's width being
+// the median along its ridge); nothing when the
 // picture has none (one colour only, or only specks and hairlines). regions may be
 // null: black and white by the red byte.
 std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage& source,
