@@ -65,8 +65,10 @@ const char* const helpText =
     "      mostra a imagem e o pavimento em duas janelas\n"
     "  tesselmar --seed 1 --backend cpu -o pavimento.svg -o pavimento.png imagem.png\n"
     "      grava um pavimento reproduzivel em SVG e PNG, sem janelas\n"
-    "  tesselmar --palette branco,preto,vermelho,amarelo --colors 3 -o pavimento.pdf logo.png\n"
-    "      um pavimento em cores: as 3 pedras da paleta que melhor servem a imagem\n"
+    "  tesselmar --palette branco,preto,vermelho,amarelo --colors 3 --pavement-width 12m\n"
+    "            --stone-spacing 5cm -o praca.pdf logo.png\n"
+    "      uma praca de 12 m em pedras de 5 cm, nas 3 cores da paleta que melhor\n"
+    "      servem a imagem, com o resumo em metros quadrados\n"
     "\n"
     "Manual completo: man tesselmar\n";
 
