@@ -82,11 +82,12 @@ TEST(ExtractJunctions, QuadrantsGiveExactBorderJunctionsInCreationOrder) {
 }
 
 TEST(ExtractJunctions, IslandsEmptyStonesAndForeignIdsGetNoVertices) {
-    // Stone 1 is an island in stone 0, stone 2 owns no pixel, 65535 and 7 name no stone.
+    // Stone 1 is an island in stone 0, stone 2 owns no pixel, the background and 7
+    // name no stone.
     Mosaic mosaic = labelMosaic(4, 4, 3,
-                                {0, 0, 0, 65535,  //
-                                 0, 1, 0, 65535,  //
-                                 0, 0, 0, 7,      //
+                                {0, 0, 0, backgroundId,  //
+                                 0, 1, 0, backgroundId,  //
+                                 0, 0, 0, 7,             //
                                  0, 0, 0, 7});
     extractJunctions(mosaic);
     for (int i : {1, 2}) {

@@ -30,9 +30,8 @@ double distanceTo(const Mosaic& mosaic, int32_t id, int col, int row, LabelShape
 // Renders with both and checks: at least 99.5% of the pixels equal, and where
 // they differ the two stones lie within half a pixel of the same distance.
 void expectRenderersAgree(Mosaic& mosaic, LabelShape shape) {
-    mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 0);
     renderLabelsGl(mosaic, shape);
-    std::vector<uint8_t> gl = mosaic.labels;
+    std::vector<int32_t> gl = mosaic.labels;
     renderLabelsCpu(mosaic, shape);
     int equal = 0, pixels = mosaic.width * mosaic.height;
     for (int row = 0; row < mosaic.height; ++row)

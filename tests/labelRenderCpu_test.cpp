@@ -41,7 +41,7 @@ void addStone(Mosaic& mosaic, Point2 seed, const Stone& stone) {
     mosaic.stoneCount = static_cast<int32_t>(mosaic.seeds.size());
 }
 
-// Every stone at every pixel; returns ids, 65535 where nothing reaches.
+// Every stone at every pixel; returns ids, the background where nothing reaches.
 std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, LabelShape shape) {
     std::vector<ExactShape> shapes;
     for (int id = 0; id < mosaic.stoneCount; ++id) shapes.push_back(exactShape(mosaic, id));
@@ -132,23 +132,20 @@ INSTANTIATE_TEST_SUITE_P(CpuLabels, RandomLayouts,
                                                       false}),
                          [](const auto& info) { return info.param.name; });
 
-struct EncodingCase {
-    int32_t id;
-    uint8_t r, g, b;
-};
-
-TEST(CpuLabels, EncodeIdsAsColours) {
-    for (EncodingCase c : {EncodingCase{0, 0, 0, 0}, EncodingCase{255, 255, 255, 0},
-                           EncodingCase{256, 0, 0, 1}, EncodingCase{65534, 254, 254, 255}}) {
-        // Every stone but the last lies far off and out of reach.
-        Mosaic mosaic = emptyMosaic(12, 4);
-        for (int32_t i = 0; i < c.id; ++i) addStone(mosaic, Point2{-5000, 2}, makeStone(1, 0));
-        addStone(mosaic, Point2{6, 2}, makeStone(1, 0));
-        renderLabelsCpu(mosaic, LabelShape::oriented);
-        for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
-            ASSERT_EQ(mosaic.labels[at], c.r) << c.id;
-            ASSERT_EQ(mosaic.labels[at + 1], c.g) << c.id;
-            ASSERT_EQ(mosaic.labels[at + 2], c.b) << c.id;
+// Three stones side by side, ids first, first + 1 and first + 2: each pixel under a
+// stone reads its id back, past 16 bits and up to the last id there is.
+TEST(CpuLabels, WideIdsComeBackFromTheLabelImage) {
+    const std::vector<Point2> seeds = {{4, 4}, {12, 4}, {20, 4}};
+    const std::vector<Stone> stones(3, makeStone(1, 0));
+    for (int32_t first : {0, 65533, 65534, static_cast<int32_t>(labelIdCount) - 3}) {
+        SCOPED_TRACE(first);
+        std::vector<int32_t> labels;
+        renderLabelsCpu(LabelStones{seeds, stones, first}, LabelShape::oriented, 24, 8, labels);
+        for (int k = 0; k < 3; ++k) {
+            // The pixels of the 4 x 4 rectangle around seed k.
+            for (int row = 2; row < 6; ++row)
+                for (int col = 8 * k + 2; col < 8 * k + 6; ++col)
+                    ASSERT_EQ(labelAt(labels, 24, col, row), first + k) << col << "," << row;
         }
     }
 }
@@ -156,7 +153,7 @@ TEST(CpuLabels, EncodeIdsAsColours) {
 TEST(CpuLabels, NoStoneOrNoReachLeavesTheBackground) {
     Mosaic none = emptyMosaic(8, 8);
     renderLabelsCpu(none, LabelShape::oriented);
-    EXPECT_EQ(none.labels, std::vector<uint8_t>(8 * 8 * 3, 255));
+    EXPECT_EQ(none.labels, std::vector<int32_t>(8 * 8, backgroundId));
 
     // Row 0 is the bottom: a stone of short reach at the bottom-left corner.
     Mosaic corner = emptyMosaic(16, 16);
@@ -186,7 +183,7 @@ TEST(CpuLabels, SameBytesWhateverTheThreadCount) {
     int threads = omp_get_max_threads();
     omp_set_num_threads(1);
     renderLabelsCpu(mosaic, LabelShape::oriented);
-    std::vector<uint8_t> single = mosaic.labels;
+    std::vector<int32_t> single = mosaic.labels;
     omp_set_num_threads(4);
     renderLabelsCpu(mosaic, LabelShape::oriented);
     omp_set_num_threads(threads);

@@ -40,7 +40,6 @@ Mosaic makeMosaic(int width, int height, int stoneCount) {
     mosaic.width = width;
     mosaic.height = height;
     mosaic.stoneCount = stoneCount;
-    mosaic.labels.assign(3 * pixelIndex(width, 0, height), 0);
     mosaic.seeds.assign(stoneCount, Point2{});
     mosaic.stones.assign(stoneCount, makeStone(1.0f, 0.0f));
     mosaic.renderer = LabelRenderer::gl;
@@ -85,24 +84,49 @@ Comparison compareWithExact(const Mosaic& mosaic, LabelShape shape) {
 
 // ---- Tests -----------------------------------------------------------------
 
-TEST(LabelRenderGl, EncodesIdsAsColours) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+TEST(LabelColours, KeepTheirFirstFormBelow65535AndUseAllThreeBytesBeyond) {
     struct Case {
-        int id;
+        int32_t id;
         uint8_t r, g, b;
     };
     for (Case c : {Case{0, 0, 0, 0}, Case{255, 255, 255, 0}, Case{256, 0, 0, 1},
-                   Case{65534, 254, 254, 255}}) {
+                   Case{65534, 254, 254, 255}, Case{65535, 0, 1, 0}, Case{65536, 1, 2, 0},
+                   Case{static_cast<int32_t>(labelIdCount) - 1, 255, 254, 255}}) {
         SCOPED_TRACE(c.id);
-        // Only the stone under test reaches the picture; the others lie far outside.
-        Mosaic mosaic = makeMosaic(8, 8, c.id + 1);
-        for (Point2& seed : mosaic.seeds) seed = {-1000.0f, -1000.0f};
-        mosaic.seeds[c.id] = {4.0f, 4.0f};
-        renderLabelsGl(mosaic, LabelShape::plain);
-        for (std::size_t at = 0; at < mosaic.labels.size(); at += 3) {
-            ASSERT_EQ(mosaic.labels[at], c.r);
-            ASSERT_EQ(mosaic.labels[at + 1], c.g);
-            ASSERT_EQ(mosaic.labels[at + 2], c.b);
+        LabelColour colour = labelColour(c.id);
+        EXPECT_EQ(colour.red, c.r);
+        EXPECT_EQ(colour.green, c.g);
+        EXPECT_EQ(colour.blue, c.b);
+    }
+    const uint8_t white[3] = {255, 255, 255};
+    EXPECT_EQ(idOfColour(white), backgroundId);
+}
+
+// Every id the colours carry: its own colour, never white, and back to the id.
+TEST(LabelColours, EveryIdComesBackFromItsColour) {
+    for (int32_t id = 0; id < labelIdCount; ++id) {
+        LabelColour colour = labelColour(id);
+        const uint8_t pixel[3] = {colour.red, colour.green, colour.blue};
+        if (idOfColour(pixel) != id)
+            FAIL() << "id " << id << " reads back as " << idOfColour(pixel);
+    }
+}
+
+// Three stones side by side, ids first, first + 1 and first + 2, drawn in their
+// colours and read back: past 16 bits and up to the last id there is.
+TEST(LabelRenderGl, WideIdsComeBackThroughDrawingAndReadBack) {
+    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    const std::vector<Point2> seeds = {{4, 4}, {12, 4}, {20, 4}};
+    const std::vector<Stone> stones(3, makeStone(1.0f, 0.0f, 0.0f));
+    for (int32_t first : {0, 65533, 65534, static_cast<int32_t>(labelIdCount) - 3}) {
+        SCOPED_TRACE(first);
+        std::vector<int32_t> labels;
+        renderLabelsGl(LabelStones{seeds, stones, first}, LabelShape::oriented, 24, 8, labels);
+        for (int k = 0; k < 3; ++k) {
+            // The pixels of the 4 x 4 rectangle around seed k.
+            for (int row = 2; row < 6; ++row)
+                for (int col = 8 * k + 2; col < 8 * k + 6; ++col)
+                    ASSERT_EQ(labelAt(labels, 24, col, row), first + k) << col << "," << row;
         }
     }
 }
@@ -128,7 +152,7 @@ TEST(LabelRenderGl, LeavesThePictureBeyondReachAsBackground) {
     }
     Mosaic empty = makeMosaic(16, 16, 0);
     renderLabelsGl(empty, LabelShape::oriented);
-    for (uint8_t byte : empty.labels) ASSERT_EQ(byte, 255);
+    for (int32_t id : empty.labels) ASSERT_EQ(id, backgroundId);
 }
 
 TEST(LabelRenderGl, PutsRowZeroAtTheBottom) {

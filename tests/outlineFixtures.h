@@ -22,14 +22,11 @@ inline Mosaic labelMosaic(int width, int height, int32_t stoneCount,
     mosaic.width = width;
     mosaic.height = height;
     mosaic.stoneCount = stoneCount;
-    mosaic.labels.resize(3 * pixelIndex(width, 0, height));
+    mosaic.labels.resize(pixelIndex(width, 0, height));
     for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col) {
-            int32_t id = idsTopRowFirst[pixelIndex(width, col, height - 1 - row)];
-            std::size_t at = 3 * pixelIndex(width, col, row);
-            mosaic.labels[at] = mosaic.labels[at + 1] = static_cast<uint8_t>(id % 256);
-            mosaic.labels[at + 2] = static_cast<uint8_t>(id / 256 % 256);
-        }
+        for (int col = 0; col < width; ++col)
+            mosaic.labels[pixelIndex(width, col, row)] =
+                idsTopRowFirst[pixelIndex(width, col, height - 1 - row)];
     }
     mosaic.regions.assign(stoneCount, Region{});
     return mosaic;

@@ -22,9 +22,7 @@ RgbImage whitePicture(int width, int height) {
 }
 
 void setLabel(Mosaic& mosaic, int col, int row, int32_t id) {
-    uint8_t* pixel = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, col, row);
-    pixel[0] = pixel[1] = static_cast<uint8_t>(id % 256);
-    pixel[2] = static_cast<uint8_t>(id / 256);
+    mosaic.labels[pixelIndex(mosaic.width, col, row)] = id;
 }
 
 // A 32 x 16 white picture (no outline anywhere) and three stones whose first

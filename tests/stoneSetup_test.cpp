@@ -27,7 +27,7 @@ TEST(StoneSetup, ScattersOneStonePer64PixelsInsideThePicture) {
         ASSERT_EQ(mosaic.stoneCount, c.stones);
         EXPECT_EQ(mosaic.seeds.size(), std::size_t(c.stones));
         EXPECT_EQ(mosaic.stones.size(), std::size_t(c.stones));
-        EXPECT_EQ(mosaic.labels.size(), std::size_t(3 * c.width * c.height));
+        EXPECT_EQ(mosaic.labels.size(), std::size_t(c.width * c.height));
         EXPECT_EQ(mosaic.source, &picture);
         EXPECT_EQ(mosaic.distance, &distance);
         for (const Point2& seed : mosaic.seeds) {

@@ -33,7 +33,7 @@ struct Mosaic {
     int32_t stoneCount = 0;
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> labels;       // width x height x 3 bytes, rows bottom-up
+    std::vector<int32_t> labels;       // width x height stone ids, rows bottom-up
     std::vector<Point2> seeds;         // stone centres
     std::vector<int32_t> pixelCounts;  // label pixels per stone, latest iteration
     std::vector<Stone> stones;
@@ -48,26 +48,15 @@ struct Mosaic {
     std::function<void(int, int)> onIteration;
 };
 
-// Ids are colours: stone i is drawn with red and green its low byte and blue its
-// high byte; a pixel names blue x 256 + red (green repeats red and is not read).
-// Nothing drawn leaves the clear colour, white: 65535, the background.
-constexpr int32_t backgroundId = 65535;
+// The label image holds one 32-bit stone id a pixel. A pixel that no stone's shape
+// reaches holds backgroundId, which lies past every stone id: the OpenGL render
+// carries ids in three colour bytes, 2^24 values, white for the background.
+constexpr int32_t backgroundId = (1 << 24) - 1;
+// The most stones a label render can tell apart (ids 0 .. 16,777,214).
+constexpr int64_t labelIdCount = backgroundId;
 
-struct LabelColour {
-    uint8_t red, green, blue;
-};
-inline LabelColour labelColour(int32_t id) {
-    auto low = static_cast<uint8_t>(id % 256);
-    return {low, low, static_cast<uint8_t>((id / 256) % 256)};
-}
-
-// The id that the three bytes of one label pixel name.
-inline int32_t labelOf(const uint8_t* pixel) {
-    return pixel[2] * 256 + pixel[0];
-}
-
-inline int32_t labelAt(const std::vector<uint8_t>& labels, int32_t width, int col, int row) {
-    return labelOf(labels.data() + 3 * pixelIndex(width, col, row));
+inline int32_t labelAt(const std::vector<int32_t>& labels, int32_t width, int col, int row) {
+    return labels[pixelIndex(width, col, row)];
 }
 
 // Whether stone i is drawn white: the white test of the picture's pixel under its

@@ -19,10 +19,10 @@ void accumulatePixelCentres(Mosaic& mosaic) {
     std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
     std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
     for (int row = 0; row < mosaic.height; ++row) {
-        const uint8_t* pixel = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, 0, row);
+        const int32_t* label = mosaic.labels.data() + pixelIndex(mosaic.width, 0, row);
         float y = static_cast<float>(row) + 0.5f;
-        for (int col = 0; col < mosaic.width; ++col, pixel += 3) {
-            int32_t id = labelOf(pixel);
+        for (int col = 0; col < mosaic.width; ++col) {
+            int32_t id = label[col];
             // The background and ids past the last stone name no stone.
             if (id >= mosaic.stoneCount) continue;
             mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;
@@ -80,7 +80,7 @@ void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing,
 void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     if (mosaic.stoneCount <= 0) return;
     assert(mosaic.distance != nullptr && "relaxation needs the edge distance field");
-    assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height) &&
+    assert(mosaic.labels.size() == pixelIndex(mosaic.width, 0, mosaic.height) &&
            "relaxation starts from a rendered label image");
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;

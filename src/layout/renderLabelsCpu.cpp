@@ -4,6 +4,7 @@
 #include "layout/renderLabels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -179,7 +180,8 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid,
 // ascending id order gives ties to the lower id.
 template <bool Oriented>
 void nearestInBlock(const BlockBox& box, const std::vector<StoneShape>& shapes,
-                    const std::vector<int32_t>& candidates, int32_t (&labels)[blockPixels]) {
+                    const std::vector<int32_t>& candidates, int32_t firstId,
+                    int32_t (&labels)[blockPixels]) {
     float xs[blockPixels], ys[blockPixels], best[blockPixels];
     for (int p = 0; p < blockPixels; ++p) {
         xs[p] = static_cast<float>(box.col0 + p % blockSide) + 0.5f;
@@ -193,22 +195,23 @@ void nearestInBlock(const BlockBox& box, const std::vector<StoneShape>& shapes,
             float d = shapeDistanceSquared<Oriented>(s, xs[p], ys[p]);
             bool wins = d < best[p] && d < s.reachSquared;
             best[p] = wins ? d : best[p];
-            labels[p] = wins ? id : labels[p];
+            labels[p] = wins ? firstId + id : labels[p];
         }
     }
 }
 
-void writeBlock(Mosaic& mosaic, const BlockBox& box, const int32_t (&labels)[blockPixels]) {
-    int cols = std::min(blockSide, mosaic.width - box.col0);
-    int rows = std::min(blockSide, mosaic.height - box.row0);
+struct LabelCanvas {
+    int32_t width, height;
+    int32_t* ids;
+};
+
+void writeBlock(const LabelCanvas& canvas, const BlockBox& box,
+                const int32_t (&labels)[blockPixels]) {
+    int cols = std::min(blockSide, canvas.width - box.col0);
+    int rows = std::min(blockSide, canvas.height - box.row0);
     for (int r = 0; r < rows; ++r) {
-        uint8_t* out = mosaic.labels.data() + 3 * pixelIndex(mosaic.width, box.col0, box.row0 + r);
-        for (int c = 0; c < cols; ++c, out += 3) {
-            LabelColour colour = labelColour(labels[r * blockSide + c]);
-            out[0] = colour.red;
-            out[1] = colour.green;
-            out[2] = colour.blue;
-        }
+        int32_t* out = canvas.ids + pixelIndex(canvas.width, box.col0, box.row0 + r);
+        std::copy_n(labels + r * blockSide, cols, out);
     }
 }
 
@@ -224,11 +227,12 @@ BlockBox blockBox(int block, int blockColumns) {
 }
 
 template <bool Oriented>
-void labelAllBlocks(Mosaic& mosaic, const std::vector<StoneShape>& shapes) {
-    StoneGrid grid = bucketStones(shapes, mosaic.width, mosaic.height);
+void labelAllBlocks(const LabelCanvas& canvas, const std::vector<StoneShape>& shapes,
+                    int32_t firstId) {
+    StoneGrid grid = bucketStones(shapes, canvas.width, canvas.height);
     SearchLimits limits = searchLimits(shapes);
-    int blockColumns = (mosaic.width + blockSide - 1) / blockSide;
-    int blockRows = (mosaic.height + blockSide - 1) / blockSide;
+    int blockColumns = (canvas.width + blockSide - 1) / blockSide;
+    int blockRows = (canvas.height + blockSide - 1) / blockSide;
     int blocks = blockColumns * blockRows;
     // Every block is labelled on its own, so the bytes never depend on the threads.
 #pragma omp parallel
@@ -239,8 +243,8 @@ void labelAllBlocks(Mosaic& mosaic, const std::vector<StoneShape>& shapes) {
         for (int block = 0; block < blocks; ++block) {
             BlockBox box = blockBox(block, blockColumns);
             gatherCandidates<Oriented>(box, grid, shapes, limits, scratch);
-            nearestInBlock<Oriented>(box, shapes, scratch.candidates, labels);
-            writeBlock(mosaic, box, labels);
+            nearestInBlock<Oriented>(box, shapes, scratch.candidates, firstId, labels);
+            writeBlock(canvas, box, labels);
         }
     }
 }
@@ -248,12 +252,21 @@ void labelAllBlocks(Mosaic& mosaic, const std::vector<StoneShape>& shapes) {
 }  // namespace
 
 void renderLabelsCpu(Mosaic& mosaic, LabelShape shape) {
-    mosaic.labels.assign(3 * pixelIndex(mosaic.width, 0, mosaic.height), 255);
-    if (mosaic.stoneCount <= 0 || mosaic.width <= 0 || mosaic.height <= 0) return;
-    std::vector<StoneShape> shapes = makeStoneShapes(mosaic, shape);
+    renderLabelsCpu(mosaicStones(mosaic), shape, mosaic.width, mosaic.height, mosaic.labels);
+}
+
+void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width, int32_t height,
+                     std::vector<int32_t>& labels) {
+    assert(stones.seeds.size() == stones.stones.size());
+    assert(stones.firstId + static_cast<int64_t>(stones.stones.size()) <= backgroundId &&
+           "stone ids must stay apart from the background's");
+    labels.assign(pixelIndex(width, 0, height), backgroundId);
+    if (stones.stones.empty() || width <= 0 || height <= 0) return;
+    std::vector<StoneShape> shapes = makeStoneShapes(stones, shape);
+    LabelCanvas canvas{width, height, labels.data()};
     if (shape == LabelShape::oriented) {
-        labelAllBlocks<true>(mosaic, shapes);
+        labelAllBlocks<true>(canvas, shapes, stones.firstId);
     } else {
-        labelAllBlocks<false>(mosaic, shapes);
+        labelAllBlocks<false>(canvas, shapes, stones.firstId);
     }
 }

@@ -162,6 +162,29 @@ void drawCornerCones(const Stone& stone, float height) {
     }
 }
 
+// ---- Read-back --------------------------------------------------------------
+
+// Rows read back at a time: the colours pass through a band this high on their
+// way to the ids, never through a copy of the whole picture.
+constexpr int readBandRows = 64;
+
+void readLabels(int32_t width, int32_t height, std::vector<int32_t>& labels) {
+    // Rows without gaps at any width; row 0 at the bottom, as the label image.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    std::vector<uint8_t> band(3 * pixelIndex(width, 0, std::min(height, readBandRows)));
+    for (int32_t row0 = 0; row0 < height; row0 += readBandRows) {
+        int32_t rows = std::min(readBandRows, height - row0);
+        glReadPixels(0, row0, width, rows, GL_RGB, GL_UNSIGNED_BYTE, band.data());
+        int32_t* ids = labels.data() + pixelIndex(width, 0, row0);
+        for (std::size_t p = 0; p < pixelIndex(width, 0, rows); ++p)
+            ids[p] = idOfColour(band.data() + 3 * p);
+    }
+}
+
 }  // namespace
 
 void drawStone(const Stone& stone, float height, LabelShape shape) {
@@ -193,44 +216,42 @@ std::string labelTargetProblem(int width, int height) {
 }
 
 void renderLabelsGl(Mosaic& mosaic, LabelShape shape) {
-    assert(mosaic.labels.size() == 3 * pixelIndex(mosaic.width, 0, mosaic.height));
+    renderLabelsGl(mosaicStones(mosaic), shape, mosaic.width, mosaic.height, mosaic.labels);
+}
+
+void renderLabelsGl(const LabelStones& stones, LabelShape shape, int32_t width, int32_t height,
+                    std::vector<int32_t>& labels) {
+    assert(stones.seeds.size() == stones.stones.size());
+    assert(stones.firstId + static_cast<int64_t>(stones.stones.size()) <= labelIdCount &&
+           "more ids than the colours carry");
+    labels.resize(pixelIndex(width, 0, height));
     GLint windowViewport[4];
     glGetIntegerv(GL_VIEWPORT, windowViewport);
     LabelTarget target;
-    bool complete = createTarget(target, mosaic.width, mosaic.height);
+    bool complete = createTarget(target, width, height);
     assert(complete && "the target was tried when the renderer was chosen");
-    setLabelState(mosaic.width, mosaic.height);
+    setLabelState(width, height);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // z = 5 (a shape's top) is nearest, z = 0 (its reach) farthest.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, mosaic.width, 0.0, mosaic.height, -5.0, 0.0);
+    glOrtho(0.0, width, 0.0, height, -5.0, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        LabelColour colour = labelColour(i);
+    for (std::size_t k = 0; k < stones.stones.size(); ++k) {
+        LabelColour colour = labelColour(stones.firstId + static_cast<int32_t>(k));
         glColor3ub(colour.red, colour.green, colour.blue);
         glPushMatrix();
-        glTranslatef(mosaic.seeds[i].x, mosaic.seeds[i].y, 0.0f);
-        drawStone(mosaic.stones[i], shapeHeight, shape);
+        glTranslatef(stones.seeds[k].x, stones.seeds[k].y, 0.0f);
+        drawStone(stones.stones[k], shapeHeight, shape);
         glPopMatrix();
     }
 
-    // Read back from the target, row 0 at the bottom, rows without gaps. For the
-    // widths the loader accepts (multiples of 4) alignment 1 and the default 4 give
-    // the same bytes; 1 also keeps any other width inside the label buffer.
     glFlush();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    if (complete)
-        glReadPixels(0, 0, mosaic.width, mosaic.height, GL_RGB, GL_UNSIGNED_BYTE,
-                     mosaic.labels.data());
+    if (complete) readLabels(width, height, labels);
 
     // The window's own drawing goes on as if nothing had happened.
     deleteTarget(target);

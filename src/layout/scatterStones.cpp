@@ -35,7 +35,7 @@ Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float s
     mosaic.distance = &distance;
     mosaic.stoneCount = static_cast<int32_t>(count);
 
-    mosaic.labels.assign(3 * pixelIndex(source.width, 0, source.height), 0);
+    mosaic.labels.assign(pixelIndex(source.width, 0, source.height), backgroundId);
     mosaic.seeds.assign(count, Point2{});
     mosaic.pixelCounts.assign(count, 0);
     mosaic.stones.assign(count, Stone{});

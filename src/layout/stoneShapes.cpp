@@ -6,13 +6,13 @@
 #include <cmath>
 #include <numbers>
 
-std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, LabelShape labelShape) {
-    std::vector<StoneShape> shapes(static_cast<std::size_t>(mosaic.stoneCount));
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        const Stone& stone = mosaic.stones[i];
+std::vector<StoneShape> makeStoneShapes(const LabelStones& stones, LabelShape labelShape) {
+    std::vector<StoneShape> shapes(stones.stones.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Stone& stone = stones.stones[i];
         StoneShape& shape = shapes[i];
-        shape.cx = mosaic.seeds[i].x;
-        shape.cy = mosaic.seeds[i].y;
+        shape.cx = stones.seeds[i].x;
+        shape.cy = stones.seeds[i].y;
         // The OpenGL render turns with glRotatef, which converts degrees with the
         // true pi; 3.14159 belongs to the program's own radians-to-degrees step.
         double radians = static_cast<double>(stoneTurn(stone)) * std::numbers::pi / 180.0;

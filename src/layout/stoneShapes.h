@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/Mosaic.h"
+#include "layout/renderLabels.h"
 
 struct StoneShape {
     float cx = 0.0f, cy = 0.0f;  // the seed
@@ -40,5 +40,5 @@ inline float ellipseDistanceSquared(const StoneShape& s, float x, float y) {
     return u * u + v * v;
 }
 
-// The shapes of every stone of the mosaic, for an oriented or a plain render.
-std::vector<StoneShape> makeStoneShapes(const Mosaic& mosaic, LabelShape shape);
+// The shapes of the stones, for an oriented or a plain render.
+std::vector<StoneShape> makeStoneShapes(const LabelStones& stones, LabelShape shape);

@@ -10,7 +10,7 @@ namespace {
 
 // Reads the label image and writes the junction list and the regions' vertices.
 struct JunctionBuilder {
-    const std::vector<uint8_t>& labels;
+    const std::vector<int32_t>& labels;
     int32_t width;
     int32_t stoneCount;
     std::vector<Region>& regions;
