@@ -81,11 +81,11 @@ void checkMosaic(const Mosaic& mosaic) {
     // Shrinking toward the centre moves points inward; the joint width is the
     // most any point may stand outside the picture.
     float margin = stoneSpacing(mosaic) * 0.25f;
-    for (const Region& region : mosaic.regions) {
+    for (int32_t r = 0; r < mosaic.stoneCount; ++r) {
+        const Region& region = mosaic.regions[r];
         require(region.vertexCount >= 0 && region.vertexCount <= regionRoom, "vertex room");
-        require(region.pointCount >= 0 && region.pointCount <= regionRoom, "point room");
-        for (int i = 0; i < region.pointCount; ++i) {
-            Point2 p = region.points[i];
+        require(region.pointCount >= 0 && region.pointCount <= region.vertexCount, "point room");
+        for (Point2 p : regionPoints(mosaic, r)) {
             require(std::isfinite(p.x) && std::isfinite(p.y), "point not finite");
             require(p.x >= -margin && p.x <= mosaic.width + margin && p.y >= -margin &&
                         p.y <= mosaic.height + margin,

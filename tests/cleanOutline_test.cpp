@@ -63,19 +63,20 @@ TEST(CleanOutline, ThinsShortEdgesAndStraightPoints) {
     const RgbImage picture = plainPicture(20, 20, 255);
     for (const ThinningCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Points junctions;
-        Region region = regionOver(junctions, c.before);
-        cleanOutline(region, junctions, picture, 0.0f);
-        EXPECT_EQ(pointList(region), c.after);
+        Mosaic mosaic = outlineMosaic(picture);
+        int32_t r = addRegion(mosaic, c.before);
+        cleanOutline(mosaic, r, 0.0f);
+        EXPECT_EQ(pointList(mosaic, r), c.after);
     }
 }
 
 TEST(CleanOutline, CentroidCountsRemovedPoints) {
-    Points junctions;
-    Region region = regionOver(junctions, {{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}});
-    cleanOutline(region, junctions, plainPicture(20, 20, 255), 0.0f);
-    EXPECT_EQ(region.pointCount, 4);
-    EXPECT_EQ(region.centroid, (Point2{10, 9}));
+    const RgbImage picture = plainPicture(20, 20, 255);
+    Mosaic mosaic = outlineMosaic(picture);
+    int32_t r = addRegion(mosaic, {{5, 5}, {10, 5}, {15, 5}, {15, 15}, {5, 15}});
+    cleanOutline(mosaic, r, 0.0f);
+    EXPECT_EQ(mosaic.regions[r].pointCount, 4);
+    EXPECT_EQ(mosaic.regions[r].centroid, (Point2{10, 9}));
 }
 
 TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
@@ -103,23 +104,26 @@ TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
     const RgbImage picture = plainPicture(20, 20, 255);
     for (const ShrinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Points junctions;
-        Region region = regionOver(junctions, c.before);
-        cleanOutline(region, junctions, picture, 4.0f);
-        ASSERT_EQ(region.pointCount, static_cast<int32_t>(c.after.size()));
+        Mosaic mosaic = outlineMosaic(picture);
+        int32_t r = addRegion(mosaic, c.before);
+        cleanOutline(mosaic, r, 4.0f);
+        Points after = pointList(mosaic, r);
+        ASSERT_EQ(after.size(), c.after.size());
         for (std::size_t k = 0; k < c.after.size(); ++k) {
-            EXPECT_NEAR(region.points[k].x, c.after[k].x, 1e-5f) << "point " << k;
-            EXPECT_NEAR(region.points[k].y, c.after[k].y, 1e-5f) << "point " << k;
+            EXPECT_NEAR(after[k].x, c.after[k].x, 1e-5f) << "point " << k;
+            EXPECT_NEAR(after[k].y, c.after[k].y, 1e-5f) << "point " << k;
         }
     }
 }
 
 TEST(CleanOutline, RegionWithoutVerticesStaysEmpty) {
-    Region region;
-    region.centroid = {3, 3};
-    cleanOutline(region, {}, plainPicture(20, 20, 255), 4.0f);
-    EXPECT_EQ(region.pointCount, 0);
-    EXPECT_EQ(region.centroid, (Point2{0, 0}));
+    const RgbImage picture = plainPicture(20, 20, 255);
+    Mosaic mosaic = outlineMosaic(picture);
+    int32_t r = addRegion(mosaic, {});
+    mosaic.regions[r].centroid = {3, 3};
+    cleanOutline(mosaic, r, 4.0f);
+    EXPECT_EQ(mosaic.regions[r].pointCount, 0);
+    EXPECT_EQ(mosaic.regions[r].centroid, (Point2{0, 0}));
 }
 
 }  // namespace

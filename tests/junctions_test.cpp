@@ -17,7 +17,7 @@ using Points = std::vector<Point2>;
 std::vector<int> regionsListing(const Mosaic& mosaic, Point2 position) {
     std::vector<int> listing;
     for (int i = 0; i < mosaic.stoneCount; ++i) {
-        Points at = vertexPositions(mosaic.regions[i], mosaic.junctions);
+        Points at = vertexPositions(mosaic, i);
         if (std::count(at.begin(), at.end(), position) == 1) listing.push_back(i);
     }
     return listing;
@@ -57,7 +57,7 @@ TEST(ExtractJunctions, SingleLabelGetsThePictureCorners) {
     const Region& region = mosaic.regions[0];
     EXPECT_EQ(region.centroid, (Point2{4, 3}));
     EXPECT_EQ(region.pointCount, 0);
-    EXPECT_EQ(vertexPositions(region, mosaic.junctions), (Points{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
+    EXPECT_EQ(vertexPositions(mosaic, 0), (Points{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
 }
 
 TEST(ExtractJunctions, QuadrantsGiveExactBorderJunctionsInCreationOrder) {
@@ -76,8 +76,7 @@ TEST(ExtractJunctions, QuadrantsGiveExactBorderJunctionsInCreationOrder) {
                                          {{2, 0}, {4, 0}, {4, 2}, {2, 2}},
                                          {{2, 2}, {4, 2}, {4, 4}, {2, 4}},
                                          {{0, 2}, {2, 2}, {2, 4}, {0, 4}}};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(vertexPositions(mosaic.regions[i], mosaic.junctions), corners[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(vertexPositions(mosaic, i), corners[i]) << i;
     EXPECT_EQ(mosaic.regions[2].centroid, (Point2{3, 3}));
 }
 
@@ -95,8 +94,7 @@ TEST(ExtractJunctions, IslandsEmptyStonesAndForeignIdsGetNoVertices) {
         EXPECT_EQ(mosaic.regions[i].centroid, (Point2{0, 0})) << "stone " << i;
     }
     // Stone 0 still gets its corners where it meets the foreign ids.
-    EXPECT_EQ(vertexPositions(mosaic.regions[0], mosaic.junctions),
-              (Points{{0, 0}, {3, 0}, {3, 2}, {3, 4}, {0, 4}}));
+    EXPECT_EQ(vertexPositions(mosaic, 0), (Points{{0, 0}, {3, 0}, {3, 2}, {3, 4}, {0, 4}}));
 }
 
 TEST(ExtractJunctions, RegionBeyondItsRoomStopsWithoutTouchingNeighbours) {
@@ -112,7 +110,7 @@ TEST(ExtractJunctions, RegionBeyondItsRoomStopsWithoutTouchingNeighbours) {
     EXPECT_EQ(mosaic.regions[0].vertexCount, regionRoom);
     for (int col = 1; col < width - 1; ++col) {
         float x = static_cast<float>(col);
-        EXPECT_EQ(vertexPositions(mosaic.regions[col + 1], mosaic.junctions),
+        EXPECT_EQ(vertexPositions(mosaic, col + 1),
                   (Points{{x, 1}, {x + 1, 1}, {x + 1, 2}, {x, 2}}))
             << "stone " << col + 1;
     }
@@ -142,26 +140,26 @@ TEST(ExtractJunctions, ManyJunctionsAllKeptInCreationOrder) {
 }
 
 TEST(SortRegionVertices, ExactAngleTiesFollowTheJunctionIndex) {
-    Points junctions;
+    Mosaic mosaic;
     // Two pairs on rays from the centre (2, 2): (0, 2)/(1, 2) and (4, 2)/(3, 2).
-    Region region = regionOver(junctions, {{4, 2}, {1, 2}, {2, 4}, {0, 2}, {3, 2}, {2, 0}});
-    std::reverse(region.vertices.begin(), region.vertices.begin() + region.vertexCount);
-    sortRegionVertices(region, junctions);
-    EXPECT_EQ(region.centroid, (Point2{2, 2}));
-    EXPECT_EQ(vertexPositions(region, junctions),
-              (Points{{2, 0}, {4, 2}, {3, 2}, {2, 4}, {1, 2}, {0, 2}}));
+    int32_t r = addRegion(mosaic, {{4, 2}, {1, 2}, {2, 4}, {0, 2}, {3, 2}, {2, 0}});
+    std::span<int32_t> vertices = regionVertices(mosaic, r);
+    std::reverse(vertices.begin(), vertices.end());
+    sortRegionVertices(mosaic, r);
+    EXPECT_EQ(mosaic.regions[r].centroid, (Point2{2, 2}));
+    EXPECT_EQ(vertexPositions(mosaic, r), (Points{{2, 0}, {4, 2}, {3, 2}, {2, 4}, {1, 2}, {0, 2}}));
 }
 
 TEST(UpdateCentroid, FollowsMovedJunctions) {
-    Points junctions;
-    Region region = regionOver(junctions, {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-    junctions[region.vertices[2]] = {8, 8};
-    updateCentroid(region, junctions);
-    EXPECT_EQ(region.centroid, (Point2{3, 3}));
-    Region empty;
-    empty.centroid = {5, 5};
-    updateCentroid(empty, junctions);
-    EXPECT_EQ(empty.centroid, (Point2{0, 0}));
+    Mosaic mosaic;
+    int32_t r = addRegion(mosaic, {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    mosaic.junctions[regionVertices(mosaic, r)[2]] = {8, 8};
+    updateCentroid(mosaic, r);
+    EXPECT_EQ(mosaic.regions[r].centroid, (Point2{3, 3}));
+    int32_t empty = addRegion(mosaic, {});
+    mosaic.regions[empty].centroid = {5, 5};
+    updateCentroid(mosaic, empty);
+    EXPECT_EQ(mosaic.regions[empty].centroid, (Point2{0, 0}));
 }
 
 TEST(ExtractJunctions, StartsAfreshOnEveryCall) {
@@ -174,9 +172,7 @@ TEST(ExtractJunctions, StartsAfreshOnEveryCall) {
     extractJunctions(twice);
     extractJunctions(twice);
     EXPECT_EQ(twice.junctions, once.junctions);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(vertexPositions(twice.regions[i], twice.junctions),
-                  vertexPositions(once.regions[i], once.junctions));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(vertexPositions(twice, i), vertexPositions(once, i));
 }
 
 }  // namespace

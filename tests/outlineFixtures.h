@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "image/Image.h"
@@ -28,7 +29,6 @@ inline Mosaic labelMosaic(int width, int height, int32_t stoneCount,
             mosaic.labels[pixelIndex(width, col, row)] =
                 idsTopRowFirst[pixelIndex(width, col, height - 1 - row)];
     }
-    mosaic.regions.assign(stoneCount, Region{});
     return mosaic;
 }
 
@@ -40,26 +40,40 @@ inline void setRed(RgbImage& picture, int col, int row, uint8_t red) {
     picture.data[3 * pixelIndex(picture.width, col, row)] = red;
 }
 
-// A region over junctions appended at the given positions, in the given order,
-// with its polygon copied from them (the state snapping leaves).
-inline Region regionOver(std::vector<Point2>& junctions, const std::vector<Point2>& corners) {
-    Region region;
-    for (Point2 corner : corners) {
-        region.vertices[region.vertexCount++] = static_cast<int32_t>(junctions.size());
-        junctions.push_back(corner);
-        region.points[region.pointCount++] = corner;
-    }
-    return region;
+// A mosaic to hold hand-made regions over a picture (and its distance field).
+inline Mosaic outlineMosaic(const RgbImage& picture, const FloatImage* field = nullptr) {
+    Mosaic mosaic;
+    mosaic.source = &picture;
+    mosaic.distance = field;
+    mosaic.width = picture.width;
+    mosaic.height = picture.height;
+    return mosaic;
 }
 
-inline std::vector<Point2> vertexPositions(const Region& region,
-                                           const std::vector<Point2>& junctions) {
+// A region over junctions appended at the given positions, in the given order,
+// with its polygon copied from them (the state snapping leaves); returns its index.
+inline int32_t addRegion(Mosaic& mosaic, const std::vector<Point2>& corners) {
+    Region region;
+    region.first = static_cast<int32_t>(mosaic.vertexPool.size());
+    mosaic.pointPool.resize(mosaic.vertexPool.size());
+    for (Point2 corner : corners) {
+        mosaic.vertexPool.push_back(static_cast<int32_t>(mosaic.junctions.size()));
+        mosaic.junctions.push_back(corner);
+        mosaic.pointPool.push_back(corner);
+    }
+    region.vertexCount = region.pointCount = static_cast<int16_t>(corners.size());
+    mosaic.regions.push_back(region);
+    mosaic.stoneCount = static_cast<int32_t>(mosaic.regions.size());
+    return mosaic.stoneCount - 1;
+}
+
+inline std::vector<Point2> vertexPositions(const Mosaic& mosaic, int32_t r) {
     std::vector<Point2> positions;
-    for (int32_t j = 0; j < region.vertexCount; ++j)
-        positions.push_back(junctions[region.vertices[j]]);
+    for (int32_t index : regionVertices(mosaic, r)) positions.push_back(mosaic.junctions[index]);
     return positions;
 }
 
-inline std::vector<Point2> pointList(const Region& region) {
-    return {region.points.begin(), region.points.begin() + region.pointCount};
+inline std::vector<Point2> pointList(const Mosaic& mosaic, int32_t r) {
+    std::span<const Point2> points = regionPoints(mosaic, r);
+    return {points.begin(), points.end()};
 }

@@ -145,21 +145,18 @@ inline Mosaic twoStoneMosaic(const RgbImage& picture) {
     mosaic.stones.assign(3, Stone{});
     mosaic.stones[0].angle = 30.0f;
     mosaic.stones[1].aspect = 1.25f;
-    mosaic.regions.assign(3, Region{});
-    auto square = [](Region& region, float x0, float y0, float x1, float y1) {
-        region.points[0] = {x0, y0};
-        region.points[1] = {x1, y0};
-        region.points[2] = {x1, y1};
-        region.points[3] = {x0, y1};
-        region.pointCount = 4;
-        region.centroid = {(x0 + x1) / 2, (y0 + y1) / 2};
+    // Each region's polygon in its own room of the point pool.
+    auto polygon = [&mosaic](std::vector<Point2> points, Point2 centroid) {
+        Region region;
+        region.first = static_cast<int32_t>(mosaic.pointPool.size());
+        region.vertexCount = region.pointCount = static_cast<int16_t>(points.size());
+        region.centroid = centroid;
+        mosaic.pointPool.insert(mosaic.pointPool.end(), points.begin(), points.end());
+        mosaic.regions.push_back(region);
     };
-    square(mosaic.regions[0], 1, 1, 6, 6);
-    square(mosaic.regions[1], 9, 1, 14, 3);
-    mosaic.regions[2].points[0] = {2, 7};
-    mosaic.regions[2].points[1] = {14, 7};
-    mosaic.regions[2].pointCount = 2;
-    mosaic.regions[2].centroid = {8, 7};
+    polygon({{1, 1}, {6, 1}, {6, 6}, {1, 6}}, {3.5f, 3.5f});
+    polygon({{9, 1}, {14, 1}, {14, 3}, {9, 3}}, {11.5f, 2});
+    polygon({{2, 7}, {14, 7}}, {8, 7});
     return mosaic;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -22,9 +23,10 @@ namespace {
 // FNV-1a over the bytes of every finished polygon, in stone order.
 uint64_t hashPolygons(const Mosaic& mosaic) {
     uint64_t hash = 1469598103934665603ull;
-    for (const Region& region : mosaic.regions) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(region.points.data());
-        std::size_t size = sizeof(Point2) * static_cast<std::size_t>(region.pointCount);
+    for (int32_t r = 0; r < mosaic.stoneCount; ++r) {
+        std::span<const Point2> points = regionPoints(mosaic, r);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
+        std::size_t size = points.size_bytes();
         for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
     return hash;

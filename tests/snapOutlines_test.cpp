@@ -34,19 +34,19 @@ SplitPicture splitAt(int width, int height, int edgeX) {
 
 TEST(SnapRegionToEdges, PullsOnlyWrongSideCornersInsideTheFrame) {
     const SplitPicture split = splitAt(10, 10, 5);
-    Points junctions;
+    Mosaic mosaic = outlineMosaic(split.picture, &split.field);
     // A white region (centroid (6.25, 5)) reaching over the outline at x = 5.
-    Region white = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    int32_t white = addRegion(mosaic, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
     // Its corners on black lie in the outermost column or row, or on its own side.
-    Region frame = regionOver(junctions, {{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}});
-    snapRegionToEdges(white, junctions, split.picture, split.field);
-    snapRegionToEdges(frame, junctions, split.picture, split.field);
+    int32_t frame = addRegion(mosaic, {{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}});
+    snapRegionToEdges(mosaic, white);
+    snapRegionToEdges(mosaic, frame);
 
     // Half the field's 0.5 at pixel (4, 3), against the gradient (-1, 0).
-    EXPECT_EQ(vertexPositions(white, junctions), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
-    EXPECT_EQ(vertexPositions(frame, junctions), (Points{{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}}));
-    EXPECT_EQ(white.centroid, (Point2{6.25f, 5}));
-    EXPECT_EQ(white.pointCount, 0);
+    EXPECT_EQ(vertexPositions(mosaic, white), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
+    EXPECT_EQ(vertexPositions(mosaic, frame), (Points{{0.5f, 5}, {4.5f, 0.5f}, {9, 2}, {9, 8}}));
+    EXPECT_EQ(mosaic.regions[white].centroid, (Point2{6.25f, 5}));
+    EXPECT_EQ(mosaic.regions[white].pointCount, 0);
 }
 
 TEST(SnapRegionToEdges, ColourRegionsPullCornersOverABorderBetweenAnyTwoColours) {
@@ -56,24 +56,25 @@ TEST(SnapRegionToEdges, ColourRegionsPullCornersOverABorderBetweenAnyTwoColours)
     ColourRegions regions{10, 10, {}, {{40, 160, 60, ""}, {30, 60, 120, ""}}};
     for (int row = 0; row < 10; ++row)
         for (int col = 0; col < 10; ++col) regions.index.push_back(col < 5 ? 0 : 1);
-    Points junctions;
-    Region blue = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
-    Region plain = regionOver(junctions, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
-    snapRegionToEdges(blue, junctions, dark, split.field, &regions);
-    snapRegionToEdges(plain, junctions, dark, split.field);
-    EXPECT_EQ(vertexPositions(blue, junctions), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
-    EXPECT_EQ(vertexPositions(plain, junctions), (Points{{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}}));
+    Mosaic coloured = outlineMosaic(dark, &split.field);
+    coloured.colours = &regions;
+    Mosaic plain = outlineMosaic(dark, &split.field);
+    int32_t blue = addRegion(coloured, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    int32_t dull = addRegion(plain, {{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}});
+    snapRegionToEdges(coloured, blue);
+    snapRegionToEdges(plain, dull);
+    EXPECT_EQ(vertexPositions(coloured, blue), (Points{{4.75f, 3}, {8, 3}, {8, 7}, {4.75f, 7}}));
+    EXPECT_EQ(vertexPositions(plain, dull), (Points{{4.5f, 3}, {8, 3}, {8, 7}, {4.5f, 7}}));
 }
 
 TEST(SnapRegionToEdges, RegionWithoutVerticesGetsOriginCentroidAndNoPoints) {
     const SplitPicture split = splitAt(10, 10, 5);
-    Region empty;
-    empty.centroid = {3, 3};
-    empty.pointCount = 2;
-    Points junctions;
-    snapRegionToEdges(empty, junctions, split.picture, split.field);
-    EXPECT_EQ(empty.centroid, (Point2{0, 0}));
-    EXPECT_EQ(empty.pointCount, 0);
+    Mosaic mosaic = outlineMosaic(split.picture, &split.field);
+    int32_t empty = addRegion(mosaic, {});
+    mosaic.regions[empty].centroid = {3, 3};
+    snapRegionToEdges(mosaic, empty);
+    EXPECT_EQ(mosaic.regions[empty].centroid, (Point2{0, 0}));
+    EXPECT_EQ(mosaic.regions[empty].pointCount, 0);
 }
 
 TEST(SnapOutlines, MovesSharedCornersThenBuildsShrunkPolygons) {
@@ -92,16 +93,17 @@ TEST(SnapOutlines, MovesSharedCornersThenBuildsShrunkPolygons) {
     // leave it on the outline.
     EXPECT_EQ(mosaic.junctions[0], (Point2{3, 4}));
     // 64 pixels over 4 stones: spacing 4, each point moves half a pixel inward.
-    const Region& lowerLeft = mosaic.regions[0];
-    ASSERT_EQ(lowerLeft.pointCount, 4);
-    EXPECT_EQ(lowerLeft.centroid, (Point2{1.75f, 2}));
+    const Point2 centroid = mosaic.regions[0].centroid;
+    Points lowerLeft = pointList(mosaic, 0);
+    ASSERT_EQ(lowerLeft.size(), 4u);
+    EXPECT_EQ(centroid, (Point2{1.75f, 2}));
     Points cell = {{0, 0}, {4, 0}, {3, 4}, {0, 4}};
     for (int k = 0; k < 4; ++k) {
-        Point2 inward = lowerLeft.centroid - cell[k];
+        Point2 inward = centroid - cell[k];
         float length = std::sqrt(inward.x * inward.x + inward.y * inward.y);
         Point2 expected = cell[k] + (0.5f / length) * inward;
-        EXPECT_NEAR(lowerLeft.points[k].x, expected.x, 1e-5f) << "point " << k;
-        EXPECT_NEAR(lowerLeft.points[k].y, expected.y, 1e-5f) << "point " << k;
+        EXPECT_NEAR(lowerLeft[k].x, expected.x, 1e-5f) << "point " << k;
+        EXPECT_NEAR(lowerLeft[k].y, expected.y, 1e-5f) << "point " << k;
     }
     for (const Region& region : mosaic.regions) EXPECT_EQ(region.pointCount, 4);
 }

@@ -9,28 +9,22 @@
 
 namespace {
 
-Region polygon(std::vector<Point2> points) {
-    Region region;
-    for (Point2 p : points) region.points[region.pointCount++] = p;
-    return region;
-}
-
 TEST(PolygonArea, ShoelaceOfTheFinishedPoints) {
     struct Case {
         const char* name;
-        Region region;
+        std::vector<Point2> points;
         double area;
     } cases[] = {
-        {"unit square, counter-clockwise", polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), 1.0},
-        {"same square, clockwise", polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 1.0},
-        {"triangle", polygon({{2, 2}, {6, 2}, {2, 5}}), 6.0},
+        {"unit square, counter-clockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0},
+        {"same square, clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1.0},
+        {"triangle", {{2, 2}, {6, 2}, {2, 5}}, 6.0},
         {"far from the origin",
-         polygon({{16000.25f, 16000}, {16003.25f, 16000}, {16003.25f, 16002}, {16000.25f, 16002}}),
+         {{16000.25f, 16000}, {16003.25f, 16000}, {16003.25f, 16002}, {16000.25f, 16002}},
          6.0},
-        {"two points", polygon({{0, 0}, {5, 5}}), 0.0},
-        {"no points", Region{}, 0.0},
+        {"two points", {{0, 0}, {5, 5}}, 0.0},
+        {"no points", {}, 0.0},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(polygonArea(c.region), c.area) << c.name;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(polygonArea(c.points), c.area) << c.name;
 }
 
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {

@@ -50,10 +50,10 @@ TEST(StraightenRegion, OnlyCornersWiderThan120DegreesOffTheBorderMove) {
     const RgbImage picture = plainPicture(128, 128, 255);
     for (const CornerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Points junctions;
-        Region region = regionOver(junctions, c.vertices);
-        straightenRegion(region, junctions, picture);
-        Points after = vertexPositions(region, junctions);
+        Mosaic mosaic = outlineMosaic(picture);
+        int32_t r = addRegion(mosaic, c.vertices);
+        straightenRegion(mosaic, r);
+        Points after = vertexPositions(mosaic, r);
         int n = static_cast<int>(c.vertices.size());
         for (int i = 0; i < n; ++i) {
             if (i != c.moved) {
@@ -74,20 +74,20 @@ TEST(StraightenRegion, OneCallMovesAtMostAllButFourVertices) {
     six.push_back({2, 24});
     const RgbImage picture = plainPicture(32, 32, 255);
 
-    Points junctions;
-    Region region = regionOver(junctions, five);
-    straightenRegion(region, junctions, picture);
-    EXPECT_EQ(vertexPositions(region, junctions)[1], (Point2{16, 4}));
-    EXPECT_EQ(vertexPositions(region, junctions)[3], five[3]);
+    Mosaic withFive = outlineMosaic(picture);
+    int32_t r = addRegion(withFive, five);
+    straightenRegion(withFive, r);
+    EXPECT_EQ(vertexPositions(withFive, r)[1], (Point2{16, 4}));
+    EXPECT_EQ(vertexPositions(withFive, r)[3], five[3]);
     // The straightened vertex is now a 180-degree corner: it takes the fresh
     // budget of the next call again, and the second bulge never gets its turn.
-    straightenRegion(region, junctions, picture);
-    EXPECT_EQ(vertexPositions(region, junctions)[3], five[3]);
+    straightenRegion(withFive, r);
+    EXPECT_EQ(vertexPositions(withFive, r)[3], five[3]);
 
-    junctions.clear();
-    region = regionOver(junctions, six);
-    straightenRegion(region, junctions, picture);
-    Points after = vertexPositions(region, junctions);
+    Mosaic withSix = outlineMosaic(picture);
+    r = addRegion(withSix, six);
+    straightenRegion(withSix, r);
+    Points after = vertexPositions(withSix, r);
     EXPECT_EQ(after[1], (Point2{16, 4}));
     expectFootOfPerpendicular(after[3], six[3], six[2], six[4]);
 }

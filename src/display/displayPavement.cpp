@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <span>
+
 #include "display/groundColour.h"
 
 namespace {
@@ -27,11 +29,9 @@ void pictureProjection(const Mosaic& mosaic) {
     glLoadIdentity();
 }
 
-void drawRegion(const Region& region) {
+void drawPolygon(std::span<const Point2> points) {
     glBegin(GL_POLYGON);
-    for (int32_t k = 0; k < region.pointCount; ++k) {
-        glVertex2f(region.points[k].x, region.points[k].y);
-    }
+    for (Point2 point : points) glVertex2f(point.x, point.y);
     glEnd();
 }
 
@@ -52,7 +52,7 @@ void displayPavement() {
     for (int32_t i = 0; i < mosaic->stoneCount; ++i) {
         const StoneColour& colour = stoneColour(*mosaic, i);
         glColor3ub(colour.red, colour.green, colour.blue);
-        drawRegion(mosaic->regions[i]);
+        drawPolygon(regionPoints(*mosaic, i));
     }
     glutSwapBuffers();
 }

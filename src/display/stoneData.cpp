@@ -50,13 +50,13 @@ void printRealUnits(const Mosaic& mosaic, std::FILE* out, const RealScale& scale
 
 }  // namespace
 
-double polygonArea(const Region& region) {
-    if (region.pointCount < 3) return 0.0;
+double polygonArea(std::span<const Point2> points) {
+    if (points.size() < 3) return 0.0;
     // Shoelace, in double: the stones are small but their coordinates are not.
     double twiceArea = 0.0;
-    for (int32_t k = 0; k < region.pointCount; ++k) {
-        const Point2& a = region.points[k];
-        const Point2& b = region.points[(k + 1) % region.pointCount];
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const Point2& a = points[k];
+        const Point2& b = points[(k + 1) % points.size()];
         twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
     }
     return std::fabs(twiceArea) * 0.5;
@@ -70,12 +70,12 @@ bool writeStonesCsv(const Mosaic& mosaic, const std::string& path,
                    file);
         for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
             const Stone& stone = mosaic.stones[i];
-            const Region& region = mosaic.regions[i];
+            std::span<const Point2> points = regionPoints(mosaic, i);
             const Point2& seed = mosaic.seeds[i];
-            const double area = polygonArea(region);
-            std::fprintf(file, "%d,%.3f,%.3f,%.3f,%.2f,%s,%.3f,%d", i, seed.x, seed.y,
+            const double area = polygonArea(points);
+            std::fprintf(file, "%d,%.3f,%.3f,%.3f,%.2f,%s,%.3f,%zu", i, seed.x, seed.y,
                          stoneTurn(stone), stone.aspect,
-                         colourLabel(stoneColour(mosaic, i)).c_str(), area, region.pointCount);
+                         colourLabel(stoneColour(mosaic, i)).c_str(), area, points.size());
             if (scale) {
                 const double m = scale->metresPerPixel;
                 std::fprintf(file, ",%.6f,%.6f,%.8f", seed.x * m, seed.y * m, area * m * m);
@@ -95,7 +95,7 @@ void printStoneSummary(const Mosaic& mosaic, std::FILE* out,
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         ColourTotals& colour = totals[stoneColourIndex(mosaic, i)];
         ++colour.count;
-        colour.area += polygonArea(mosaic.regions[i]);
+        colour.area += polygonArea(regionPoints(mosaic, i));
     }
     std::fprintf(out, "Pedras: %d\n", mosaic.stoneCount);
     const std::vector<std::string> names = colourNames(mosaic);

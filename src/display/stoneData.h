@@ -3,12 +3,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "layout/Mosaic.h"
 
-// Area of a region's finished polygon in square pixels.
-double polygonArea(const Region& region);
+// Area of a finished polygon in square pixels.
+double polygonArea(std::span<const Point2> points);
 
 // A pavement planned in real units: how long a pixel of the picture is on the ground.
 struct RealScale {

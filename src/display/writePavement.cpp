@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "display/groundColour.h"
 #include "display/outputFile.h"
@@ -32,10 +33,9 @@ void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scale
     cairo_translate(cr, 0.0, -static_cast<double>(mosaic.height));
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        const Region& region = mosaic.regions[i];
-        if (region.pointCount < 3) continue;  // not a polygon: the window draws nothing either
-        for (int32_t k = 0; k < region.pointCount; ++k)
-            cairo_line_to(cr, region.points[k].x, region.points[k].y);
+        std::span<const Point2> points = regionPoints(mosaic, i);
+        if (points.size() < 3) continue;  // not a polygon: the window draws nothing either
+        for (Point2 point : points) cairo_line_to(cr, point.x, point.y);
         cairo_close_path(cr);
         const StoneColour& colour = stoneColour(mosaic, i);
         cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
@@ -79,13 +79,13 @@ bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
                  "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#%02x%02x%02x\"/>\n",
                  w, h, w, h, w, h, groundGreyByte, groundGreyByte, groundGreyByte);
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        const Region& region = mosaic.regions[i];
-        if (region.pointCount < 3) continue;
+        std::span<const Point2> points = regionPoints(mosaic, i);
+        if (points.size() < 3) continue;
         std::fputs("<path d=\"", file);
-        for (int32_t k = 0; k < region.pointCount; ++k) {
+        for (std::size_t k = 0; k < points.size(); ++k) {
             // The pavement's y runs up, SVG's down.
-            std::string x = svgNumber(region.points[k].x);
-            std::string y = svgNumber(h - static_cast<double>(region.points[k].y));
+            std::string x = svgNumber(points[k].x);
+            std::string y = svgNumber(h - static_cast<double>(points[k].y));
             std::fprintf(file, "%s%s %s", k == 0 ? "M" : "L", x.c_str(), y.c_str());
         }
         std::fprintf(file, "Z\" fill=\"%s\"/>\n", hexText(stoneColour(mosaic, i)).c_str());

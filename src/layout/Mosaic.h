@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "image/ColourRegions.h"
@@ -38,6 +40,10 @@ struct Mosaic {
     std::vector<int32_t> pixelCounts;  // label pixels per stone, latest iteration
     std::vector<Stone> stones;
     std::vector<Region> regions;
+    // Every region's vertices (junction indices) and polygon points, region after
+    // region, each region taking as many entries as it has vertices.
+    std::vector<int32_t> vertexPool;
+    std::vector<Point2> pointPool;
     // Pixel corners where three or more regions meet, where two meet the border, and
     // the picture's corners. Regions list them by index, so neighbouring stones share
     // their corners exactly until snapping copies them into each region's polygon.
@@ -54,6 +60,26 @@ struct Mosaic {
 constexpr int32_t backgroundId = (1 << 24) - 1;
 // The most stones a label render can tell apart (ids 0 .. 16,777,214).
 constexpr int64_t labelIdCount = backgroundId;
+
+// Region r's entries of a pool: its vertices, or its polygon's points.
+template <typename Pool>
+auto regionEntries(Pool& pool, const Region& region, int32_t count)
+    -> std::span<std::remove_reference_t<decltype(pool[0])>> {
+    if (count == 0) return {};  // an empty pool has no data to point into
+    return {pool.data() + region.first, static_cast<std::size_t>(count)};
+}
+inline std::span<int32_t> regionVertices(Mosaic& mosaic, int32_t r) {
+    return regionEntries(mosaic.vertexPool, mosaic.regions[r], mosaic.regions[r].vertexCount);
+}
+inline std::span<const int32_t> regionVertices(const Mosaic& mosaic, int32_t r) {
+    return regionEntries(mosaic.vertexPool, mosaic.regions[r], mosaic.regions[r].vertexCount);
+}
+inline std::span<Point2> regionPoints(Mosaic& mosaic, int32_t r) {
+    return regionEntries(mosaic.pointPool, mosaic.regions[r], mosaic.regions[r].pointCount);
+}
+inline std::span<const Point2> regionPoints(const Mosaic& mosaic, int32_t r) {
+    return regionEntries(mosaic.pointPool, mosaic.regions[r], mosaic.regions[r].pointCount);
+}
 
 inline int32_t labelAt(const std::vector<int32_t>& labels, int32_t width, int col, int row) {
     return labels[pixelIndex(width, col, row)];

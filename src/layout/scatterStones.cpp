@@ -39,7 +39,6 @@ Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float s
     mosaic.seeds.assign(count, Point2{});
     mosaic.pixelCounts.assign(count, 0);
     mosaic.stones.assign(count, Stone{});
-    mosaic.regions.assign(count, Region{});
 
     // Four draws a stone, in this order: x, y, random angle, aspect.
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {

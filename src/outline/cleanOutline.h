@@ -3,11 +3,10 @@
 // toward its centre, which opens the joints between stones.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
-#include "image/Image.h"
-#include "layout/Region.h"
+#include "layout/Mosaic.h"
 
-// The centroid is taken over the junctions the region lists, before any point goes.
-void cleanOutline(Region& region, const std::vector<Point2>& junctions, const RgbImage& source,
-                  float halfSpacing);
+// Cleans region r's polygon. The centroid is taken over the junctions the region
+// lists, before any point goes.
+void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing);

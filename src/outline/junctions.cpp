@@ -4,33 +4,47 @@
 #include "outline/junctions.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
 #include <cmath>
+#include <span>
 
 namespace {
 
 // Reads the label image and writes the junction list and the regions' vertices.
+// The image is walked twice: the first walk only counts, so that the second can
+// store the junctions and every region's vertices in room sized to need.
 struct JunctionBuilder {
-    const std::vector<int32_t>& labels;
-    int32_t width;
-    int32_t stoneCount;
-    std::vector<Region>& regions;
-    std::vector<Point2>& junctions;
+    Mosaic& mosaic;
+    bool counting = true;
+    int64_t junctionCount = 0;
 
-    int32_t at(int col, int row) const { return labelAt(labels, width, col, row); }
+    int32_t at(int col, int row) const { return labelAt(mosaic.labels, mosaic.width, col, row); }
+
+    // The room the counting walk gave region r: up to the next region's entries.
+    int32_t roomOf(int32_t r) const {
+        int32_t end = r + 1 < mosaic.stoneCount ? mosaic.regions[r + 1].first
+                                                : static_cast<int32_t>(mosaic.vertexPool.size());
+        return end - mosaic.regions[r].first;
+    }
 
     // A region beyond its room keeps the vertices it has: later stages only read
     // vertexCount entries, and dropping a corner merely simplifies the polygon.
     void addVertex(int32_t label, int32_t junction) {
-        if (label < 0 || label >= stoneCount) return;  // background or no stone
-        Region& region = regions[label];
-        if (region.vertexCount >= regionRoom) return;
-        region.vertices[region.vertexCount++] = junction;
+        if (label < 0 || label >= mosaic.stoneCount) return;  // background or no stone
+        Region& region = mosaic.regions[label];
+        if (counting) {
+            if (region.vertexCount < regionRoom) ++region.vertexCount;
+            return;
+        }
+        if (region.vertexCount >= roomOf(label)) return;
+        mosaic.vertexPool[region.first + region.vertexCount++] = junction;
     }
 
     // Appends a position; its index is the number of junctions before it.
     int32_t append(Point2 position) {
-        junctions.push_back(position);
-        return static_cast<int32_t>(junctions.size() - 1);
+        if (!counting) mosaic.junctions.push_back(position);
+        return static_cast<int32_t>(junctionCount++);
     }
 
     // One junction shared by the distinct labels given, each listed once, in order.
@@ -40,9 +54,9 @@ struct JunctionBuilder {
     }
 };
 
-void addInnerJunctions(JunctionBuilder& builder, int32_t height) {
+void addInnerJunctions(JunctionBuilder& builder, int32_t width, int32_t height) {
     for (int row = 0; row < height - 1; ++row) {
-        for (int col = 0; col < builder.width - 1; ++col) {
+        for (int col = 0; col < width - 1; ++col) {
             int32_t a = builder.at(col, row);
             int32_t b = builder.at(col, row + 1);
             int32_t c = builder.at(col + 1, row + 1);
@@ -61,8 +75,7 @@ void addInnerJunctions(JunctionBuilder& builder, int32_t height) {
 }
 
 // Left, bottom, right, top: where the boundary between two regions meets a side.
-void addBorderJunctions(JunctionBuilder& builder, int32_t height) {
-    int32_t width = builder.width;
+void addBorderJunctions(JunctionBuilder& builder, int32_t width, int32_t height) {
     float w = float(width), h = float(height);
     for (int row = 0; row < height - 1; ++row) {
         int32_t lower = builder.at(0, row), upper = builder.at(0, row + 1);
@@ -82,8 +95,7 @@ void addBorderJunctions(JunctionBuilder& builder, int32_t height) {
     }
 }
 
-void addPictureCorners(JunctionBuilder& builder, int32_t height) {
-    int32_t width = builder.width;
+void addPictureCorners(JunctionBuilder& builder, int32_t width, int32_t height) {
     float w = float(width), h = float(height);
     builder.addJunction({0.0f, 0.0f}, {builder.at(0, 0)});
     builder.addJunction({0.0f, h}, {builder.at(0, height - 1)});
@@ -91,26 +103,46 @@ void addPictureCorners(JunctionBuilder& builder, int32_t height) {
     builder.addJunction({w, 0.0f}, {builder.at(width - 1, 0)});
 }
 
+void walkJunctions(JunctionBuilder& builder) {
+    addInnerJunctions(builder, builder.mosaic.width, builder.mosaic.height);
+    addBorderJunctions(builder, builder.mosaic.width, builder.mosaic.height);
+    addPictureCorners(builder, builder.mosaic.width, builder.mosaic.height);
+}
+
+// Each region's entries start where the room of the one before it ends.
+void placeRegions(Mosaic& mosaic) {
+    int64_t entries = 0;
+    for (Region& region : mosaic.regions) {
+        region.first = static_cast<int32_t>(entries);
+        entries += region.vertexCount;
+        region.vertexCount = 0;
+    }
+    assert(entries <= INT32_MAX && "the stone ceiling keeps the pool within 32-bit offsets");
+    mosaic.vertexPool.assign(static_cast<std::size_t>(entries), 0);
+}
+
 }  // namespace
 
 void extractJunctions(Mosaic& mosaic) {
     mosaic.junctions.clear();
-    if (mosaic.regions.size() != static_cast<std::size_t>(mosaic.stoneCount))
-        mosaic.regions.resize(static_cast<std::size_t>(mosaic.stoneCount));
-    for (Region& region : mosaic.regions) region.vertexCount = region.pointCount = 0;
+    mosaic.vertexPool.clear();
+    mosaic.pointPool.clear();
+    mosaic.regions.assign(static_cast<std::size_t>(mosaic.stoneCount), Region{});
     if (mosaic.width <= 0 || mosaic.height <= 0) return;
 
-    JunctionBuilder builder{mosaic.labels, mosaic.width, mosaic.stoneCount, mosaic.regions,
-                            mosaic.junctions};
-    addInnerJunctions(builder, mosaic.height);
-    addBorderJunctions(builder, mosaic.height);
-    addPictureCorners(builder, mosaic.height);
-    for (Region& region : mosaic.regions) sortRegionVertices(region, mosaic.junctions);
+    JunctionBuilder counter{mosaic};
+    walkJunctions(counter);
+    placeRegions(mosaic);
+    mosaic.junctions.reserve(static_cast<std::size_t>(counter.junctionCount));
+    JunctionBuilder builder{mosaic, false};
+    walkJunctions(builder);
+    for (int32_t r = 0; r < mosaic.stoneCount; ++r) sortRegionVertices(mosaic, r);
 }
 
-void sortRegionVertices(Region& region, const std::vector<Point2>& junctions) {
-    updateCentroid(region, junctions);
-    const Point2 centre = region.centroid;
+void sortRegionVertices(Mosaic& mosaic, int32_t r) {
+    updateCentroid(mosaic, r);
+    const std::vector<Point2>& junctions = mosaic.junctions;
+    const Point2 centre = mosaic.regions[r].centroid;
     // Angles in (-180, 180] degrees, each difference and the angle stored as a float.
     auto angleAroundCentre = [&junctions, centre](int32_t index) {
         float dy = junctions[index].y - centre.y;
@@ -119,26 +151,27 @@ void sortRegionVertices(Region& region, const std::vector<Point2>& junctions) {
     };
     // Exact angle ties fall back to the junction index, so every run and every
     // standard library gives the same order.
-    std::sort(region.vertices.begin(), region.vertices.begin() + region.vertexCount,
-              [&angleAroundCentre](int32_t a, int32_t b) {
-                  float angleA = angleAroundCentre(a);
-                  float angleB = angleAroundCentre(b);
-                  if (angleA < angleB) return true;
-                  if (angleA > angleB) return false;
-                  return a < b;
-              });
+    std::span<int32_t> vertices = regionVertices(mosaic, r);
+    std::sort(vertices.begin(), vertices.end(), [&angleAroundCentre](int32_t a, int32_t b) {
+        float angleA = angleAroundCentre(a);
+        float angleB = angleAroundCentre(b);
+        if (angleA < angleB) return true;
+        if (angleA > angleB) return false;
+        return a < b;
+    });
 }
 
-void updateCentroid(Region& region, const std::vector<Point2>& junctions) {
+void updateCentroid(Mosaic& mosaic, int32_t r) {
     Point2 sum{};
-    for (int32_t j = 0; j < region.vertexCount; ++j) {
-        sum.x += junctions[region.vertices[j]].x;
-        sum.y += junctions[region.vertices[j]].y;
+    std::span<const int32_t> vertices = regionVertices(mosaic, r);
+    for (int32_t index : vertices) {
+        sum.x += mosaic.junctions[index].x;
+        sum.y += mosaic.junctions[index].y;
     }
-    if (region.vertexCount != 0) {
-        float count = static_cast<float>(region.vertexCount);
+    if (!vertices.empty()) {
+        float count = static_cast<float>(vertices.size());
         sum.x /= count;
         sum.y /= count;
     }
-    region.centroid = sum;
+    mosaic.regions[r].centroid = sum;
 }

@@ -8,12 +8,12 @@
 
 #include "layout/Mosaic.h"
 
-// Fills mosaic.junctions from the label image and every region's vertex list,
+// Fills mosaic.junctions from the label image, and every region's vertex list,
 // sorted counter-clockwise around the region's centre.
 void extractJunctions(Mosaic& mosaic);
-void sortRegionVertices(Region& region, const std::vector<Point2>& junctions);
-// The mean of the current positions of the junctions the region lists; (0, 0) for none.
-void updateCentroid(Region& region, const std::vector<Point2>& junctions);
+void sortRegionVertices(Mosaic& mosaic, int32_t r);
+// The mean of the current positions of the junctions region r lists; (0, 0) for none.
+void updateCentroid(Mosaic& mosaic, int32_t r);
 
 // Border junctions lie exactly on the picture's frame and are recognised by exact
 // comparison; later stages neither move nor remove them.

@@ -3,6 +3,8 @@
 // copied from its junctions and cleaned.
 #include "outline/snapOutlines.h"
 
+#include <span>
+
 #include "image/edgeDistance.h"
 #include "outline/cleanOutline.h"
 #include "outline/junctions.h"
@@ -16,28 +18,34 @@ bool insideFrame(Point2 p, const RgbImage& source) {
            p.y < static_cast<float>(source.height - 1);
 }
 
-void copyVerticesToPoints(Region& region, const std::vector<Point2>& junctions) {
-    for (int32_t j = 0; j < region.vertexCount && region.pointCount < regionRoom; ++j) {
-        region.points[region.pointCount++] = junctions[region.vertices[j]];
-    }
+// A region's polygon starts as its corners, in their sorted order, in the room of
+// its vertices.
+void copyVerticesToPoints(Mosaic& mosaic, int32_t r) {
+    Region& region = mosaic.regions[r];
+    region.pointCount = region.vertexCount;
+    std::span<const int32_t> vertices = regionVertices(mosaic, r);
+    std::span<Point2> points = regionPoints(mosaic, r);
+    for (std::size_t j = 0; j < vertices.size(); ++j) points[j] = mosaic.junctions[vertices[j]];
 }
 
 }  // namespace
 
-void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
-                       const FloatImage& distance, const ColourRegions* colours) {
-    updateCentroid(region, junctions);
+void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
+    updateCentroid(mosaic, r);
+    Region& region = mosaic.regions[r];
     region.pointCount = 0;
     if (region.vertexCount == 0) return;
+    const RgbImage& source = *mosaic.source;
+    const FloatImage& distance = *mosaic.distance;
     // A centroid on the right or top border line is read from the last column or row.
-    int regionColour = colourIndexAt(source, colours, region.centroid.x, region.centroid.y);
-    for (int32_t j = 0; j < region.vertexCount; ++j) {
-        Point2& junction = junctions[region.vertices[j]];
+    int regionColour = colourIndexAt(source, mosaic.colours, region.centroid.x, region.centroid.y);
+    for (int32_t index : regionVertices(mosaic, r)) {
+        Point2& junction = mosaic.junctions[index];
         Point2 p = junction;
         if (!insideFrame(p, source)) continue;
         int col = static_cast<int>(p.x);
         int row = static_cast<int>(p.y);
-        if (colourIndex(source, colours, col, row) == regionColour) continue;
+        if (colourIndex(source, mosaic.colours, col, row) == regionColour) continue;
         float d = sampleClamped(distance, col, row);
         Point2 g = sobelGradient(distance, col, row);
         normalize2(g);
@@ -49,12 +57,11 @@ void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const Rgb
 void snapOutlines(Mosaic& mosaic) {
     if (mosaic.stoneCount <= 0) return;  // no stones, no spacing to derive
     float halfSpacing = stoneSpacing(mosaic) * 0.5f;
+    auto regions = static_cast<int32_t>(mosaic.regions.size());
     for (int pass = 0; pass < snapPasses; ++pass) {
-        for (Region& region : mosaic.regions)
-            snapRegionToEdges(region, mosaic.junctions, *mosaic.source, *mosaic.distance,
-                              mosaic.colours);
+        for (int32_t r = 0; r < regions; ++r) snapRegionToEdges(mosaic, r);
     }
-    for (Region& region : mosaic.regions) copyVerticesToPoints(region, mosaic.junctions);
-    for (Region& region : mosaic.regions)
-        cleanOutline(region, mosaic.junctions, *mosaic.source, halfSpacing);
+    mosaic.pointPool.assign(mosaic.vertexPool.size(), Point2{});
+    for (int32_t r = 0; r < regions; ++r) copyVerticesToPoints(mosaic, r);
+    for (int32_t r = 0; r < regions; ++r) cleanOutline(mosaic, r, halfSpacing);
 }

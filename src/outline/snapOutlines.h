@@ -7,7 +7,6 @@
 constexpr int snapPasses = 5;
 
 void snapOutlines(Mosaic& mosaic);
-// One region's pass: moves the junctions it lists, shared with its neighbours.
-// colours: the picture's colour regions, or null for black and white by the red byte.
-void snapRegionToEdges(Region& region, std::vector<Point2>& junctions, const RgbImage& source,
-                       const FloatImage& distance, const ColourRegions* colours = nullptr);
+// Region r's pass: moves the junctions it lists, shared with its neighbours. Colours
+// come from the mosaic's colour regions, or black and white by the red byte.
+void snapRegionToEdges(Mosaic& mosaic, int32_t r);

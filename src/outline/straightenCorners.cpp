@@ -3,6 +3,8 @@
 #include "outline/straightenCorners.h"
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "image/edgeDistance.h"
 #include "outline/junctions.h"
@@ -29,16 +31,18 @@ Point2 footOnLine(Point2 previous, Point2 corner, Point2 next) {
 
 }  // namespace
 
-void straightenRegion(Region& region, std::vector<Point2>& junctions, const RgbImage& source) {
-    int32_t n = region.vertexCount;
+void straightenRegion(Mosaic& mosaic, int32_t r) {
+    std::span<const int32_t> vertices = regionVertices(mosaic, r);
+    auto n = static_cast<int32_t>(vertices.size());
     if (n <= 4) return;
-    float w = static_cast<float>(source.width);
-    float h = static_cast<float>(source.height);
+    std::vector<Point2>& junctions = mosaic.junctions;
+    float w = static_cast<float>(mosaic.source->width);
+    float h = static_cast<float>(mosaic.source->height);
     int32_t budget = n;
     for (int32_t i = 0; i < n; ++i) {
-        Point2& corner = junctions[region.vertices[i]];
-        Point2 previous = junctions[region.vertices[i == 0 ? n - 1 : i - 1]];
-        Point2 next = junctions[region.vertices[i == n - 1 ? 0 : i + 1]];
+        Point2& corner = junctions[vertices[i]];
+        Point2 previous = junctions[vertices[i == 0 ? n - 1 : i - 1]];
+        Point2 next = junctions[vertices[i == n - 1 ? 0 : i + 1]];
         // Border junctions stay put: the picture's frame keeps its straight sides.
         if (!(cornerAngle(previous, corner, next) > 120.0f) || onBorder(corner, w, h)) continue;
         corner = footOnLine(previous, corner, next);
@@ -49,7 +53,7 @@ void straightenRegion(Region& region, std::vector<Point2>& junctions, const RgbI
 
 void straightenCorners(Mosaic& mosaic) {
     for (int pass = 0; pass < straightenPasses; ++pass) {
-        for (Region& region : mosaic.regions)
-            straightenRegion(region, mosaic.junctions, *mosaic.source);
+        for (std::size_t r = 0; r < mosaic.regions.size(); ++r)
+            straightenRegion(mosaic, static_cast<int32_t>(r));
     }
 }

@@ -7,5 +7,5 @@
 constexpr int straightenPasses = 5;
 
 void straightenCorners(Mosaic& mosaic);
-// One region's pass: moves the junctions it lists, shared with its neighbours.
-void straightenRegion(Region& region, std::vector<Point2>& junctions, const RgbImage& source);
+// Region r's pass: moves the junctions it lists, shared with its neighbours.
+void straightenRegion(Mosaic& mosaic, int32_t r);
