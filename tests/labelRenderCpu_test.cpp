@@ -21,8 +21,7 @@ Stone makeStone(float aspect, float turn, float radius = 200.0f) {
     stone.aspect = aspect;
     stone.angle = turn;
     float h = 2.0f;
-    stone.corners = {Point2{-aspect * h, -h}, Point2{aspect * h, -h}, Point2{aspect * h, h},
-                     Point2{-aspect * h, h}};
+    stone.half = {aspect * h, h};
     return stone;
 }
 

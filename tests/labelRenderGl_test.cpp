@@ -30,8 +30,7 @@ Stone makeStone(float aspect, float randomAngle, float angle = angleNotSet) {
     stone.randomAngle = randomAngle;
     stone.angle = angle;
     const float h = 2.0f;  // half the default stone size
-    stone.corners = {Point2{-aspect * h, -h}, Point2{aspect * h, -h}, Point2{aspect * h, h},
-                     Point2{-aspect * h, h}};
+    stone.half = {aspect * h, h};
     return stone;
 }
 

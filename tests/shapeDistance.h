@@ -17,14 +17,8 @@ struct ExactShape {
 
 inline ExactShape exactShape(const Stone& stone, Point2 seed) {
     double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
-    return {seed.x,
-            seed.y,
-            std::cos(turn),
-            std::sin(turn),
-            stone.aspect,
-            stone.corners[2].x,
-            stone.corners[2].y,
-            stone.radius};
+    return {seed.x,       seed.y,       std::cos(turn), std::sin(turn),
+            stone.aspect, stone.half.x, stone.half.y,   stone.radius};
 }
 
 inline ExactShape exactShape(const Mosaic& mosaic, int32_t id) {

@@ -56,10 +56,11 @@ TEST(StoneSetup, GivesEveryStoneARectangleOfAPermittedShape) {
         aspectSteps.insert(step);
         // Counter-clockwise from the bottom-left corner, 4 across y, 4 x aspect along x.
         float a = stone.aspect * 2.0f;
-        EXPECT_EQ(stone.corners[0], (Point2{-a, -2.0f}));
-        EXPECT_EQ(stone.corners[1], (Point2{a, -2.0f}));
-        EXPECT_EQ(stone.corners[2], (Point2{a, 2.0f}));
-        EXPECT_EQ(stone.corners[3], (Point2{-a, 2.0f}));
+        const std::array<Point2, 4> corners = stoneCorners(stone);
+        EXPECT_EQ(corners[0], (Point2{-a, -2.0f}));
+        EXPECT_EQ(corners[1], (Point2{a, -2.0f}));
+        EXPECT_EQ(corners[2], (Point2{a, 2.0f}));
+        EXPECT_EQ(corners[3], (Point2{-a, 2.0f}));
     }
     // 4096 draws of 150 values: every aspect shows up.
     EXPECT_EQ(aspectSteps.size(), 150u);
@@ -87,9 +88,9 @@ TEST(StoneSetup, ScalesTheRectangleWithTheStoneSize) {
     Stone stone;
     std::srand(3);
     initStone(stone, 200.0f, 6.0f);
-    EXPECT_EQ(stone.corners[2].y, 3.0f);
-    EXPECT_EQ(stone.corners[2].x, 3.0f * stone.aspect);
-    EXPECT_EQ(stone.corners[0].x, -3.0f * stone.aspect);
+    EXPECT_EQ(stoneCorners(stone)[2].y, 3.0f);
+    EXPECT_EQ(stoneCorners(stone)[2].x, 3.0f * stone.aspect);
+    EXPECT_EQ(stoneCorners(stone)[0].x, -3.0f * stone.aspect);
 }
 
 }  // namespace

@@ -13,8 +13,17 @@ struct Stone {
     float aspect = 1.0f;       // extent along its own x axis over extent along its y axis
     float randomAngle = 0.0f;  // whole degrees 0..359, used while angle is not set
     float angle = angleNotSet;
-    std::array<Point2, 4> corners{};  // counter-clockwise from the bottom-left corner
+    // The rectangle's half length along its own x axis and half width along its y
+    // axis: it spans -half .. half. Its corners follow from it (stoneCorners), so a
+    // million stones do not keep four points each.
+    Point2 half{};
 };
+
+// The rectangle's corners, counter-clockwise from the bottom-left one.
+inline std::array<Point2, 4> stoneCorners(const Stone& stone) {
+    Point2 h = stone.half;
+    return {Point2{-h.x, -h.y}, Point2{h.x, -h.y}, Point2{h.x, h.y}, Point2{-h.x, h.y}};
+}
 
 // The turn the label render uses for a stone, in degrees counter-clockwise.
 inline float stoneTurn(const Stone& stone) {

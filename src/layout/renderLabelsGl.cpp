@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -127,17 +128,18 @@ void drawCone(float base, float height, int slices) {
 void drawTop(const Stone& stone, float height) {
     glNormal3f(0.0f, 0.0f, 1.0f);
     glBegin(GL_QUADS);
-    for (const Point2& corner : stone.corners) glVertex3f(corner.x, corner.y, height);
+    for (const Point2& corner : stoneCorners(stone)) glVertex3f(corner.x, corner.y, height);
     glEnd();
 }
 
 // Each edge's skirt falls from full height at the edge to 0 at the reach outside it.
 void drawSkirts(const Stone& stone, float height) {
     float reach = stone.radius;
+    const std::array<Point2, 4> corners = stoneCorners(stone);
     glBegin(GL_QUADS);
     for (int i = 0; i < 4; ++i) {
-        Point2 from = stone.corners[i];
-        Point2 to = stone.corners[(i + 1) % 4];
+        Point2 from = corners[i];
+        Point2 to = corners[(i + 1) % 4];
         Point2 d = to - from;
         float edge = length(d);
         // Corners run counter-clockwise, so (d.y, -d.x) points away from the stone.
@@ -154,7 +156,7 @@ void drawSkirts(const Stone& stone, float height) {
 }
 
 void drawCornerCones(const Stone& stone, float height) {
-    for (const Point2& corner : stone.corners) {
+    for (const Point2& corner : stoneCorners(stone)) {
         glPushMatrix();
         glTranslatef(corner.x, corner.y, 0.0f);
         drawCone(stone.radius, height, cornerSlices);

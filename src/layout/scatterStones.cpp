@@ -19,9 +19,9 @@ void initStone(Stone& stone, float radius, float stoneSize) {
     float h = stoneSize * 0.5f;
     stone.radius = radius;
     stone.randomAngle = static_cast<float>(std::rand() % 360);
-    stone.corners = {Point2{-h, -h}, Point2{h, -h}, Point2{h, h}, Point2{-h, h}};
     stone.aspect = static_cast<float>(static_cast<double>(std::rand() % 150) / 100.0 + 0.5);
-    for (Point2& corner : stone.corners) corner.x *= stone.aspect;
+    // A square of the stone size, stretched along its x axis by the aspect.
+    stone.half = {h * stone.aspect, h};
     stone.angle = angleNotSet;
 }
 

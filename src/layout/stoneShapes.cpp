@@ -21,10 +21,8 @@ std::vector<StoneShape> makeStoneShapes(const LabelStones& stones, LabelShape la
         shape.radius = stone.radius;
         shape.reachSquared = stone.radius * stone.radius;
         if (labelShape == LabelShape::oriented) {
-            for (const Point2& corner : stone.corners) {
-                shape.halfX = std::max(shape.halfX, std::fabs(corner.x));
-                shape.halfY = std::max(shape.halfY, std::fabs(corner.y));
-            }
+            shape.halfX = std::fabs(stone.half.x);
+            shape.halfY = std::fabs(stone.half.y);
             shape.outerRadius = std::hypot(shape.halfX, shape.halfY);
         } else {
             shape.inverseAspect = 1.0f / stone.aspect;
