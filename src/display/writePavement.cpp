@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 
@@ -23,9 +24,23 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
                                                         : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// Draws the pavement in picture pixels: the grey ground, then every stone in index
-// order, so that later stones cover earlier ones exactly as in the window.
-void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY) {
+// Rows of the picture, in its own y (up): the part of it that one band of a PNG shows.
+struct RowSpan {
+    double low, high;
+};
+constexpr RowSpan everyRow{-INFINITY, INFINITY};
+
+bool reaches(std::span<const Point2> points, RowSpan rows) {
+    auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                           [](Point2 a, Point2 b) { return a.y < b.y; });
+    return high->y >= rows.low && low->y <= rows.high;
+}
+
+// Draws the pavement in picture pixels: the grey ground, then every stone that
+// reaches into the rows given, in index order, so that later stones cover earlier
+// ones exactly as in the window.
+void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY,
+                  RowSpan rows = everyRow) {
     cairo_set_source_rgb(cr, groundGrey, groundGrey, groundGrey);
     cairo_paint(cr);
     // The pavement's y runs up, the files' down.
@@ -35,6 +50,7 @@ void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scale
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         std::span<const Point2> points = regionPoints(mosaic, i);
         if (points.size() < 3) continue;  // not a polygon: the window draws nothing either
+        if (!reaches(points, rows)) continue;
         for (Point2 point : points) cairo_line_to(cr, point.x, point.y);
         cairo_close_path(cr);
         const StoneColour& colour = stoneColour(mosaic, i);
@@ -102,19 +118,71 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
     return drawAndFinish(surface, mosaic, scale);
 }
 
+// A PNG is drawn a band of rows at a time, each band with the stones that reach
+// into it: at a million stones or a large --scale, the whole image is never in
+// memory, only a band of about this many bytes.
+constexpr std::size_t pngBandBytes = 4 << 20;
+
+struct PngBand {
+    const Mosaic& mosaic;
+    PixelSize size;
+    int rowsPerBand = 1;
+    cairo_surface_t* surface = nullptr;
+    int top = 0;
+
+    PngBand(const Mosaic& m, PixelSize s) : mosaic(m), size(s) {
+        std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
+        rowsPerBand = static_cast<int>(std::clamp<std::size_t>(pngBandBytes / rowBytes, 1, 4096));
+    }
+    ~PngBand() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+    PngBand(const PngBand&) = delete;
+    PngBand& operator=(const PngBand&) = delete;
+
+    // Draws the band of rows from y down; the PNG's row 0 is the picture's top.
+    bool draw(int y) {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        top = y;
+        int rows = std::min<int>(rowsPerBand, static_cast<int>(size.height) - y);
+        surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, 0.0, -static_cast<double>(y));
+        double scaleX = static_cast<double>(size.width) / mosaic.width;
+        double scaleY = static_cast<double>(size.height) / mosaic.height;
+        // A row of margin either side: a stone that only touches the band still colours it.
+        double h = mosaic.height;
+        RowSpan shown{h - (y + rows + 1) / scaleY, h - (y - 1) / scaleY};
+        drawPavement(cr, mosaic, scaleX, scaleY, shown);
+        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    }
+
+    bool row(int y, unsigned char* rgb) {
+        if ((surface == nullptr || y >= top + rowsPerBand) && !draw(y)) return false;
+        // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
+        const unsigned char* bytes =
+            cairo_image_surface_get_data(surface) +
+            static_cast<std::size_t>(y - top) * cairo_image_surface_get_stride(surface);
+        const auto* words = reinterpret_cast<const uint32_t*>(bytes);
+        for (int64_t x = 0; x < size.width; ++x) {
+            rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
+            rgb[3 * x + 1] = static_cast<unsigned char>(words[x] >> 8);
+            rgb[3 * x + 2] = static_cast<unsigned char>(words[x]);
+        }
+        return true;
+    }
+};
+
 bool writePng(std::FILE* file, const Mosaic& mosaic, double scale) {
     PixelSize size = scaledSize(mosaic.width, mosaic.height, scale);
     if (!pngSizeAllowed(size)) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(size.width), static_cast<int>(size.height));
-    cairo_t* cr = cairo_create(surface);
-    drawPavement(cr, mosaic, static_cast<double>(size.width) / mosaic.width,
-                 static_cast<double>(size.height) / mosaic.height);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    ok = ok && writePngFile(surface, file);
-    cairo_surface_destroy(surface);
-    return ok;
+    PngBand band(mosaic, size);
+    return writePngRows(file, static_cast<int>(size.width), static_cast<int>(size.height),
+                        [&band](int y, unsigned char* rgb) { return band.row(y, rgb); });
 }
 
 }  // namespace
