@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "layout/stoneShapes.h"
@@ -24,13 +25,6 @@ struct StoneGrid {
     int columns = 0, rows = 0;
     std::vector<int32_t> cellStart;  // columns x rows + 1 offsets into ids
     std::vector<int32_t> ids;        // ascending within each cell
-};
-
-// Bounds shared by all stones, for skipping whole rings and cells of the grid.
-struct SearchLimits {
-    float outerRadius = 0.0f;
-    float stretch = 1.0f;
-    float radius = 0.0f;
 };
 
 struct BlockBox {
@@ -51,7 +45,8 @@ int cellOf(float coordinate, int cells) {
     return static_cast<int>(at);
 }
 
-StoneGrid bucketStones(const std::vector<StoneShape>& shapes, int width, int height) {
+template <typename Shape>
+StoneGrid bucketStones(const std::vector<Shape>& shapes, int width, int height) {
     StoneGrid grid;
     grid.columns = (width + cellSide - 1) / cellSide;
     grid.rows = (height + cellSide - 1) / cellSide;
@@ -73,14 +68,20 @@ StoneGrid bucketStones(const std::vector<StoneShape>& shapes, int width, int hei
     return grid;
 }
 
-SearchLimits searchLimits(const std::vector<StoneShape>& shapes) {
-    SearchLimits limits;
-    for (const StoneShape& s : shapes) {
-        limits.outerRadius = std::max(limits.outerRadius, s.outerRadius);
-        limits.stretch = std::max(limits.stretch, s.stretch);
-        limits.radius = std::max(limits.radius, s.radius);
+// A shape that bounds all stones at once, for skipping whole rings and cells of the
+// grid: the farthest reach and the weakest lower bound of any stone.
+template <typename Shape>
+Shape loosestShape(const std::vector<Shape>& shapes) {
+    Shape loosest;
+    for (const Shape& s : shapes) {
+        loosest.radius = std::max(loosest.radius, s.radius);
+        if constexpr (std::is_same_v<Shape, OrientedShape>) {
+            loosest.outerRadius = std::max(loosest.outerRadius, s.outerRadius);
+        } else {
+            loosest.stretch = std::max(loosest.stretch, s.stretch);
+        }
     }
-    return limits;
+    return loosest;
 }
 
 // Distances are compared in float; bounds get this much room so that rounding
@@ -95,39 +96,27 @@ float boxDistance(const BlockBox& box, float x, float y) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-template <bool Oriented>
-float shapeDistanceSquared(const StoneShape& s, float x, float y) {
-    return Oriented ? rectangleDistanceSquared(s, x, y) : ellipseDistanceSquared(s, x, y);
-}
-
-template <bool Oriented>
-float lowerFromCentreDistance(float centreDistance, float outerRadius, float stretch) {
-    return Oriented ? centreDistance - outerRadius : centreDistance / stretch;
-}
-
 // The distance to a convex shape is a convex function of the point, so its
 // largest value over the block's box is at one of the box's corners.
-template <bool Oriented>
-float upperBound(const StoneShape& s, const BlockBox& box) {
-    float most = std::max({shapeDistanceSquared<Oriented>(s, box.minX, box.minY),
-                           shapeDistanceSquared<Oriented>(s, box.maxX, box.minY),
-                           shapeDistanceSquared<Oriented>(s, box.minX, box.maxY),
-                           shapeDistanceSquared<Oriented>(s, box.maxX, box.maxY)});
+template <typename Shape>
+float upperBound(const Shape& s, const BlockBox& box) {
+    float most =
+        std::max({distanceSquared(s, box.minX, box.minY), distanceSquared(s, box.maxX, box.minY),
+                  distanceSquared(s, box.minX, box.maxY), distanceSquared(s, box.maxX, box.maxY)});
     return std::sqrt(most);
 }
 
 // Looks at the stones of one cell. best is the least distance that some stone
 // certainly reaches over the whole block: no winner anywhere in it lies farther.
-template <bool Oriented>
-void visitCell(int cell, const StoneGrid& grid, const std::vector<StoneShape>& shapes,
+template <typename Shape>
+void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes,
                const BlockBox& box, float& best, Scratch& scratch) {
     for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
         int32_t id = grid.ids[k];
-        const StoneShape& s = shapes[id];
-        float lower = lowerFromCentreDistance<Oriented>(boxDistance(box, s.cx, s.cy), s.outerRadius,
-                                                        s.stretch);
+        const Shape& s = shapes[id];
+        float lower = lowerFromCentreDistance(s, boxDistance(box, s.cx, s.cy));
         if (!(lower <= best + slack(best)) || !(lower < s.radius)) continue;
-        float upper = upperBound<Oriented>(s, box);
+        float upper = upperBound(s, box);
         if (upper < s.radius && upper < best) best = upper;
         scratch.found.push_back(id);
         scratch.lower.push_back(lower);
@@ -144,20 +133,18 @@ float cellDistance(const BlockBox& box, int cx, int cy) {
 // Grows rings of cells around the block's cell until no stone of a farther
 // ring can come nearer than best, then keeps the stones whose lower bound
 // does not exceed it, in id order so that ties fall to the lower id.
-template <bool Oriented>
-void gatherCandidates(const BlockBox& box, const StoneGrid& grid,
-                      const std::vector<StoneShape>& shapes, const SearchLimits& limits,
-                      Scratch& scratch) {
+template <typename Shape>
+void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vector<Shape>& shapes,
+                      const Shape& loosest, Scratch& scratch) {
     scratch.found.clear();
     scratch.lower.clear();
-    float best = limits.radius;
+    float best = loosest.radius;
     int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
     int lastRing = std::max(grid.columns, grid.rows);
     for (int ring = 0; ring <= lastRing; ++ring) {
         float ringGap = ring == 0 ? 0.0f : static_cast<float>((ring - 1) * cellSide) + 0.5f;
         auto farBeyond = [&](float gap) {
-            return lowerFromCentreDistance<Oriented>(gap, limits.outerRadius, limits.stretch) >
-                   best + slack(best);
+            return lowerFromCentreDistance(loosest, gap) > best + slack(best);
         };
         if (farBeyond(ringGap)) break;
         for (int cy = std::max(gy - ring, 0); cy <= std::min(gy + ring, grid.rows - 1); ++cy) {
@@ -166,7 +153,7 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid,
             for (int cx = gx - ring; cx <= gx + ring; cx += std::max(step, 1)) {
                 if (cx < 0 || cx >= grid.columns) continue;
                 if (farBeyond(cellDistance(box, cx, cy))) continue;
-                visitCell<Oriented>(cy * grid.columns + cx, grid, shapes, box, best, scratch);
+                visitCell(cy * grid.columns + cx, grid, shapes, box, best, scratch);
             }
         }
     }
@@ -178,8 +165,8 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid,
 
 // The nearest candidate at each pixel centre of the block; strict comparison in
 // ascending id order gives ties to the lower id.
-template <bool Oriented>
-void nearestInBlock(const BlockBox& box, const std::vector<StoneShape>& shapes,
+template <typename Shape>
+void nearestInBlock(const BlockBox& box, const std::vector<Shape>& shapes,
                     const std::vector<int32_t>& candidates, int32_t firstId,
                     int32_t (&labels)[blockPixels]) {
     float xs[blockPixels], ys[blockPixels], best[blockPixels];
@@ -190,10 +177,11 @@ void nearestInBlock(const BlockBox& box, const std::vector<StoneShape>& shapes,
         labels[p] = backgroundId;
     }
     for (int32_t id : candidates) {
-        const StoneShape s = shapes[id];
+        const Shape s = shapes[id];
+        const float reachSquared = s.radius * s.radius;
         for (int p = 0; p < blockPixels; ++p) {
-            float d = shapeDistanceSquared<Oriented>(s, xs[p], ys[p]);
-            bool wins = d < best[p] && d < s.reachSquared;
+            float d = distanceSquared(s, xs[p], ys[p]);
+            bool wins = d < best[p] && d < reachSquared;
             best[p] = wins ? d : best[p];
             labels[p] = wins ? firstId + id : labels[p];
         }
@@ -226,11 +214,10 @@ BlockBox blockBox(int block, int blockColumns) {
     return box;
 }
 
-template <bool Oriented>
-void labelAllBlocks(const LabelCanvas& canvas, const std::vector<StoneShape>& shapes,
-                    int32_t firstId) {
+template <typename Shape>
+void labelAllBlocks(const LabelCanvas& canvas, const std::vector<Shape>& shapes, int32_t firstId) {
     StoneGrid grid = bucketStones(shapes, canvas.width, canvas.height);
-    SearchLimits limits = searchLimits(shapes);
+    const Shape loosest = loosestShape(shapes);
     int blockColumns = (canvas.width + blockSide - 1) / blockSide;
     int blockRows = (canvas.height + blockSide - 1) / blockSide;
     int blocks = blockColumns * blockRows;
@@ -242,8 +229,8 @@ void labelAllBlocks(const LabelCanvas& canvas, const std::vector<StoneShape>& sh
 #pragma omp for schedule(dynamic, 16)
         for (int block = 0; block < blocks; ++block) {
             BlockBox box = blockBox(block, blockColumns);
-            gatherCandidates<Oriented>(box, grid, shapes, limits, scratch);
-            nearestInBlock<Oriented>(box, shapes, scratch.candidates, firstId, labels);
+            gatherCandidates(box, grid, shapes, loosest, scratch);
+            nearestInBlock(box, shapes, scratch.candidates, firstId, labels);
             writeBlock(canvas, box, labels);
         }
     }
@@ -262,11 +249,10 @@ void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width,
            "stone ids must stay apart from the background's");
     labels.assign(pixelIndex(width, 0, height), backgroundId);
     if (stones.stones.empty() || width <= 0 || height <= 0) return;
-    std::vector<StoneShape> shapes = makeStoneShapes(stones, shape);
     LabelCanvas canvas{width, height, labels.data()};
     if (shape == LabelShape::oriented) {
-        labelAllBlocks<true>(canvas, shapes, stones.firstId);
+        labelAllBlocks(canvas, orientedShapes(stones), stones.firstId);
     } else {
-        labelAllBlocks<false>(canvas, shapes, stones.firstId);
+        labelAllBlocks(canvas, plainShapes(stones), stones.firstId);
     }
 }

@@ -6,28 +6,43 @@
 #include <cmath>
 #include <numbers>
 
-std::vector<StoneShape> makeStoneShapes(const LabelStones& stones, LabelShape labelShape) {
-    std::vector<StoneShape> shapes(stones.stones.size());
+namespace {
+
+// The seed, the turn and the reach, shared by both shapes.
+template <typename Shape>
+Shape placedShape(const LabelStones& stones, std::size_t i) {
+    const Stone& stone = stones.stones[i];
+    Shape shape;
+    shape.cx = stones.seeds[i].x;
+    shape.cy = stones.seeds[i].y;
+    // The OpenGL render turns with glRotatef, which converts degrees with the
+    // true pi; 3.14159 belongs to the program's own radians-to-degrees step.
+    double radians = static_cast<double>(stoneTurn(stone)) * std::numbers::pi / 180.0;
+    shape.cosTurn = static_cast<float>(std::cos(radians));
+    shape.sinTurn = static_cast<float>(std::sin(radians));
+    shape.radius = stone.radius;
+    return shape;
+}
+
+}  // namespace
+
+std::vector<OrientedShape> orientedShapes(const LabelStones& stones) {
+    std::vector<OrientedShape> shapes(stones.stones.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Stone& stone = stones.stones[i];
-        StoneShape& shape = shapes[i];
-        shape.cx = stones.seeds[i].x;
-        shape.cy = stones.seeds[i].y;
-        // The OpenGL render turns with glRotatef, which converts degrees with the
-        // true pi; 3.14159 belongs to the program's own radians-to-degrees step.
-        double radians = static_cast<double>(stoneTurn(stone)) * std::numbers::pi / 180.0;
-        shape.cosTurn = static_cast<float>(std::cos(radians));
-        shape.sinTurn = static_cast<float>(std::sin(radians));
-        shape.radius = stone.radius;
-        shape.reachSquared = stone.radius * stone.radius;
-        if (labelShape == LabelShape::oriented) {
-            shape.halfX = std::fabs(stone.half.x);
-            shape.halfY = std::fabs(stone.half.y);
-            shape.outerRadius = std::hypot(shape.halfX, shape.halfY);
-        } else {
-            shape.inverseAspect = 1.0f / stone.aspect;
-            shape.stretch = std::max(stone.aspect, 1.0f);
-        }
+        OrientedShape& shape = shapes[i] = placedShape<OrientedShape>(stones, i);
+        shape.halfX = std::fabs(stones.stones[i].half.x);
+        shape.halfY = std::fabs(stones.stones[i].half.y);
+        shape.outerRadius = std::hypot(shape.halfX, shape.halfY);
+    }
+    return shapes;
+}
+
+std::vector<PlainShape> plainShapes(const LabelStones& stones) {
+    std::vector<PlainShape> shapes(stones.stones.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        PlainShape& shape = shapes[i] = placedShape<PlainShape>(stones, i);
+        shape.inverseAspect = 1.0f / stones.stones[i].aspect;
+        shape.stretch = std::max(stones.stones[i].aspect, 1.0f);
     }
     return shapes;
 }

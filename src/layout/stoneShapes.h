@@ -1,5 +1,7 @@
 // The distance shapes of the label render, reduced to what the exact CPU search
-// needs: each stone's centre, turn and extent, and its squared distance to a point.
+// needs: each stone's centre, turn and extent, its squared distance to a point, and
+// a lower bound of that distance from the distance to its centre. One type for each
+// render, so that a million stones keep only what their render reads.
 #pragma once
 
 #include <algorithm>
@@ -9,21 +11,26 @@
 
 #include "layout/renderLabels.h"
 
-struct StoneShape {
+// Oriented render: the turned rectangle.
+struct OrientedShape {
     float cx = 0.0f, cy = 0.0f;  // the seed
     float cosTurn = 1.0f, sinTurn = 0.0f;
-    float halfX = 0.0f, halfY = 0.0f;  // oriented: the rectangle's half extents
-    float inverseAspect = 1.0f;        // plain: the ellipse's x scale
-    float reachSquared = 0.0f;         // radius squared: nothing at or beyond it
-    float radius = 0.0f;
-    // Lower bounds of the distance from the distance c to the centre: oriented,
-    // c - outerRadius (the rectangle's circumradius); plain, c / stretch.
-    float outerRadius = 0.0f;
-    float stretch = 1.0f;
+    float halfX = 0.0f, halfY = 0.0f;  // the rectangle's half extents
+    float radius = 0.0f;               // the reach: nothing at or beyond it
+    float outerRadius = 0.0f;          // the rectangle's circumradius
 };
 
-// Oriented: squared Euclidean distance from (x, y) to the turned rectangle, 0 inside.
-inline float rectangleDistanceSquared(const StoneShape& s, float x, float y) {
+// Plain render: the ellipse.
+struct PlainShape {
+    float cx = 0.0f, cy = 0.0f;
+    float cosTurn = 1.0f, sinTurn = 0.0f;
+    float inverseAspect = 1.0f;  // the ellipse's x scale
+    float radius = 0.0f;
+    float stretch = 1.0f;  // its longer semi-axis over the reach's: max(aspect, 1)
+};
+
+// Squared Euclidean distance from (x, y) to the turned rectangle, 0 inside.
+inline float distanceSquared(const OrientedShape& s, float x, float y) {
     float dx = x - s.cx, dy = y - s.cy;
     float u = s.cosTurn * dx + s.sinTurn * dy;
     float v = s.cosTurn * dy - s.sinTurn * dx;
@@ -32,13 +39,22 @@ inline float rectangleDistanceSquared(const StoneShape& s, float x, float y) {
     return qx * qx + qy * qy;
 }
 
-// Plain: squared elliptical distance, the x of the stone's frame divided by its aspect.
-inline float ellipseDistanceSquared(const StoneShape& s, float x, float y) {
+// Squared elliptical distance, the x of the stone's frame divided by its aspect.
+inline float distanceSquared(const PlainShape& s, float x, float y) {
     float dx = x - s.cx, dy = y - s.cy;
     float u = (s.cosTurn * dx + s.sinTurn * dy) * s.inverseAspect;
     float v = s.cosTurn * dy - s.sinTurn * dx;
     return u * u + v * v;
 }
 
+// No point at the distance c from the centre lies nearer to the shape than this.
+inline float lowerFromCentreDistance(const OrientedShape& s, float c) {
+    return c - s.outerRadius;
+}
+inline float lowerFromCentreDistance(const PlainShape& s, float c) {
+    return c / s.stretch;
+}
+
 // The shapes of the stones, for an oriented or a plain render.
-std::vector<StoneShape> makeStoneShapes(const LabelStones& stones, LabelShape shape);
+std::vector<OrientedShape> orientedShapes(const LabelStones& stones);
+std::vector<PlainShape> plainShapes(const LabelStones& stones);
