@@ -17,6 +17,7 @@
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "outline/junctions.h"
+#include "outline/makePolygons.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 
@@ -79,7 +80,8 @@ void wholeRun(benchmark::State& state, const ColourRequest* request) {
         extractJunctions(mosaic);
         straightenCorners(mosaic);
         snapOutlines(mosaic);
-        benchmark::DoNotOptimize(mosaic.regions.data());
+        makePolygons(mosaic);
+        benchmark::DoNotOptimize(mosaic.pointPool.data());
     }
 }
 

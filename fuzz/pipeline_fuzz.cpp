@@ -15,6 +15,7 @@
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "outline/junctions.h"
+#include "outline/makePolygons.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 
@@ -118,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     extractJunctions(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
+    makePolygons(mosaic);
     checkMosaic(mosaic);
     if (regions) checkColours(mosaic, *regions);
     return 0;

@@ -10,6 +10,7 @@
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "outline/junctions.h"
+#include "outline/makePolygons.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 
@@ -28,5 +29,6 @@ inline Mosaic cpuPavement(const RgbImage& picture, const FloatImage& distance, u
     extractJunctions(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
+    makePolygons(mosaic);
     return mosaic;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "outline/makePolygons.h"
 #include "outline/straightenCorners.h"
 #include "outlineFixtures.h"
 
@@ -87,6 +88,7 @@ TEST(SnapOutlines, MovesSharedCornersThenBuildsShrunkPolygons) {
     mosaic.distance = &split.field;
     extractJunctions(mosaic);
     snapOutlines(mosaic);
+    makePolygons(mosaic);
 
     // The black stones pull the centre corner left by a quarter pixel or more,
     // the white ones push it back once it crosses x = 3: five passes of this
@@ -115,6 +117,7 @@ TEST(SnapOutlines, MosaicWithoutStonesIsLeftAlone) {
     mosaic.source = &split.picture;
     mosaic.distance = &split.field;
     snapOutlines(mosaic);
+    makePolygons(mosaic);
     EXPECT_TRUE(mosaic.regions.empty());
 }
 
@@ -130,6 +133,7 @@ TEST(Outlines, RegionBeyondItsRoomSurvivesTheWholeOutlineStage) {
     extractJunctions(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
+    makePolygons(mosaic);
     for (const Region& region : mosaic.regions) {
         EXPECT_LE(region.pointCount, regionRoom);
         EXPECT_GE(region.pointCount, 4);

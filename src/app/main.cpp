@@ -26,6 +26,7 @@
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "outline/junctions.h"
+#include "outline/makePolygons.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 
@@ -58,6 +59,17 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
     skipLeakCheckAtExit();
     glutMainLoop();
     std::exit(0);
+}
+
+// At a million stones the outlines need the room of the relaxation's working data
+// and of the distance field: each goes as soon as the last stage that reads it is done.
+void releaseLabelImage(Mosaic& mosaic) {
+    mosaic.labels = std::vector<int32_t>();
+    mosaic.pixelCounts = std::vector<int32_t>();
+}
+void releaseDistanceField(FloatImage& field, Mosaic& mosaic) {
+    field = FloatImage{};
+    mosaic.distance = nullptr;
 }
 
 // Files instead of windows: the same pavement, written and summed up.
@@ -101,7 +113,7 @@ int main(int argc, char** argv) {
     const RgbImage picture = readPicture(options);
     checkOutputSize(options, picture);
     const std::optional<ColourRegions> colours = reduceToColours(picture, options.colours);
-    const FloatImage distance = makeEdgeDistance(picture, colours);
+    FloatImage distance = makeEdgeDistance(picture, colours);
     const float stoneSize = chooseStoneSize(options, picture, colours, distance);
     warnOfNarrowStrokes(options, picture, colours, distance, stoneSize);
     if (windows) openSourceWindow(&argc, argv, picture);
@@ -113,8 +125,11 @@ int main(int argc, char** argv) {
     renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     extractJunctions(mosaic);
+    releaseLabelImage(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
+    releaseDistanceField(distance, mosaic);
+    makePolygons(mosaic);
     announce("Mosaico digital criado!\n\n");
 
     if (windows) showWindows(mosaic);

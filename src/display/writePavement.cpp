@@ -121,7 +121,7 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
 // into it: at a million stones or a large --scale, the whole image is never in
 // memory, only a band of about this many bytes.
-constexpr std::size_t pngBandBytes = 4 << 20;
+constexpr std::size_t pngBandBytes = 2 << 20;
 
 struct PngBand {
     const Mosaic& mosaic;

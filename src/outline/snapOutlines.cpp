@@ -1,12 +1,10 @@
 // Edge snapping: five passes pulling junctions that lie on the other colour's
-// side of the picture's outline toward it, then each region's own polygon is
-// copied from its junctions and cleaned.
+// side of the picture's outline toward it.
 #include "outline/snapOutlines.h"
 
 #include <span>
 
 #include "image/edgeDistance.h"
-#include "outline/cleanOutline.h"
 #include "outline/junctions.h"
 
 namespace {
@@ -16,16 +14,6 @@ namespace {
 bool insideFrame(Point2 p, const RgbImage& source) {
     return p.x >= 1.0f && p.x < static_cast<float>(source.width - 1) && p.y >= 1.0f &&
            p.y < static_cast<float>(source.height - 1);
-}
-
-// A region's polygon starts as its corners, in their sorted order, in the room of
-// its vertices.
-void copyVerticesToPoints(Mosaic& mosaic, int32_t r) {
-    Region& region = mosaic.regions[r];
-    region.pointCount = region.vertexCount;
-    std::span<const int32_t> vertices = regionVertices(mosaic, r);
-    std::span<Point2> points = regionPoints(mosaic, r);
-    for (std::size_t j = 0; j < vertices.size(); ++j) points[j] = mosaic.junctions[vertices[j]];
 }
 
 }  // namespace
@@ -55,13 +43,8 @@ void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
 }
 
 void snapOutlines(Mosaic& mosaic) {
-    if (mosaic.stoneCount <= 0) return;  // no stones, no spacing to derive
-    float halfSpacing = stoneSpacing(mosaic) * 0.5f;
     auto regions = static_cast<int32_t>(mosaic.regions.size());
     for (int pass = 0; pass < snapPasses; ++pass) {
         for (int32_t r = 0; r < regions; ++r) snapRegionToEdges(mosaic, r);
     }
-    mosaic.pointPool.assign(mosaic.vertexPool.size(), Point2{});
-    for (int32_t r = 0; r < regions; ++r) copyVerticesToPoints(mosaic, r);
-    for (int32_t r = 0; r < regions; ++r) cleanOutline(mosaic, r, halfSpacing);
 }

@@ -1,5 +1,5 @@
 // Edge snapping: corners on the other colour's side of the picture's outline are
-// pulled toward it; then every region gets its own polygon, cleaned and shrunk.
+// pulled toward it. The last stage that reads the edge distance field.
 #pragma once
 
 #include "layout/Mosaic.h"
