@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -170,6 +172,45 @@ void writeWhitePpm(const std::string& path, int width, int height) {
     file.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
 }
 
+// 512 x 512 at stone size 1: 65,536 stones, one more than 16-bit label ids could
+// tell apart from the background. Every stone keeps an id, a row and an outline.
+TEST(ProgramManyStones, StoneSizeOneOnA512PictureGivesEveryStoneItsOwnId) {
+    ScratchFolder folder;
+    std::string picture = folder / "ring.ppm";
+    {
+        std::ofstream file(picture, std::ios::binary);
+        file << "P6\n512 512\n255\n";
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x) {
+                double d = std::hypot(x - 256.0, y - 256.0);
+                char value = d > 60 && d < 150 ? '\0' : '\xff';
+                file << value << value << value;
+            }
+    }
+    ProgramRun run =
+        runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--stone-size", "1", "-o",
+                           folder / "p.png", "--stones", folder / "s.csv", picture});
+    ASSERT_EQ(run.status, 0) << run.output();
+    EXPECT_NE(run.output().find("Pedras: 65536\n"), std::string::npos) << run.output();
+    EXPECT_EQ(readPng(folder / "p.png").width, 512);
+
+    std::istringstream csv(fileBytes(folder / "s.csv"));
+    std::string line;
+    std::getline(csv, line);
+    int rows = 0, polygons = 0, lastVertices = 0;
+    while (std::getline(csv, line)) {
+        ASSERT_EQ(line.substr(0, line.find(',')), std::to_string(rows)) << "ids in order";
+        lastVertices = std::stoi(line.substr(line.rfind(',') + 1));
+        polygons += lastVertices >= 3;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 65536);
+    // Stones of four pixels: a few own no pixel or too few for a polygon.
+    EXPECT_GT(polygons, rows * 8 / 10);
+    // With this seed stone 65535, the id 16-bit labels gave the background, has a polygon.
+    EXPECT_GE(lastVertices, 3);
+}
+
 TEST(ProgramRefusals, BadUseEndsEarlyWithItsStatusAndWritesNothing) {
     ScratchFolder folder;
     std::string picture = folder / "white.ppm";
@@ -314,7 +355,7 @@ TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {
         // 64 pixels over 1 m: 10 m apart the stones would be 320 pixels, 1.5 m apart
         // 48 pixels, too large for a single stone, and 1 mm apart far too many.
         {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64"},
-        {"too many stones", {"--pavement-width", "10m", "--stone-spacing", "1mm"}, "65535"},
+        {"too many stones", {"--pavement-width", "10m", "--stone-spacing", "1mm"}, "16000000"},
         {"no stone fits", {"--pavement-width", "1m", "--stone-spacing", "1,5m"}, "nenhuma pedra"},
     };
     for (const Case& c : cases) {

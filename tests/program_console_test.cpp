@@ -87,6 +87,7 @@ TEST_F(ProgramConsole, FailuresGiveTheirMessageAndStatusOne) {
         const char* name;
         std::string path;
         std::string message;
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {"missing file", dir + "/missing.png", "Erro no abertura do arquivo\n"},
@@ -102,11 +103,17 @@ TEST_F(ProgramConsole, FailuresGiveTheirMessageAndStatusOne) {
          "e 512 MB de arquivo.\n"},
         {"no room for a stone", writePicture("tiny.png", 4, 15),
          "Imagem pequena demais: nela nao cabe nenhuma pedra.\n"},
-        {"too many stones", writePicture("big.png", 2048, 2048),
-         "Imagem grande demais: o mosaico teria 65536 pedras e o maximo e 65535.\n"},
+        // Only a header: the stone ceiling is checked from it, before any pixel is read.
+        {"more stones than the ceiling",
+         writeBytes("ceiling.ppm", "P6\n4096 4096\n255\n"),
+         "Imagem grande demais: o mosaico teria 67108864 pedras e o maximo e 16000000 (cerca de "
+         "2 GB de memoria); use pedras maiores (--stone-size).\n",
+         {"--stone-size", "0.25"}},
     };
     for (const Case& c : cases) {
-        ProgramRun run = runProgram({c.path}, 60.0);
+        std::vector<std::string> args = c.options;
+        args.push_back(c.path);
+        ProgramRun run = runProgram(args, 60.0);
         EXPECT_EQ(run.status, 1) << c.name;
         // The message, then the empty line that "%s\n" adds, and nothing else.
         EXPECT_EQ(run.err, c.message + "\n") << c.name;

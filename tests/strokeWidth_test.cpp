@@ -105,15 +105,16 @@ TEST(StoneSizing, SizesFromAStrokeAndFromRealUnits) {
     } cases[] = {
         {"an 8-pixel stroke takes two 4-pixel spacings", 8.0f, 2.0f},
         {"a 4-pixel stroke", 4.0f, 1.0f},
+        {"a 2-pixel stroke, 196,608 stones", 2.0f, 0.5f},
         {"wide strokes keep the default size", 40.0f, defaultStoneSize},
         {"no stroke keeps the default size", std::nullopt, defaultStoneSize},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(stoneSizeForStroke(512, 384, c.stroke), c.size) << c.name;
 
-    // A 2-pixel stroke would ask for 0.5-pixel stones, 196,608 of them: the size stops
-    // at the smallest that the stone ceiling allows.
-    float smallest = stoneSizeForStroke(512, 384, 2.0f);
+    // A 0.1-pixel stroke would ask for 0.025-pixel stones, over 78 million of them:
+    // the size stops at the smallest that the stone ceiling allows.
+    float smallest = stoneSizeForStroke(512, 384, 0.1f);
     EXPECT_LE(stoneCountFor(512, 384, smallest), maxStoneCount);
     EXPECT_GT(stoneCountFor(512, 384, std::nextafter(smallest, 0.0f)), maxStoneCount);
     EXPECT_NEAR(smallest, std::sqrt(512.0 * 384.0 / (4.0 * maxStoneCount)), 1e-5);

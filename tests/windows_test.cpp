@@ -192,18 +192,20 @@ TEST(Windows, RefusePicturesWithoutStonesOrWithTooManyBeforeAnyWindow) {
     struct Case {
         std::string name;
         int width, height;
+        std::string stoneSize;
         std::string message;
     };
     for (const Case& c :
-         {Case{"too small", 4, 15, "Imagem pequena demais: nela nao cabe nenhuma pedra.\n"},
-          Case{"too many stones", 2048, 2048,
-               "Imagem grande demais: o mosaico teria 65536 pedras e o maximo e 65535.\n"}}) {
+         {Case{"too small", 4, 15, "4", "Imagem pequena demais: nela nao cabe nenhuma pedra.\n"},
+          Case{"too many stones", 2048, 2048, "0.25",
+               "Imagem grande demais: o mosaico teria 16777216 pedras e o maximo e 16000000"}}) {
         SCOPED_TRACE(c.name);
         fs::path path = scratchPath("refused.ppm");
         writePpm(path, Picture{c.width, c.height,
                                std::vector<uint8_t>(3 * std::size_t(c.width) * c.height, 255)});
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, program, {path.string()}, {"DISPLAY", "WAYLAND_DISPLAY"}));
+        ASSERT_TRUE(startChild(child, program, {"--stone-size", c.stoneSize, path.string()},
+                               {"DISPLAY", "WAYLAND_DISPLAY"}));
         std::optional<int> status = waitForExit(child, 60.0);
         fs::remove(path);
         ASSERT_TRUE(status.has_value()) << child.output();

@@ -9,8 +9,7 @@
 #include "image/reduceColors.h"
 
 // The picture of the options, refused from its header when its stones would not fit
-// (none, or more than the label ids can tell apart), or when the real units give
-// stones too large. A colour pavement reads
-// alpha composited over white, so that a transparent ground reads as ground; black
-// and white drops it and takes the colours as stored.
+// (none, or more than the stone ceiling), or when the real units give stones too
+// large. A colour pavement reads alpha composited over white, so that a transparent
+// ground reads as ground; black and white drops it and takes the colours as stored.
 RgbImage readPicture(const Options& options);

@@ -66,10 +66,11 @@ void checkOutputSize(const Options& options, const RgbImage& picture) {
 std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize) {
     int64_t count = stoneCountFor(width, height, stoneSize);
     if (count < 1) return "Imagem pequena demais: nela nao cabe nenhuma pedra.\n";
-    // Stone ids are 16 bits wide and 65535 marks the background.
+    // The ceiling follows from memory: about 2 GB at the most stones allowed.
     if (count > maxStoneCount)
         return "Imagem grande demais: o mosaico teria " + std::to_string(count) +
-               " pedras e o maximo e " + std::to_string(maxStoneCount) + ".\n";
+               " pedras e o maximo e " + std::to_string(maxStoneCount) +
+               " (cerca de 2 GB de memoria); use pedras maiores (--stone-size).\n";
     return "";
 }
 

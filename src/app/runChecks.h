@@ -13,8 +13,8 @@ void checkOutputPaths(const Options& options);
 // Every PNG at --scale must stay within the pixel budget; ends the program otherwise.
 void checkOutputSize(const Options& options, const RgbImage& picture);
 // Why a picture of this size cannot become a mosaic ("" when it can): it must give at
-// least one stone and at most maxStoneCount. Asked from the picture's header, before
-// its pixels are read.
+// least one stone and at most maxStoneCount, a ceiling set by memory. Asked from the
+// picture's header, before its pixels are read.
 std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize);
 std::string cannotWriteMessage(const std::string& path);
 // A one-line progress bar of the relaxation on standard error when it is a terminal.

@@ -9,8 +9,12 @@
 
 constexpr float defaultStoneSize = 4.0f;
 constexpr float stoneReach = 200.0f;
-// Stone ids share 16 bits with the background id 65535.
-constexpr int64_t maxStoneCount = 65535;
+// The most stones a pavement may have. While it is made, a stone takes about 120
+// bytes (its shape, seed, outline and corners; bench/bigPicture.sh measures them), so
+// 16 million stones take about 2 GB beside the picture. The label ids would allow
+// a few more.
+constexpr int64_t maxStoneCount = 16'000'000;
+static_assert(maxStoneCount <= labelIdCount, "every stone needs a label id of its own");
 
 // floor(width x height / (4 x stoneSize^2)), computed as the pipeline does.
 int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize);
