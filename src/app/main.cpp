@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <GL/freeglut.h>
+#include <malloc.h>
 
 #include "app/chooseStoneSize.h"
 #include "app/console.h"
@@ -61,6 +62,14 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
     std::exit(0);
 }
 
+// Every buffer of a megabyte or more gets a mapping of its own, given back to the
+// system when it is freed. By default glibc raises that bound after the first large
+// free, keeps later buffers in its heap and holds on to their pages once they are
+// freed: the picture reader's scratch would stay resident through the whole run.
+void mapLargeBuffersApart() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
 // At a million stones the outlines need the room of the relaxation's working data
 // and of the distance field: each goes as soon as the last stage that reads it is done.
 void releaseLabelImage(Mosaic& mosaic) {
@@ -91,6 +100,7 @@ int writeFiles(const Options& options, const Mosaic& mosaic,
 }  // namespace
 
 int main(int argc, char** argv) {
+    mapLargeBuffersApart();
     printBanner();
     Options options;
     switch (parseOptions(argc, argv, options)) {
