@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The program end to end on a 2040 x 2040 picture (65,025 stones) with the CPU
-# renderer, writing a PNG: wall time (goal < 5 s) and peak memory per picture
-# pixel (goal < 40 bytes), from /usr/bin/time -v, median of a few runs.
+# The program end to end on a 2040 x 2040 picture with the CPU renderer, writing a
+# PNG: at the default stone size (65,025 stones) and at stone size 1 (1,040,400
+# stones). Reports, as medians of a few runs taken in turns, the wall time and the
+# peak memory per picture pixel (from /usr/bin/time -v) of each, and the ratio of
+# the two wall times. Goals: below 40 bytes a pixel at a million stones, and a
+# million stones within 15 times the time of the default size.
 # Usage: bench/bigPicture.sh [BUILD] [ROUNDS]   (needs: scripts/install-deps.sh --bench)
 set -euo pipefail
 build=${1:-build}
@@ -15,19 +18,40 @@ gegl examples/tesselmar.png -o "$work/picture.png" -- \
     gegl:scale-size x=2040 y=2040 sampler=nearest gegl:threshold value=0.5
 
 pixels=$((2040 * 2040))
-walls=() peaks=()
-for ((i = 0; i < rounds; i++)); do
+declare -A walls peaks
+sizes=(4 1)
+declare -A stones=([4]=65025 [1]=1040400)
+
+# One run: appends its wall time and peak memory to the lists of its stone size.
+measure() {
+    local size=$1 seed=$2
     /usr/bin/time -v -o "$work/time.txt" \
-        "$program" --seed "$i" --backend cpu -o "$work/pavement.png" "$work/picture.png" \
-        </dev/null >"$work/out.txt" 2>&1
-    grep -q "Pedras: 65025" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+        "$program" --seed "$seed" --backend cpu --stone-size "$size" -o "$work/pavement.png" \
+        "$work/picture.png" </dev/null >"$work/out.txt" 2>&1
+    grep -q "Pedras: ${stones[$size]}" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+    local wall peak
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")
     peak=$(awk -F': ' '/Maximum resident set size/ {print $2 * 1024}' "$work/time.txt")
-    walls+=("$wall") peaks+=("$peak")
-    printf 'run %d: %.2f s, peak %.1f MB, %.1f bytes a pixel\n' "$i" "$wall" \
-        "$(awk -v p="$peak" 'BEGIN {print p / 1e6}')" "$(awk -v p="$peak" -v n="$pixels" 'BEGIN {print p / n}')"
-done
+    walls[$size]+="$wall " peaks[$size]+="$peak "
+    printf 'stone size %s, run %d: %.2f s, peak %.1f MB, %.1f bytes a pixel\n' "$size" "$seed" \
+        "$wall" "$(awk -v p="$peak" 'BEGIN {print p / 1e6}')" \
+        "$(awk -v p="$peak" -v n="$pixels" 'BEGIN {print p / n}')"
+}
 
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-printf 'median: %.2f s (goal < 5), %.1f bytes a pixel (goal < 40)\n' \
-    "$(median "${walls[@]}")" "$(awk -v p="$(median "${peaks[@]}")" -v n="$pixels" 'BEGIN {print p / n}')"
+
+# In turns, so that a machine busy with other work slows both sizes alike.
+for ((i = 0; i < rounds; i++)); do
+    for size in "${sizes[@]}"; do measure "$size" "$i"; done
+done
+
+for size in "${sizes[@]}"; do
+    # shellcheck disable=SC2086
+    printf 'median, stone size %s (%s stones): %.2f s, %.1f bytes a pixel\n' "$size" \
+        "${stones[$size]}" "$(median ${walls[$size]})" \
+        "$(awk -v p="$(median ${peaks[$size]})" -v n="$pixels" 'BEGIN {print p / n}')"
+done
+# shellcheck disable=SC2086
+printf 'a million stones: %.1f bytes a pixel (goal < 40), %.1f times the default size (goal <= 15)\n' \
+    "$(awk -v p="$(median ${peaks[1]})" -v n="$pixels" 'BEGIN {print p / n}')" \
+    "$(awk -v a="$(median ${walls[1]})" -v b="$(median ${walls[4]})" 'BEGIN {print a / b}')"
