@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -32,10 +33,17 @@ struct BlockBox {
     float minX, minY, maxX, maxY;  // the pixel centres the block spans
 };
 
+// A stone that may win a pixel of the block: its id, and where its shape lies in
+// the grid's order.
+struct Candidate {
+    int32_t id;
+    int32_t at;
+};
+
 struct Scratch {
-    std::vector<int32_t> found;
+    std::vector<Candidate> found;
     std::vector<float> lower;
-    std::vector<int32_t> candidates;
+    std::vector<Candidate> candidates;
 };
 
 int cellOf(float coordinate, int cells) {
@@ -45,16 +53,14 @@ int cellOf(float coordinate, int cells) {
     return static_cast<int>(at);
 }
 
-template <typename Shape>
-StoneGrid bucketStones(const std::vector<Shape>& shapes, int width, int height) {
+StoneGrid bucketStones(std::span<const Point2> seeds, int width, int height) {
     StoneGrid grid;
     grid.columns = (width + cellSide - 1) / cellSide;
     grid.rows = (height + cellSide - 1) / cellSide;
-    std::vector<int32_t> cellOfStone(shapes.size());
+    std::vector<int32_t> cellOfStone(seeds.size());
     grid.cellStart.assign(static_cast<std::size_t>(grid.columns) * grid.rows + 1, 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        int cell =
-            cellOf(shapes[i].cy, grid.rows) * grid.columns + cellOf(shapes[i].cx, grid.columns);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        int cell = cellOf(seeds[i].y, grid.rows) * grid.columns + cellOf(seeds[i].x, grid.columns);
         cellOfStone[i] = cell;
         ++grid.cellStart[cell + 1];
     }
@@ -62,8 +68,8 @@ StoneGrid bucketStones(const std::vector<Shape>& shapes, int width, int height) 
         grid.cellStart[c] += grid.cellStart[c - 1];
     // Filling in id order keeps each cell's ids ascending.
     std::vector<int32_t> next(grid.cellStart.begin(), grid.cellStart.end() - 1);
-    grid.ids.resize(shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i)
+    grid.ids.resize(seeds.size());
+    for (std::size_t i = 0; i < seeds.size(); ++i)
         grid.ids[next[cellOfStone[i]]++] = static_cast<int32_t>(i);
     return grid;
 }
@@ -112,13 +118,12 @@ template <typename Shape>
 void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes,
                const BlockBox& box, float& best, Scratch& scratch) {
     for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
-        int32_t id = grid.ids[k];
-        const Shape& s = shapes[id];
+        const Shape& s = shapes[k];
         float lower = lowerFromCentreDistance(s, boxDistance(box, s.cx, s.cy));
         if (!(lower <= best + slack(best)) || !(lower < s.radius)) continue;
         float upper = upperBound(s, box);
         if (upper < s.radius && upper < best) best = upper;
-        scratch.found.push_back(id);
+        scratch.found.push_back({grid.ids[k], k});
         scratch.lower.push_back(lower);
     }
 }
@@ -160,14 +165,15 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vec
     scratch.candidates.clear();
     for (std::size_t k = 0; k < scratch.found.size(); ++k)
         if (scratch.lower[k] <= best + slack(best)) scratch.candidates.push_back(scratch.found[k]);
-    std::sort(scratch.candidates.begin(), scratch.candidates.end());
+    std::sort(scratch.candidates.begin(), scratch.candidates.end(),
+              [](Candidate a, Candidate b) { return a.id < b.id; });
 }
 
 // The nearest candidate at each pixel centre of the block; strict comparison in
 // ascending id order gives ties to the lower id.
 template <typename Shape>
 void nearestInBlock(const BlockBox& box, const std::vector<Shape>& shapes,
-                    const std::vector<int32_t>& candidates, int32_t firstId,
+                    const std::vector<Candidate>& candidates, int32_t firstId,
                     int32_t (&labels)[blockPixels]) {
     float xs[blockPixels], ys[blockPixels], best[blockPixels];
     for (int p = 0; p < blockPixels; ++p) {
@@ -176,14 +182,15 @@ void nearestInBlock(const BlockBox& box, const std::vector<Shape>& shapes,
         best[p] = INFINITY;
         labels[p] = backgroundId;
     }
-    for (int32_t id : candidates) {
-        const Shape s = shapes[id];
+    for (Candidate candidate : candidates) {
+        const Shape s = shapes[candidate.at];
+        const int32_t id = firstId + candidate.id;
         const float reachSquared = s.radius * s.radius;
         for (int p = 0; p < blockPixels; ++p) {
             float d = distanceSquared(s, xs[p], ys[p]);
             bool wins = d < best[p] && d < reachSquared;
             best[p] = wins ? d : best[p];
-            labels[p] = wins ? firstId + id : labels[p];
+            labels[p] = wins ? id : labels[p];
         }
     }
 }
@@ -214,9 +221,11 @@ BlockBox blockBox(int block, int blockColumns) {
     return box;
 }
 
+// shapes lie in the grid's order, so that the stones of a cell sit side by side in
+// memory: a million of them in id order would scatter every block's reads.
 template <typename Shape>
-void labelAllBlocks(const LabelCanvas& canvas, const std::vector<Shape>& shapes, int32_t firstId) {
-    StoneGrid grid = bucketStones(shapes, canvas.width, canvas.height);
+void labelAllBlocks(const LabelCanvas& canvas, const StoneGrid& grid,
+                    const std::vector<Shape>& shapes, int32_t firstId) {
     const Shape loosest = loosestShape(shapes);
     int blockColumns = (canvas.width + blockSide - 1) / blockSide;
     int blockRows = (canvas.height + blockSide - 1) / blockSide;
@@ -250,9 +259,10 @@ void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width,
     labels.assign(pixelIndex(width, 0, height), backgroundId);
     if (stones.stones.empty() || width <= 0 || height <= 0) return;
     LabelCanvas canvas{width, height, labels.data()};
+    const StoneGrid grid = bucketStones(stones.seeds, width, height);
     if (shape == LabelShape::oriented) {
-        labelAllBlocks(canvas, orientedShapes(stones), stones.firstId);
+        labelAllBlocks(canvas, grid, orientedShapes(stones, grid.ids), stones.firstId);
     } else {
-        labelAllBlocks(canvas, plainShapes(stones), stones.firstId);
+        labelAllBlocks(canvas, grid, plainShapes(stones, grid.ids), stones.firstId);
     }
 }

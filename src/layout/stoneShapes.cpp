@@ -10,7 +10,7 @@ namespace {
 
 // The seed, the turn and the reach, shared by both shapes.
 template <typename Shape>
-Shape placedShape(const LabelStones& stones, std::size_t i) {
+Shape placedShape(const LabelStones& stones, int32_t i) {
     const Stone& stone = stones.stones[i];
     Shape shape;
     shape.cx = stones.seeds[i].x;
@@ -26,10 +26,12 @@ Shape placedShape(const LabelStones& stones, std::size_t i) {
 
 }  // namespace
 
-std::vector<OrientedShape> orientedShapes(const LabelStones& stones) {
-    std::vector<OrientedShape> shapes(stones.stones.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        OrientedShape& shape = shapes[i] = placedShape<OrientedShape>(stones, i);
+std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
+                                          std::span<const int32_t> order) {
+    std::vector<OrientedShape> shapes(order.size());
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const int32_t i = order[k];
+        OrientedShape& shape = shapes[k] = placedShape<OrientedShape>(stones, i);
         shape.halfX = std::fabs(stones.stones[i].half.x);
         shape.halfY = std::fabs(stones.stones[i].half.y);
         shape.outerRadius = std::hypot(shape.halfX, shape.halfY);
@@ -37,10 +39,11 @@ std::vector<OrientedShape> orientedShapes(const LabelStones& stones) {
     return shapes;
 }
 
-std::vector<PlainShape> plainShapes(const LabelStones& stones) {
-    std::vector<PlainShape> shapes(stones.stones.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        PlainShape& shape = shapes[i] = placedShape<PlainShape>(stones, i);
+std::vector<PlainShape> plainShapes(const LabelStones& stones, std::span<const int32_t> order) {
+    std::vector<PlainShape> shapes(order.size());
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const int32_t i = order[k];
+        PlainShape& shape = shapes[k] = placedShape<PlainShape>(stones, i);
         shape.inverseAspect = 1.0f / stones.stones[i].aspect;
         shape.stretch = std::max(stones.stones[i].aspect, 1.0f);
     }

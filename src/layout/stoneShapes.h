@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "layout/renderLabels.h"
@@ -55,6 +56,8 @@ inline float lowerFromCentreDistance(const PlainShape& s, float c) {
     return c / s.stretch;
 }
 
-// The shapes of the stones, for an oriented or a plain render.
-std::vector<OrientedShape> orientedShapes(const LabelStones& stones);
-std::vector<PlainShape> plainShapes(const LabelStones& stones);
+// The shapes of the stones, for an oriented or a plain render, in the order given:
+// shape k is that of stone order[k].
+std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
+                                          std::span<const int32_t> order);
+std::vector<PlainShape> plainShapes(const LabelStones& stones, std::span<const int32_t> order);
