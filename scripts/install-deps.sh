@@ -9,6 +9,7 @@ packages=(
     libgraphicsmagick++1-dev   # reading pictures
     libcairo2-dev              # writing SVG, PNG and PDF pavements
     libpng-dev                 # encoding PNG pavements quickly
+    zlib1g-dev                 # compressing the PDF's page as it is written
     freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options

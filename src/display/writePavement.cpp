@@ -1,8 +1,7 @@
-// Pavements as files: PNG and PDF drawn with cairo, SVG written out directly, all
+// Pavements as files: PNG drawn with cairo, SVG and PDF written out directly, all
 // from the regions and colours the pavement window uses; whole files or none.
 #include "display/writePavement.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -13,16 +12,11 @@
 
 #include "display/groundColour.h"
 #include "display/outputFile.h"
+#include "display/pdfFile.h"
 #include "display/pngFile.h"
 #include "image/stoneColours.h"
 
 namespace {
-
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto* file = static_cast<std::FILE*>(closure);
-    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
-                                                        : CAIRO_STATUS_WRITE_ERROR;
-}
 
 // Rows of the picture, in its own y (up): the part of it that one band of a PNG shows.
 struct RowSpan {
@@ -57,18 +51,6 @@ void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scale
         cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
         cairo_fill(cr);
     }
-}
-
-// Draws onto a PDF surface, finishes it (which writes the stream) and reports.
-bool drawAndFinish(cairo_surface_t* surface, const Mosaic& mosaic, double scale) {
-    cairo_t* cr = cairo_create(surface);
-    drawPavement(cr, mosaic, scale, scale);
-    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return ok;
 }
 
 // Coordinates to a thousandth of a pixel, trailing zeros dropped: exact enough to
@@ -110,12 +92,23 @@ bool writeSvg(std::FILE* file, const Mosaic& mosaic) {
     return !std::ferror(file);
 }
 
+// Written as it is drawn: cairo's PDF surface records every operation of a page and
+// replays it at the end, about a kilobyte a stone held until the file is done.
 bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        writeToFile, file, mosaic.width * scale, mosaic.height * scale);
-    // An empty creation date leaves it out, so equal runs give equal bytes.
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
-    return drawAndFinish(surface, mosaic, scale);
+    PdfPage page;
+    page.width = mosaic.width * scale;
+    page.height = mosaic.height * scale;
+    page.scaleX = page.scaleY = scale;
+    page.pictureHeight = mosaic.height;
+    page.ground = {groundGrey, groundGrey, groundGrey};
+    return writePdfPage(file, page, mosaic.stoneCount, [&mosaic](int64_t i) {
+        auto stone = static_cast<int32_t>(i);
+        std::span<const Point2> points = regionPoints(mosaic, stone);
+        if (points.size() < 3)
+            return PdfPolygon{};  // not a polygon: the window draws nothing either
+        const StoneColour& c = stoneColour(mosaic, stone);
+        return PdfPolygon{points, {c.red / 255.0, c.green / 255.0, c.blue / 255.0}};
+    });
 }
 
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
