@@ -86,6 +86,8 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
         accumulatePixelCentres(mosaic);
+        // Each stone is placed from its own sums and the fields alone.
+#pragma omp parallel for schedule(static)
         for (int32_t i = 0; i < mosaic.stoneCount; ++i)
             placeStone(mosaic, i, spacing, halfSpacing, noise);
         renderLabels(mosaic, LabelShape::oriented);

@@ -1,6 +1,8 @@
 // The exact CPU label render: every pixel centre takes the stone whose shape is
 // nearest (ties to the lower id, nothing at or beyond a stone's reach), found per
-// 8x8 block among the few stones that can win anywhere in the block.
+// 8x8 block among the few stones that can win anywhere in the block. Relaxation
+// renders the same stones again and again, a little moved: a block starts from the
+// stones that held it in the label image before, which bound its search tightly.
 #include "layout/renderLabels.h"
 
 #include <algorithm>
@@ -96,10 +98,10 @@ float slack(float distance) {
     return 1e-3f + 1e-5f * distance;
 }
 
-float boxDistance(const BlockBox& box, float x, float y) {
+float boxDistanceSquared(const BlockBox& box, float x, float y) {
     float dx = std::max({box.minX - x, 0.0f, x - box.maxX});
     float dy = std::max({box.minY - y, 0.0f, y - box.maxY});
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 // The distance to a convex shape is a convex function of the point, so its
@@ -119,7 +121,13 @@ void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes
                const BlockBox& box, float& best, Scratch& scratch) {
     for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
         const Shape& s = shapes[k];
-        float lower = lowerFromCentreDistance(s, boxDistance(box, s.cx, s.cy));
+        // Most stones a block looks at lie too far; the squares tell without a root.
+        // The limit is widened by far more than rounding, so it never drops a stone
+        // that the test below would keep.
+        const float centreSquared = boxDistanceSquared(box, s.cx, s.cy);
+        const float limit = centreDistanceFor(s, best + slack(best)) * 1.001f + 1e-3f;
+        if (!(centreSquared <= limit * limit)) continue;
+        float lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
         if (!(lower <= best + slack(best)) || !(lower < s.radius)) continue;
         float upper = upperBound(s, box);
         if (upper < s.radius && upper < best) best = upper;
@@ -128,39 +136,55 @@ void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes
     }
 }
 
-float cellDistance(const BlockBox& box, int cx, int cy) {
-    float minX = static_cast<float>(cx * cellSide), minY = static_cast<float>(cy * cellSide);
-    float dx = std::max({minX - box.maxX, 0.0f, box.minX - (minX + cellSide)});
-    float dy = std::max({minY - box.maxY, 0.0f, box.minY - (minY + cellSide)});
-    return std::sqrt(dx * dx + dy * dy);
+// A cell of the grid relative to the block's own: as blocks and cells coincide,
+// the distance from a block's pixel centres to a cell depends on the offset alone.
+struct CellStep {
+    int dx, dy;
+    float gap;
+};
+
+float cellGap(int dx, int dy) {
+    auto axis = [](int d) {
+        float near = static_cast<float>(d * cellSide);
+        return std::max({near - (blockSide - 0.5f), 0.0f, -near - (blockSide - 0.5f)});
+    };
+    float gx = axis(dx), gy = axis(dy);
+    return std::sqrt(gx * gx + gy * gy);
 }
 
-// Grows rings of cells around the block's cell until no stone of a farther
-// ring can come nearer than best, then keeps the stones whose lower bound
-// does not exceed it, in id order so that ties fall to the lower id.
+// Every offset a search can need, nearest first: those no farther than the
+// loosest shape can reach, within the grid.
+template <typename Shape>
+std::vector<CellStep> cellSteps(const StoneGrid& grid, const Shape& loosest) {
+    const float limit = loosest.radius + slack(loosest.radius);
+    std::vector<CellStep> steps;
+    for (int dy = 1 - grid.rows; dy < grid.rows; ++dy) {
+        if (lowerFromCentreDistance(loosest, cellGap(0, dy)) > limit) continue;
+        for (int dx = 1 - grid.columns; dx < grid.columns; ++dx) {
+            float gap = cellGap(dx, dy);
+            if (lowerFromCentreDistance(loosest, gap) <= limit) steps.push_back({dx, dy, gap});
+        }
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](CellStep a, CellStep b) { return a.gap < b.gap; });
+    return steps;
+}
+
+// Visits the cells around the block, nearest first, until no stone of a farther
+// cell can come nearer than best, then keeps the stones whose lower bound does
+// not exceed it, in id order so that ties fall to the lower id.
 template <typename Shape>
 void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vector<Shape>& shapes,
-                      const Shape& loosest, Scratch& scratch) {
+                      const Shape& loosest, std::span<const CellStep> steps, Scratch& scratch) {
     scratch.found.clear();
     scratch.lower.clear();
     float best = loosest.radius;
-    int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
-    int lastRing = std::max(grid.columns, grid.rows);
-    for (int ring = 0; ring <= lastRing; ++ring) {
-        float ringGap = ring == 0 ? 0.0f : static_cast<float>((ring - 1) * cellSide) + 0.5f;
-        auto farBeyond = [&](float gap) {
-            return lowerFromCentreDistance(loosest, gap) > best + slack(best);
-        };
-        if (farBeyond(ringGap)) break;
-        for (int cy = std::max(gy - ring, 0); cy <= std::min(gy + ring, grid.rows - 1); ++cy) {
-            bool edgeRow = cy == gy - ring || cy == gy + ring;
-            int step = edgeRow ? 1 : 2 * ring;
-            for (int cx = gx - ring; cx <= gx + ring; cx += std::max(step, 1)) {
-                if (cx < 0 || cx >= grid.columns) continue;
-                if (farBeyond(cellDistance(box, cx, cy))) continue;
-                visitCell(cy * grid.columns + cx, grid, shapes, box, best, scratch);
-            }
-        }
+    const int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
+    for (const CellStep& step : steps) {
+        if (lowerFromCentreDistance(loosest, step.gap) > best + slack(best)) break;
+        const int cx = gx + step.dx, cy = gy + step.dy;
+        if (cx < 0 || cx >= grid.columns || cy < 0 || cy >= grid.rows) continue;
+        visitCell(cy * grid.columns + cx, grid, shapes, box, best, scratch);
     }
     scratch.candidates.clear();
     for (std::size_t k = 0; k < scratch.found.size(); ++k)
@@ -169,29 +193,37 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vec
               [](Candidate a, Candidate b) { return a.id < b.id; });
 }
 
-// The nearest candidate at each pixel centre of the block; strict comparison in
-// ascending id order gives ties to the lower id.
-template <typename Shape>
-void nearestInBlock(const BlockBox& box, const std::vector<Shape>& shapes,
-                    const std::vector<Candidate>& candidates, int32_t firstId,
-                    int32_t (&labels)[blockPixels]) {
-    float xs[blockPixels], ys[blockPixels], best[blockPixels];
+// The labels of one block as its stones are measured: each pixel keeps the nearest
+// stone so far and its squared distance.
+struct BlockLabels {
+    float xs[blockPixels], ys[blockPixels];
+    float best[blockPixels];
+    int32_t ids[blockPixels];
+};
+
+void startBlock(const BlockBox& box, BlockLabels& block) {
     for (int p = 0; p < blockPixels; ++p) {
-        xs[p] = static_cast<float>(box.col0 + p % blockSide) + 0.5f;
-        ys[p] = static_cast<float>(box.row0 + p / blockSide) + 0.5f;
-        best[p] = INFINITY;
-        labels[p] = backgroundId;
+        block.xs[p] = static_cast<float>(box.col0 + p % blockSide) + 0.5f;
+        block.ys[p] = static_cast<float>(box.row0 + p / blockSide) + 0.5f;
+        block.best[p] = INFINITY;
+        block.ids[p] = backgroundId;
     }
-    for (Candidate candidate : candidates) {
-        const Shape s = shapes[candidate.at];
-        const int32_t id = firstId + candidate.id;
-        const float reachSquared = s.radius * s.radius;
-        for (int p = 0; p < blockPixels; ++p) {
-            float d = distanceSquared(s, xs[p], ys[p]);
-            bool wins = d < best[p] && d < reachSquared;
-            best[p] = wins ? d : best[p];
-            labels[p] = wins ? id : labels[p];
-        }
+}
+
+// Measures one stone at every pixel centre of the block. A stone takes a pixel
+// when it is nearer, or as near with a lower id: the lowest id among the nearest,
+// whatever the order the stones come in. Built for AVX2 as well where the processor
+// has it; every lane does the same float operations, so the labels are the same.
+template <typename Shape>
+__attribute__((target_clones("avx2", "default"))) void measureStone(const Shape& s, int32_t id,
+                                                                    BlockLabels& block) {
+    const float reachSquared = s.radius * s.radius;
+    for (int p = 0; p < blockPixels; ++p) {
+        float d = distanceSquared(s, block.xs[p], block.ys[p]);
+        bool wins =
+            d < reachSquared && (d < block.best[p] || (d == block.best[p] && id < block.ids[p]));
+        block.best[p] = wins ? d : block.best[p];
+        block.ids[p] = wins ? id : block.ids[p];
     }
 }
 
@@ -200,13 +232,20 @@ struct LabelCanvas {
     int32_t* ids;
 };
 
-void writeBlock(const LabelCanvas& canvas, const BlockBox& box,
-                const int32_t (&labels)[blockPixels]) {
-    int cols = std::min(blockSide, canvas.width - box.col0);
-    int rows = std::min(blockSide, canvas.height - box.row0);
-    for (int r = 0; r < rows; ++r) {
+// The block's pixels that lie in the picture.
+struct BlockSpan {
+    int cols, rows;
+};
+BlockSpan insidePicture(const LabelCanvas& canvas, const BlockBox& box) {
+    return {std::min(blockSide, canvas.width - box.col0),
+            std::min(blockSide, canvas.height - box.row0)};
+}
+
+void writeBlock(const LabelCanvas& canvas, const BlockBox& box, const BlockLabels& block) {
+    BlockSpan span = insidePicture(canvas, box);
+    for (int r = 0; r < span.rows; ++r) {
         int32_t* out = canvas.ids + pixelIndex(canvas.width, box.col0, box.row0 + r);
-        std::copy_n(labels + r * blockSide, cols, out);
+        std::copy_n(block.ids + r * blockSide, span.cols, out);
     }
 }
 
@@ -221,28 +260,136 @@ BlockBox blockBox(int block, int blockColumns) {
     return box;
 }
 
+// What a render knows of its stones: their shapes in the grid's order, where each id
+// sits in that order, and the bounds that hold for all of them.
+template <typename Shape>
+struct RenderStones {
+    const StoneGrid& grid;
+    std::vector<Shape> shapes;
+    std::vector<int32_t> atOfId;
+    Shape loosest;
+    std::vector<CellStep> steps;
+    int32_t firstId;
+};
+
+// The stones that held the block's pixels in the label image before this render
+// (a render of the same stones a little earlier), when every pixel names one.
+constexpr int mostOwners = 16;
+struct Owners {
+    int count = 0;
+    int32_t ids[mostOwners];
+    bool has(int32_t id) const { return std::find(ids, ids + count, id) != ids + count; }
+};
+
+bool earlierOwners(const LabelCanvas& canvas, const BlockBox& box, int32_t firstId,
+                   int32_t stoneCount, Owners& owners) {
+    owners.count = 0;
+    BlockSpan span = insidePicture(canvas, box);
+    int32_t last = -1;
+    for (int r = 0; r < span.rows; ++r) {
+        const int32_t* row = canvas.ids + pixelIndex(canvas.width, box.col0, box.row0 + r);
+        for (int c = 0; c < span.cols; ++c) {
+            int32_t id = row[c] - firstId;
+            if (id == last) continue;
+            if (id < 0 || id >= stoneCount) return false;
+            last = id;
+            if (owners.has(id)) continue;
+            if (owners.count == mostOwners) return false;
+            owners.ids[owners.count++] = id;
+        }
+    }
+    return owners.count > 0;
+}
+
+// The search that starts from the earlier owners. Measured first, they give every
+// pixel of the block a distance that its winner cannot exceed; the largest of those
+// bounds the whole block, and only the stones whose lower bound does not exceed it
+// are measured after them. Returns false, with nothing decided, when some pixel is
+// reached by none of them.
+template <typename Shape>
+bool labelFromOwners(const LabelCanvas& canvas, const BlockBox& box, const RenderStones<Shape>& r,
+                     const Owners& owners, BlockLabels& block) {
+    for (int k = 0; k < owners.count; ++k) {
+        const int32_t id = owners.ids[k];
+        measureStone(r.shapes[r.atOfId[id]], r.firstId + id, block);
+    }
+    BlockSpan span = insidePicture(canvas, box);
+    float most = 0.0f;
+    for (int row = 0; row < span.rows; ++row)
+        for (int col = 0; col < span.cols; ++col)
+            most = std::max(most, block.best[row * blockSide + col]);
+    if (!(most < INFINITY)) return false;
+    const float reach = std::sqrt(most);
+    const float bound = reach + slack(reach);
+    const StoneGrid& grid = r.grid;
+    const int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
+    for (const CellStep& step : r.steps) {
+        if (lowerFromCentreDistance(r.loosest, step.gap) > bound) break;
+        const int cx = gx + step.dx, cy = gy + step.dy;
+        if (cx < 0 || cx >= grid.columns || cy < 0 || cy >= grid.rows) continue;
+        const int cell = cy * grid.columns + cx;
+        for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
+            const Shape& s = r.shapes[k];
+            const float centreSquared = boxDistanceSquared(box, s.cx, s.cy);
+            const float limit = centreDistanceFor(s, bound) * 1.001f + 1e-3f;
+            if (!(centreSquared <= limit * limit)) continue;
+            float lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
+            if (!(lower <= bound) || !(lower < s.radius)) continue;
+            const int32_t id = grid.ids[k];
+            if (owners.has(id)) continue;
+            measureStone(s, r.firstId + id, block);
+        }
+    }
+    return true;
+}
+
+template <typename Shape>
+void labelBlock(const LabelCanvas& canvas, const BlockBox& box, const RenderStones<Shape>& r,
+                Scratch& scratch, BlockLabels& block) {
+    startBlock(box, block);
+    Owners owners;
+    const auto stoneCount = static_cast<int32_t>(r.shapes.size());
+    if (earlierOwners(canvas, box, r.firstId, stoneCount, owners) &&
+        labelFromOwners(canvas, box, r, owners, block))
+        return;
+    startBlock(box, block);
+    gatherCandidates(box, r.grid, r.shapes, r.loosest, r.steps, scratch);
+    for (Candidate candidate : scratch.candidates)
+        measureStone(r.shapes[candidate.at], r.firstId + candidate.id, block);
+}
+
 // shapes lie in the grid's order, so that the stones of a cell sit side by side in
 // memory: a million of them in id order would scatter every block's reads.
 template <typename Shape>
-void labelAllBlocks(const LabelCanvas& canvas, const StoneGrid& grid,
-                    const std::vector<Shape>& shapes, int32_t firstId) {
-    const Shape loosest = loosestShape(shapes);
+void labelAllBlocks(const LabelCanvas& canvas, const RenderStones<Shape>& stones) {
     int blockColumns = (canvas.width + blockSide - 1) / blockSide;
     int blockRows = (canvas.height + blockSide - 1) / blockSide;
     int blocks = blockColumns * blockRows;
-    // Every block is labelled on its own, so the bytes never depend on the threads.
+    // Every block is labelled on its own, from the earlier labels of its own pixels
+    // only, so the bytes never depend on the threads.
 #pragma omp parallel
     {
         Scratch scratch;
-        int32_t labels[blockPixels];
+        BlockLabels block;
 #pragma omp for schedule(dynamic, 16)
-        for (int block = 0; block < blocks; ++block) {
-            BlockBox box = blockBox(block, blockColumns);
-            gatherCandidates(box, grid, shapes, loosest, scratch);
-            nearestInBlock(box, shapes, scratch.candidates, firstId, labels);
-            writeBlock(canvas, box, labels);
+        for (int b = 0; b < blocks; ++b) {
+            BlockBox box = blockBox(b, blockColumns);
+            labelBlock(canvas, box, stones, scratch, block);
+            writeBlock(canvas, box, block);
         }
     }
+}
+
+template <typename Shape>
+void labelStones(const LabelCanvas& canvas, const StoneGrid& grid, std::vector<Shape> shapes,
+                 int32_t firstId) {
+    RenderStones<Shape> stones{grid, std::move(shapes), {}, {}, {}, firstId};
+    stones.atOfId.resize(grid.ids.size());
+    for (std::size_t k = 0; k < grid.ids.size(); ++k)
+        stones.atOfId[grid.ids[k]] = static_cast<int32_t>(k);
+    stones.loosest = loosestShape(stones.shapes);
+    stones.steps = cellSteps(grid, stones.loosest);
+    labelAllBlocks(canvas, stones);
 }
 
 }  // namespace
@@ -256,13 +403,16 @@ void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width,
     assert(stones.seeds.size() == stones.stones.size());
     assert(stones.firstId + static_cast<int64_t>(stones.stones.size()) <= backgroundId &&
            "stone ids must stay apart from the background's");
-    labels.assign(pixelIndex(width, 0, height), backgroundId);
+    // The labels already there are where the search starts; any ids will do, as
+    // each block checks them, but a fresh image starts from none.
+    if (labels.size() != pixelIndex(width, 0, height) || stones.stones.empty())
+        labels.assign(pixelIndex(width, 0, height), backgroundId);
     if (stones.stones.empty() || width <= 0 || height <= 0) return;
     LabelCanvas canvas{width, height, labels.data()};
     const StoneGrid grid = bucketStones(stones.seeds, width, height);
     if (shape == LabelShape::oriented) {
-        labelAllBlocks(canvas, grid, orientedShapes(stones, grid.ids), stones.firstId);
+        labelStones(canvas, grid, orientedShapes(stones, grid.ids), stones.firstId);
     } else {
-        labelAllBlocks(canvas, grid, plainShapes(stones, grid.ids), stones.firstId);
+        labelStones(canvas, grid, plainShapes(stones, grid.ids), stones.firstId);
     }
 }

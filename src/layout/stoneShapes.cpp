@@ -29,6 +29,8 @@ Shape placedShape(const LabelStones& stones, int32_t i) {
 std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
                                           std::span<const int32_t> order) {
     std::vector<OrientedShape> shapes(order.size());
+    // Each shape on its own: the threads change nothing but the time.
+#pragma omp parallel for schedule(static)
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const int32_t i = order[k];
         OrientedShape& shape = shapes[k] = placedShape<OrientedShape>(stones, i);
@@ -41,6 +43,7 @@ std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
 
 std::vector<PlainShape> plainShapes(const LabelStones& stones, std::span<const int32_t> order) {
     std::vector<PlainShape> shapes(order.size());
+#pragma omp parallel for schedule(static)
     for (std::size_t k = 0; k < shapes.size(); ++k) {
         const int32_t i = order[k];
         PlainShape& shape = shapes[k] = placedShape<PlainShape>(stones, i);

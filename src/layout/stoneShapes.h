@@ -55,6 +55,13 @@ inline float lowerFromCentreDistance(const OrientedShape& s, float c) {
 inline float lowerFromCentreDistance(const PlainShape& s, float c) {
     return c / s.stretch;
 }
+// Its inverse: the farthest centre distance whose lower bound is at most lower.
+inline float centreDistanceFor(const OrientedShape& s, float lower) {
+    return lower + s.outerRadius;
+}
+inline float centreDistanceFor(const PlainShape& s, float lower) {
+    return lower * s.stretch;
+}
 
 // The shapes of the stones, for an oriented or a plain render, in the order given:
 // shape k is that of stone order[k].
