@@ -273,7 +273,9 @@ struct RenderStones {
 };
 
 // The stones that held the block's pixels in the label image before this render
-// (a render of the same stones a little earlier), when every pixel names one.
+// (a render of the same stones a little earlier), when every pixel read names one.
+// A quarter of the pixels, every other one of every other row, names nearly every
+// stone there was; one that is missed only widens the search.
 constexpr int mostOwners = 16;
 struct Owners {
     int count = 0;
@@ -286,9 +288,9 @@ bool earlierOwners(const LabelCanvas& canvas, const BlockBox& box, int32_t first
     owners.count = 0;
     BlockSpan span = insidePicture(canvas, box);
     int32_t last = -1;
-    for (int r = 0; r < span.rows; ++r) {
+    for (int r = span.rows > 1 ? 1 : 0; r < span.rows; r += 2) {
         const int32_t* row = canvas.ids + pixelIndex(canvas.width, box.col0, box.row0 + r);
-        for (int c = 0; c < span.cols; ++c) {
+        for (int c = span.cols > 1 ? 1 : 0; c < span.cols; c += 2) {
             int32_t id = row[c] - firstId;
             if (id == last) continue;
             if (id < 0 || id >= stoneCount) return false;
