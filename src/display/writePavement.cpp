@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <memory>
 #include <span>
 
 #include "display/groundColour.h"
@@ -113,34 +116,40 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
 
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
 // into it: at a million stones or a large --scale, the whole image is never in
-// memory, only a band of about this many bytes.
+// memory, only a few bands of about this many bytes.
 constexpr std::size_t pngBandBytes = 2 << 20;
+// Bands drawn ahead on other threads while this one encodes. Each band is a cairo
+// surface of its own, so its pixels do not depend on who draws it or when.
+constexpr int bandsAhead = 2;
 
-struct PngBand {
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+struct PngBands {
     const Mosaic& mosaic;
     PixelSize size;
     int rowsPerBand = 1;
-    cairo_surface_t* surface = nullptr;
+    int bandCount = 0;
+    std::deque<std::future<Surface>> ahead;  // the bands from `next` on, being drawn
+    int next = 0;
+    Surface current;  // the band the rows are read from, null if it failed
     int top = 0;
 
-    PngBand(const Mosaic& m, PixelSize s) : mosaic(m), size(s) {
+    PngBands(const Mosaic& m, PixelSize s) : mosaic(m), size(s) {
         std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
         rowsPerBand = static_cast<int>(std::clamp<std::size_t>(pngBandBytes / rowBytes, 1, 4096));
+        bandCount = static_cast<int>((size.height + rowsPerBand - 1) / rowsPerBand);
     }
-    ~PngBand() {
-        if (surface != nullptr) cairo_surface_destroy(surface);
-    }
-    PngBand(const PngBand&) = delete;
-    PngBand& operator=(const PngBand&) = delete;
 
     // Draws the band of rows from y down; the PNG's row 0 is the picture's top.
-    bool draw(int y) {
-        if (surface != nullptr) cairo_surface_destroy(surface);
-        top = y;
+    // Null when cairo fails.
+    Surface draw(int y) const {
         int rows = std::min<int>(rowsPerBand, static_cast<int>(size.height) - y);
-        surface =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows);
-        cairo_t* cr = cairo_create(surface);
+        Surface surface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows));
+        cairo_t* cr = cairo_create(surface.get());
         cairo_translate(cr, 0.0, -static_cast<double>(y));
         double scaleX = static_cast<double>(size.width) / mosaic.width;
         double scaleY = static_cast<double>(size.height) / mosaic.height;
@@ -150,16 +159,33 @@ struct PngBand {
         drawPavement(cr, mosaic, scaleX, scaleY, shown);
         bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        return ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_flush(surface.get());
+        if (!ok || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        return surface;
+    }
+
+    void drawAhead() {
+        const int band = next + static_cast<int>(ahead.size());
+        if (band >= bandCount) return;
+        ahead.push_back(
+            std::async(std::launch::async, [this, band] { return draw(band * rowsPerBand); }));
     }
 
     bool row(int y, unsigned char* rgb) {
-        if ((surface == nullptr || y >= top + rowsPerBand) && !draw(y)) return false;
+        if (y == 0 || y >= top + rowsPerBand) {
+            while (static_cast<int>(ahead.size()) <= bandsAhead &&
+                   next + static_cast<int>(ahead.size()) < bandCount)
+                drawAhead();
+            current = ahead.front().get();
+            ahead.pop_front();
+            top = next++ * rowsPerBand;
+            drawAhead();
+        }
+        if (current == nullptr) return false;
         // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
         const unsigned char* bytes =
-            cairo_image_surface_get_data(surface) +
-            static_cast<std::size_t>(y - top) * cairo_image_surface_get_stride(surface);
+            cairo_image_surface_get_data(current.get()) +
+            static_cast<std::size_t>(y - top) * cairo_image_surface_get_stride(current.get());
         const auto* words = reinterpret_cast<const uint32_t*>(bytes);
         for (int64_t x = 0; x < size.width; ++x) {
             rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
@@ -173,9 +199,11 @@ struct PngBand {
 bool writePng(std::FILE* file, const Mosaic& mosaic, double scale) {
     PixelSize size = scaledSize(mosaic.width, mosaic.height, scale);
     if (!pngSizeAllowed(size)) return false;
-    PngBand band(mosaic, size);
+    // The bands still being drawn are waited for when `bands` goes, before the
+    // mosaic they read can.
+    PngBands bands(mosaic, size);
     return writePngRows(file, static_cast<int>(size.width), static_cast<int>(size.height),
-                        [&band](int y, unsigned char* rgb) { return band.row(y, rgb); });
+                        [&bands](int y, unsigned char* rgb) { return bands.row(y, rgb); });
 }
 
 }  // namespace
