@@ -15,7 +15,7 @@ packages=(
     libcli11-dev               # command-line options
     libgtest-dev libbenchmark-dev
     xvfb xauth                 # a display for the window tests
-    clang libclang-rt-14-dev libomp-14-dev   # fuzzers and sanitizers
+    clang libclang-rt-14-dev   # fuzzers and sanitizers
     clang-format               # the check that every source file is formatted
     time
     strace                     # the test that the reader starts no program

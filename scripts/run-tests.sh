@@ -33,7 +33,7 @@ for fuzzer in loadImage_fuzz pipeline_fuzz; do
     extra=(-dict=fuzz/loadImage.dict)
     [[ $fuzzer == pipeline_fuzz ]] && seeds=tests/data/fuzz/pipeline && extra=()
     # One thread: the fuzzers' inputs are tiny, and thread start-up would dominate.
-    OMP_NUM_THREADS=1 "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
+    TESSELMAR_THREADS=1 "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=2048 \
         -print_final_stats=1 "${extra[@]}" "$corpus" "$seeds" 2>&1 | tail -n 12
     rm -rf "$corpus"
 done

@@ -1,11 +1,11 @@
 // The exact CPU label render against a brute-force search over every stone in
 // double precision, plus the id encoding, ties, reach and thread independence.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <string>
@@ -263,14 +263,13 @@ TEST(CpuLabels, SameBytesWhateverTheThreadCount) {
     Mosaic mosaic = randomMosaic(LayoutCase{"threads", 160, 96, 240, 4, 200, false}, 9);
     renderLabelsCpu(mosaic, LabelShape::plain);
     const std::vector<int32_t> earlier = mosaic.labels;
-    int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
+    setenv("TESSELMAR_THREADS", "1", 1);
     renderLabelsCpu(mosaic, LabelShape::oriented);
     std::vector<int32_t> single = mosaic.labels;
-    omp_set_num_threads(4);
+    setenv("TESSELMAR_THREADS", "4", 1);
     mosaic.labels = earlier;
     renderLabelsCpu(mosaic, LabelShape::oriented);
-    omp_set_num_threads(threads);
+    unsetenv("TESSELMAR_THREADS");
     EXPECT_EQ(mosaic.labels, single);
 }
 

@@ -18,9 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const strace = "/usr/bin/strace";
-// LLVM's OpenMP runtime, in the clang builds of the sanitizer run, registers itself
-// in shared memory under this name while the process lives; it is no file of ours.
-const std::string openmpRegistration = "/dev/shm/__KMP_REGISTERED_LIB_";
 
 struct TracedRun {
     std::optional<int> status;
@@ -72,8 +69,7 @@ std::vector<std::string> outsideAccess(const TracedRun& run, const fs::path& out
             found.push_back(line);
         std::smatch path;
         if (std::regex_search(line, creation) && std::regex_search(line, path, firstPath) &&
-            path[1].str().rfind(outDir.string() + "/", 0) != 0 &&
-            path[1].str().rfind(openmpRegistration, 0) != 0)
+            path[1].str().rfind(outDir.string() + "/", 0) != 0)
             found.push_back(line);
     }
     return found;

@@ -10,6 +10,7 @@
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
 #include "layout/renderLabels.h"
+#include "layout/workers.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     for (int done = 1; done <= relaxIterations; ++done) {
         accumulatePixelCentres(mosaic);
         // Each stone is placed from its own sums and the fields alone.
-#pragma omp parallel for schedule(static)
-        for (int32_t i = 0; i < mosaic.stoneCount; ++i)
-            placeStone(mosaic, i, spacing, halfSpacing, noise);
+        parallelFor(mosaic.stoneCount, 4096, [&](int64_t i) {
+            placeStone(mosaic, static_cast<int32_t>(i), spacing, halfSpacing, noise);
+        });
         renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
     }

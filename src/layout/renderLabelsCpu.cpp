@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "layout/stoneShapes.h"
+#include "layout/workers.h"
 
 namespace {
 
@@ -369,17 +370,17 @@ void labelAllBlocks(const LabelCanvas& canvas, const RenderStones<Shape>& stones
     int blocks = blockColumns * blockRows;
     // Every block is labelled on its own, from the earlier labels of its own pixels
     // only, so the bytes never depend on the threads.
-#pragma omp parallel
-    {
+    shareWork(blocks, 16, [&](ChunkCounter& counter) {
         Scratch scratch;
         BlockLabels block;
-#pragma omp for schedule(dynamic, 16)
-        for (int b = 0; b < blocks; ++b) {
-            BlockBox box = blockBox(b, blockColumns);
-            labelBlock(canvas, box, stones, scratch, block);
-            writeBlock(canvas, box, block);
-        }
-    }
+        int64_t begin = 0, end = 0;
+        while (counter.take(begin, end))
+            for (int64_t b = begin; b < end; ++b) {
+                BlockBox box = blockBox(static_cast<int>(b), blockColumns);
+                labelBlock(canvas, box, stones, scratch, block);
+                writeBlock(canvas, box, block);
+            }
+    });
 }
 
 template <typename Shape>

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "layout/workers.h"
+
 namespace {
+
+// Shapes a thread makes at a time: a few hundred microseconds of work.
+constexpr int64_t shapeChunk = 8192;
 
 // The seed, the turn and the reach, shared by both shapes.
 template <typename Shape>
@@ -30,25 +35,23 @@ std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
                                           std::span<const int32_t> order) {
     std::vector<OrientedShape> shapes(order.size());
     // Each shape on its own: the threads change nothing but the time.
-#pragma omp parallel for schedule(static)
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
+    parallelFor(static_cast<int64_t>(shapes.size()), shapeChunk, [&](int64_t k) {
         const int32_t i = order[k];
         OrientedShape& shape = shapes[k] = placedShape<OrientedShape>(stones, i);
         shape.halfX = std::fabs(stones.stones[i].half.x);
         shape.halfY = std::fabs(stones.stones[i].half.y);
         shape.outerRadius = std::hypot(shape.halfX, shape.halfY);
-    }
+    });
     return shapes;
 }
 
 std::vector<PlainShape> plainShapes(const LabelStones& stones, std::span<const int32_t> order) {
     std::vector<PlainShape> shapes(order.size());
-#pragma omp parallel for schedule(static)
-    for (std::size_t k = 0; k < shapes.size(); ++k) {
+    parallelFor(static_cast<int64_t>(shapes.size()), shapeChunk, [&](int64_t k) {
         const int32_t i = order[k];
         PlainShape& shape = shapes[k] = placedShape<PlainShape>(stones, i);
         shape.inverseAspect = 1.0f / stones.stones[i].aspect;
         shape.stretch = std::max(stones.stones[i].aspect, 1.0f);
-    }
+    });
     return shapes;
 }

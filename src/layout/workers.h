@@ -1,0 +1,71 @@
+// Work shared out over the processor's cores for the duration of one call: the
+// calling thread and a few started for it take chunks of a range from one counter,
+// and the call returns once all of them are done. Nothing waits by spinning, and no
+// thread outlives the call, so a busy machine only slows the work, never stalls it.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// How many threads share the work: TESSELMAR_THREADS when it names a positive
+// number, otherwise one a core.
+inline int workerCount() {
+    if (const char* text = std::getenv("TESSELMAR_THREADS")) {
+        char* end = nullptr;
+        long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1) return static_cast<int>(std::min(n, 256L));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The chunks of [0, count), handed out in turn.
+class ChunkCounter {
+public:
+    ChunkCounter(int64_t count, int64_t chunk)
+        : count_(count), chunk_(std::max<int64_t>(chunk, 1)) {}
+    // The next chunk [begin, end), or false when none is left.
+    bool take(int64_t& begin, int64_t& end) {
+        begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
+        if (begin >= count_) return false;
+        end = std::min(begin + chunk_, count_);
+        return true;
+    }
+
+private:
+    std::atomic<int64_t> next_{0};
+    int64_t count_, chunk_;
+};
+
+// Runs worker(counter) on each thread; every worker takes chunks until none is left,
+// keeping whatever scratch it needs for itself. Threads are started only when there
+// is more than one chunk for them.
+template <typename Worker>
+void shareWork(int64_t count, int64_t chunk, const Worker& worker) {
+    ChunkCounter counter(count, chunk);
+    const int64_t chunks = (count + std::max<int64_t>(chunk, 1) - 1) / std::max<int64_t>(chunk, 1);
+    const auto threads = static_cast<int>(std::min<int64_t>(workerCount(), chunks));
+    std::vector<std::thread> others;
+    try {
+        for (int t = 1; t < threads; ++t)
+            others.emplace_back([&worker, &counter] { worker(counter); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones there are, this one included, do it all.
+    }
+    worker(counter);
+    for (std::thread& thread : others) thread.join();
+}
+
+// body(i) for every i of [0, count), in chunks shared out over the threads.
+template <typename Body>
+void parallelFor(int64_t count, int64_t chunk, const Body& body) {
+    shareWork(count, chunk, [&body](ChunkCounter& counter) {
+        int64_t begin = 0, end = 0;
+        while (counter.take(begin, end))
+            for (int64_t i = begin; i < end; ++i) body(i);
+    });
+}
