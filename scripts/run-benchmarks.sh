@@ -10,6 +10,8 @@ for program in "$build"/bench/*_bench; do
 done
 echo "== programa inteiro contra o GEGL =="
 bench/compareGegl.sh "$build"
+echo "== tempo por pedra, de 4.096 a um milhao de pedras =="
+bench/scaling.sh "$build"
 echo "== imagem de 2040 x 2040 =="
 bench/bigPicture.sh "$build"
 echo "== pavimento em cores contra o preto e branco =="
