@@ -116,11 +116,12 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
 
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
 // into it: at a million stones or a large --scale, the whole image is never in
-// memory, only a few bands of about this many bytes.
-constexpr std::size_t pngBandBytes = 2 << 20;
-// Bands drawn ahead on other threads while this one encodes. Each band is a cairo
-// surface of its own, so its pixels do not depend on who draws it or when.
-constexpr int bandsAhead = 2;
+// memory, only two bands of about this many bytes.
+constexpr std::size_t pngBandBytes = 1 << 20;
+// The next band is drawn on another thread while this one encodes the current one.
+// Each band is a cairo surface of its own, so its pixels do not depend on who draws
+// it or when, nor on where the bands begin.
+constexpr int bandsAhead = 1;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -173,13 +174,13 @@ struct PngBands {
 
     bool row(int y, unsigned char* rgb) {
         if (y == 0 || y >= top + rowsPerBand) {
-            while (static_cast<int>(ahead.size()) <= bandsAhead &&
-                   next + static_cast<int>(ahead.size()) < bandCount)
-                drawAhead();
+            if (ahead.empty()) drawAhead();
             current = ahead.front().get();
             ahead.pop_front();
             top = next++ * rowsPerBand;
-            drawAhead();
+            while (static_cast<int>(ahead.size()) < bandsAhead &&
+                   next + static_cast<int>(ahead.size()) < bandCount)
+                drawAhead();
         }
         if (current == nullptr) return false;
         // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
