@@ -22,9 +22,22 @@ const Mosaic& relaxedMosaic() {
     return mosaic;
 }
 
+// Over the labels of the render before, as in the late rounds of relaxation, where
+// the stones barely move.
 void orientedRenderCpu(benchmark::State& state) {
     Mosaic mosaic = relaxedMosaic();
     for (auto _ : state) {
+        renderLabelsCpu(mosaic, LabelShape::oriented);
+        benchmark::DoNotOptimize(mosaic.labels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * mosaic.width * mosaic.height);
+}
+
+// From no labels at all: every block searches in full, as in the first render.
+void orientedRenderCpuFresh(benchmark::State& state) {
+    Mosaic mosaic = relaxedMosaic();
+    for (auto _ : state) {
+        mosaic.labels.clear();
         renderLabelsCpu(mosaic, LabelShape::oriented);
         benchmark::DoNotOptimize(mosaic.labels.data());
     }
@@ -42,6 +55,7 @@ void orientedRenderGl(benchmark::State& state) {
 }
 
 BENCHMARK(orientedRenderCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(orientedRenderCpuFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(orientedRenderGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
