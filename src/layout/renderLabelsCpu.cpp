@@ -213,11 +213,10 @@ void startBlock(const BlockBox& box, BlockLabels& block) {
 
 // Measures one stone at every pixel centre of the block. A stone takes a pixel
 // when it is nearer, or as near with a lower id: the lowest id among the nearest,
-// whatever the order the stones come in. Built for AVX2 as well where the processor
-// has it; every lane does the same float operations, so the labels are the same.
+// whatever the order the stones come in.
 template <typename Shape>
-__attribute__((target_clones("avx2", "default"))) void measureStone(const Shape& s, int32_t id,
-                                                                    BlockLabels& block) {
+inline __attribute__((always_inline)) void measureEveryPixel(const Shape& s, int32_t id,
+                                                             BlockLabels& block) {
     const float reachSquared = s.radius * s.radius;
     for (int p = 0; p < blockPixels; ++p) {
         float d = distanceSquared(s, block.xs[p], block.ys[p]);
@@ -226,6 +225,18 @@ __attribute__((target_clones("avx2", "default"))) void measureStone(const Shape&
         block.best[p] = wins ? d : block.best[p];
         block.ids[p] = wins ? id : block.ids[p];
     }
+}
+
+// Built for AVX2 as well, chosen where the processor has it; every lane does the
+// same float operations as the plain build, so the labels are the same.
+__attribute__((target_clones("avx2", "default"))) void measureStone(const OrientedShape& s,
+                                                                    int32_t id,
+                                                                    BlockLabels& block) {
+    measureEveryPixel(s, id, block);
+}
+__attribute__((target_clones("avx2", "default"))) void measureStone(const PlainShape& s, int32_t id,
+                                                                    BlockLabels& block) {
+    measureEveryPixel(s, id, block);
 }
 
 struct LabelCanvas {
