@@ -59,60 +59,6 @@ TEST(RelaxStones, MovesStonesToTheCentroidOfTheirPixelsAndSkipsOtherIds) {
     EXPECT_EQ(reported, expected);
 }
 
-// The centroids the first round must find: pixel centres summed in float, row by
-// row from the bottom, then divided by the count; the corner for a stone with none.
-std::vector<Point2> centroidsInRowOrder(const Mosaic& mosaic) {
-    std::vector<Point2> sums(mosaic.stoneCount);
-    std::vector<int32_t> counts(mosaic.stoneCount);
-    for (int row = 0; row < mosaic.height; ++row)
-        for (int col = 0; col < mosaic.width; ++col) {
-            int32_t id = mosaic.labels[pixelIndex(mosaic.width, col, row)];
-            if (id >= mosaic.stoneCount) continue;
-            sums[id].x += col + 0.5f;
-            sums[id].y += row + 0.5f;
-            ++counts[id];
-        }
-    for (int i = 0; i < mosaic.stoneCount; ++i)
-        if (counts[i] != 0) sums[i] = Point2{sums[i].x / counts[i], sums[i].y / counts[i]};
-    return sums;
-}
-
-// The rows are summed in bands on several threads. Small stones must land exactly
-// where the sums in row order put them, and so must a stone so wide that its sums
-// round on the way.
-TEST(RelaxStones, CentroidsAreTheFloatSumsInRowOrderWhateverTheThreads) {
-    struct Case {
-        const char* name;
-        int width, height;
-        float stoneSize;
-        bool oneHugeStone;
-    };
-    for (Case c : {Case{"many small stones", 200, 256, 5.0f, false},
-                   Case{"sums past 2^23", 4100, 256, 256.0f, true}}) {
-        SCOPED_TRACE(c.name);
-        RgbImage picture = whitePicture(c.width, c.height);
-        FloatImage field = makeEdgeDistance(picture);
-        std::srand(5);
-        Mosaic mosaic = scatterStones(picture, field, c.stoneSize);
-        for (int row = 0; row < c.height; ++row)
-            for (int col = 0; col < c.width; ++col)
-                setLabel(mosaic, col, row,
-                         c.oneHugeStone ? 0 : std::rand() % (mosaic.stoneCount + 3));
-        const std::vector<Point2> expected = centroidsInRowOrder(mosaic);
-        setenv("TESSELMAR_THREADS", "3", 1);
-        bool checked = false;
-        mosaic.onIteration = [&](int done, int) {
-            if (done != 1) return;
-            checked = true;
-            for (int i = 0; i < mosaic.stoneCount; ++i)
-                ASSERT_EQ(mosaic.seeds[i], expected[i]) << i;
-        };
-        relaxStones(mosaic, makeOrientationNoise());
-        unsetenv("TESSELMAR_THREADS");
-        EXPECT_TRUE(checked);
-    }
-}
-
 // A 256 x 256 picture with a black disc of radius 60 in the middle.
 RgbImage discPicture() {
     RgbImage picture = whitePicture(256, 256);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <vector>
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
@@ -15,63 +14,23 @@
 
 namespace {
 
-// The sums of the pixel centres of rows [first, last) into sums and counts.
-void sumRows(const Mosaic& mosaic, int first, int last, Point2* sums, int32_t* counts) {
-    for (int row = first; row < last; ++row) {
+// The pixel sums are float32 and taken in row order, bottom row first: the
+// rounding of those sums is part of where a stone lands, so the order is fixed.
+void accumulatePixelCentres(Mosaic& mosaic) {
+    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
+    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
+    for (int row = 0; row < mosaic.height; ++row) {
         const int32_t* label = mosaic.labels.data() + pixelIndex(mosaic.width, 0, row);
         float y = static_cast<float>(row) + 0.5f;
         for (int col = 0; col < mosaic.width; ++col) {
             int32_t id = label[col];
             // The background and ids past the last stone name no stone.
             if (id >= mosaic.stoneCount) continue;
-            sums[id].x += static_cast<float>(col) + 0.5f;
-            sums[id].y += y;
-            ++counts[id];
+            mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;
+            mosaic.seeds[id].y += y;
+            ++mosaic.pixelCounts[id];
         }
     }
-}
-
-// Below this every multiple of one half is a float exactly.
-constexpr float exactHalves = 8388608.0f;  // 2^23
-
-// The pixel sums are float32 and taken in row order, bottom row first: the
-// rounding of those sums is part of where a stone lands. Pixel centres are
-// multiples of one half, and so is every sum of them: while a stone's sums stay
-// below 2^23, each partial sum on the way is a float exactly and no addition
-// rounds, so bands of rows summed apart and then added give the very same floats.
-// If some stone reaches 2^23 (a stone of millions of pixels), all are summed again
-// in row order.
-void accumulatePixelCentres(Mosaic& mosaic) {
-    const int bands = std::min(workerCount(), std::max(mosaic.height / 64, 1));
-    const auto stones = static_cast<std::size_t>(mosaic.stoneCount);
-    std::vector<Point2> bandSums((bands - 1) * stones);
-    std::vector<int32_t> bandCounts((bands - 1) * stones);
-    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
-    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
-    parallelFor(bands, 1, [&](int64_t band) {
-        const int first = static_cast<int>(mosaic.height * band / bands);
-        const int last = static_cast<int>(mosaic.height * (band + 1) / bands);
-        if (band == 0) {
-            sumRows(mosaic, first, last, mosaic.seeds.data(), mosaic.pixelCounts.data());
-        } else {
-            const std::size_t at = (band - 1) * stones;
-            sumRows(mosaic, first, last, bandSums.data() + at, bandCounts.data() + at);
-        }
-    });
-    bool exact = true;
-    for (std::size_t i = 0; i < stones; ++i) {
-        for (int band = 1; band < bands; ++band) {
-            const std::size_t at = (band - 1) * stones + i;
-            mosaic.seeds[i].x += bandSums[at].x;
-            mosaic.seeds[i].y += bandSums[at].y;
-            mosaic.pixelCounts[i] += bandCounts[at];
-        }
-        exact = exact && mosaic.seeds[i].x < exactHalves && mosaic.seeds[i].y < exactHalves;
-    }
-    if (exact) return;
-    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
-    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
-    sumRows(mosaic, 0, mosaic.height, mosaic.seeds.data(), mosaic.pixelCounts.data());
 }
 
 int clampIndex(int value, int size) {
