@@ -71,6 +71,19 @@ TEST(StrokeWidth, SpecksAndHairlinesDoNotCount) {
             if (col < 48 || col > 51 || row == 32 || row == 33) paint(necked, col, row);
     EXPECT_EQ(measure(necked), 6.0f);
 
+    // Small text cut into black and white: a 2-pixel stroke nicked to one pixel every
+    // third column is still one 2-pixel stroke; a one-pixel line thickened every fourth
+    // column is still a hairline.
+    RgbImage nicked = whitePicture(100, 60), thickened = whitePicture(100, 60);
+    for (int col = 10; col < 90; ++col) {
+        paint(nicked, col, 20);
+        if (col % 3 != 0) paint(nicked, col, 21);
+        paint(thickened, col, 20);
+        if (col % 4 == 0) paint(thickened, col, 21);
+    }
+    EXPECT_EQ(measure(nicked), 2.0f);
+    EXPECT_FALSE(measure(thickened));
+
     // A wedge tapers to a point: its tip is no narrow stroke.
     RgbImage wedge = whitePicture(100, 60);
     for (int col = 10; col < 90; ++col)

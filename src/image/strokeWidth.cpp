@@ -4,7 +4,10 @@
 // one has a ridge two pixels wide, each at (width - 1) / 2, which the plateau test
 // below recognises by one equal neighbour across the ridge. Ridge pixels that touch
 // make up one stroke, as wide as the middle of its ridge's widths; a short one is a
-// speck or the tip of a tapering shape.
+// speck or the tip of a tapering shape. The hairline test comes after the ridge is
+// traced: small text drawn with soft edges and then cut into black and white keeps
+// strokes whose width wavers between one pixel and two, and cutting their ridges at
+// every one-pixel spot would leave only pieces too short to count.
 #include "image/strokeWidth.h"
 
 #include <algorithm>
@@ -71,10 +74,10 @@ std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage&
     std::vector<uint8_t> ridge(pixelIndex(w, 0, h), 0);
     for (int row = 1; row < h - 1; ++row)
         for (int col = 1; col < w - 1; ++col)
-            ridge[pixelIndex(w, col, row)] = reader.widthAt(col, row) >= minStrokeWidth;
+            ridge[pixelIndex(w, col, row)] = reader.widthAt(col, row) > 0.0f;
 
     // Each stroke's ridge, walked through touching ridge pixels of one region; the
-    // widths of the strokes long enough to matter are kept.
+    // widths of the strokes long enough and wide enough to matter are kept.
     std::optional<float> narrowest;
     std::vector<float> stroke;
     std::vector<std::pair<int, int>> pending;
@@ -103,6 +106,7 @@ std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage&
             // the ridge narrows for a pixel or two, which is not the stroke's width.
             auto middle = stroke.begin() + static_cast<std::ptrdiff_t>(stroke.size() / 2);
             std::nth_element(stroke.begin(), middle, stroke.end());
+            if (*middle < minStrokeWidth) continue;
             narrowest = narrowest ? std::min(*narrowest, *middle) : *middle;
         }
     return narrowest;

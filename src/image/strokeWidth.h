@@ -8,7 +8,9 @@
 #include "image/ColourRegions.h"
 #include "image/Image.h"
 
-// Narrower strokes are hairlines and stray pixels, which no stone size can draw.
+// Narrower strokes (by the middle of their ridge) are hairlines and stray pixels. Two
+// stone spacings across one would be less than a pixel apart: smaller stones than the
+// label image has pixels for, and more stones than the picture has pixels.
 constexpr float minStrokeWidth = 2.0f;
 // A stroke matters once its ridge is this many pixels long: a speck, or the tip of a
 // tapering shape, has almost no ridge.
