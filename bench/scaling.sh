@@ -23,7 +23,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) 
 printf '%6s %9s %10s %14s %10s %14s %8s\n' side stones '1 thread' 'us/stone' '2 threads' 'us/stone' speedup
 for side in 512 1024 2048 4096 8192; do
     gegl examples/tesselmar.png -o "$work/picture.png" -- \
-        gegl:scale-size x="$side" y="$side" sampler=nearest gegl:threshold value=0.5
+        gegl:scale-size x="$side" y="$side" sampler=nearest gegl:threshold value=0.5 2>/dev/null
     stones=$((side * side / 64))
     one=() two=()
     for ((i = 0; i < rounds; i++)); do
