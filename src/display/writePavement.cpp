@@ -116,12 +116,12 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
 
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
 // into it: at a million stones or a large --scale, the whole image is never in
-// memory, only two bands of about this many bytes.
-constexpr std::size_t pngBandBytes = 1 << 20;
-// The next band is drawn on another thread while this one encodes the current one.
-// Each band is a cairo surface of its own, so its pixels do not depend on who draws
-// it or when, nor on where the bands begin.
-constexpr int bandsAhead = 1;
+// memory, only four bands of about this many bytes (2 MB in all).
+constexpr std::size_t pngBandBytes = 1 << 19;
+// The next bands are drawn on other threads while this one encodes the current one:
+// drawing takes longer than encoding. Each band is a cairo surface of its own, so its
+// pixels do not depend on who draws it or when, nor on where the bands begin.
+constexpr int bandsAhead = 3;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
