@@ -66,8 +66,11 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
 // system when it is freed. By default glibc raises that bound after the first large
 // free, keeps later buffers in its heap and holds on to their pages once they are
 // freed: the picture reader's scratch would stay resident through the whole run.
+// All threads share one heap: the threads that draw PNG bands would otherwise each
+// keep a heap of their own, with cairo's freed scratch in it, at the peak of the run.
 void mapLargeBuffersApart() {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_ARENA_MAX, 1);
 }
 
 // At a million stones the outlines need the room of the relaxation's working data
