@@ -62,14 +62,18 @@ void openSourceWindow(int* argc, char** argv, const RgbImage& picture) {
     std::exit(0);
 }
 
-// Every buffer of a megabyte or more gets a mapping of its own, given back to the
-// system when it is freed. By default glibc raises that bound after the first large
-// free, keeps later buffers in its heap and holds on to their pages once they are
-// freed: the picture reader's scratch would stay resident through the whole run.
+// Every buffer of 4 MB or more gets a mapping of its own, given back to the system
+// when it is freed. By default glibc raises that bound after the first large free,
+// keeps later buffers in its heap and holds on to their pages once they are freed:
+// the picture reader's scratch would stay resident through the whole run. Below it,
+// up to 4 MB of freed heap is kept: each label render's working buffers (2 MB of
+// shapes at 65,025 stones) then reuse the last render's pages instead of faulting in
+// fresh ones, which cost a tenth of the run in a virtual machine.
 // All threads share one heap: the threads that draw PNG bands would otherwise each
 // keep a heap of their own, with cairo's freed scratch in it, at the peak of the run.
 void mapLargeBuffersApart() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
     mallopt(M_ARENA_MAX, 1);
 }
 
