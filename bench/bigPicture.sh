@@ -14,6 +14,7 @@ cd "$(dirname "$0")/.."
 program="$build/tesselmar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source bench/timing.sh
 
 gegl examples/tesselmar.png -o "$work/picture.png" -- \
     gegl:scale-size x=2040 y=2040 sampler=nearest gegl:threshold value=0.5
@@ -39,8 +40,6 @@ measure() {
         "$wall" "$(awk -v p="$peak" 'BEGIN {print p / 1e6}')" \
         "$(awk -v p="$peak" -v n="$pixels" 'BEGIN {print p / n}')"
 }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 # In turns, so that a machine busy with other work slows both sizes alike.
 for ((i = 0; i < rounds; i++)); do

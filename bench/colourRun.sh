@@ -12,12 +12,8 @@ picture=${3:-examples/colours.png}
 program="$build/tesselmar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source bench/timing.sh
 
-seconds() {  # wall time of one command, output discarded
-    local start=$EPOCHREALTIME
-    "$@" </dev/null >/dev/null 2>&1
-    awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN {print a - b}'
-}
 run() { seconds "$program" --seed "$1" --backend cpu "${@:2}" -o "$work/p.png" "$picture"; }
 
 plain=() colours=() palette=() colourRatios=() paletteRatios=()
@@ -31,7 +27,6 @@ for ((i = 0; i < rounds; i++)); do
     printf 'round %d: plain %.3f s, --colors 5 %.3f s, --palette (5 of 9) %.3f s\n' "$i" "$a" "$b" "$c"
 done
 
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 printf 'median: plain %.3f s, --colors %.3f s (ratio %.3f), --palette %.3f s (ratio %.3f); goal <= 1.25\n' \
     "$(median "${plain[@]}")" "$(median "${colours[@]}")" "$(median "${colourRatios[@]}")" \
     "$(median "${palette[@]}")" "$(median "${paletteRatios[@]}")"

@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 program="$build/tesselmar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source bench/timing.sh
 
 # The photograph comes from the package itself, unpacked here, never installed.
 photo="$build/bench-data/camera.png"
@@ -30,13 +31,6 @@ threshold examples/tesselmar.png 512 "$work/example-512.png"
 threshold examples/tesselmar.png 2040 "$work/example-2040.png"
 threshold "$photo" 512 "$work/photo-512.png"
 threshold "$photo" 2040 "$work/photo-2040.png"
-
-seconds() {  # wall time of one command, output discarded
-    local start=$EPOCHREALTIME
-    "$@" </dev/null >/dev/null 2>&1
-    awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN {print a - b}'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 printf '%-14s %10s %10s %7s %6s\n' picture tesselmar gegl ratio goal
 for name in example-512 photo-512 example-2040 photo-2040; do

@@ -12,13 +12,7 @@ cd "$(dirname "$0")/.."
 program="$build/tesselmar"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-seconds() {  # wall time of one command, output discarded
-    local start=$EPOCHREALTIME
-    "$@" </dev/null >/dev/null 2>&1
-    awk -v a="$EPOCHREALTIME" -v b="$start" 'BEGIN {print a - b}'
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source bench/timing.sh
 
 printf '%6s %9s %10s %14s %10s %14s %8s\n' side stones '1 thread' 'us/stone' '2 threads' 'us/stone' speedup
 for side in 512 1024 2048 4096 8192; do
