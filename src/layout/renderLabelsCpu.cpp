@@ -115,6 +115,19 @@ float upperBound(const Shape& s, const BlockBox& box) {
     return std::sqrt(most);
 }
 
+// Whether stone s may come within bound of the block's pixel centres; if so, lower
+// is a lower bound of its distance to them. Most stones a block looks at lie too far
+// and the squares tell without a root: their limit is widened by far more than
+// rounding, so it never drops a stone that the test on the root would keep.
+template <typename Shape>
+bool mayComeWithin(const Shape& s, const BlockBox& box, float bound, float& lower) {
+    const float centreSquared = boxDistanceSquared(box, s.cx, s.cy);
+    const float limit = centreDistanceFor(s, bound) * 1.001f + 1e-3f;
+    if (!(centreSquared <= limit * limit)) return false;
+    lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
+    return lower <= bound && lower < s.radius;
+}
+
 // Looks at the stones of one cell. best is the least distance that some stone
 // certainly reaches over the whole block: no winner anywhere in it lies farther.
 template <typename Shape>
@@ -122,14 +135,8 @@ void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes
                const BlockBox& box, float& best, Scratch& scratch) {
     for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
         const Shape& s = shapes[k];
-        // Most stones a block looks at lie too far; the squares tell without a root.
-        // The limit is widened by far more than rounding, so it never drops a stone
-        // that the test below would keep.
-        const float centreSquared = boxDistanceSquared(box, s.cx, s.cy);
-        const float limit = centreDistanceFor(s, best + slack(best)) * 1.001f + 1e-3f;
-        if (!(centreSquared <= limit * limit)) continue;
-        float lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
-        if (!(lower <= best + slack(best)) || !(lower < s.radius)) continue;
+        float lower = 0.0f;
+        if (!mayComeWithin(s, box, best + slack(best), lower)) continue;
         float upper = upperBound(s, box);
         if (upper < s.radius && upper < best) best = upper;
         scratch.found.push_back({grid.ids[k], k});
@@ -171,22 +178,33 @@ std::vector<CellStep> cellSteps(const StoneGrid& grid, const Shape& loosest) {
     return steps;
 }
 
-// Visits the cells around the block, nearest first, until no stone of a farther
-// cell can come nearer than best, then keeps the stones whose lower bound does
-// not exceed it, in id order so that ties fall to the lower id.
+// Calls visit(cell) for the cells of the grid around the block, nearest first, until
+// no stone of a farther cell can come within bound(), which a search may tighten as
+// it goes.
+template <typename Shape, typename Bound, typename Visit>
+void walkCells(const BlockBox& box, const StoneGrid& grid, std::span<const CellStep> steps,
+               const Shape& loosest, const Bound& bound, const Visit& visit) {
+    const int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
+    for (const CellStep& step : steps) {
+        if (lowerFromCentreDistance(loosest, step.gap) > bound()) break;
+        const int cx = gx + step.dx, cy = gy + step.dy;
+        if (cx < 0 || cx >= grid.columns || cy < 0 || cy >= grid.rows) continue;
+        visit(cy * grid.columns + cx);
+    }
+}
+
+// Visits the cells around the block until no stone of a farther cell can come
+// nearer than best, then keeps the stones whose lower bound does not exceed it, in
+// id order so that ties fall to the lower id.
 template <typename Shape>
 void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vector<Shape>& shapes,
                       const Shape& loosest, std::span<const CellStep> steps, Scratch& scratch) {
     scratch.found.clear();
     scratch.lower.clear();
     float best = loosest.radius;
-    const int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
-    for (const CellStep& step : steps) {
-        if (lowerFromCentreDistance(loosest, step.gap) > best + slack(best)) break;
-        const int cx = gx + step.dx, cy = gy + step.dy;
-        if (cx < 0 || cx >= grid.columns || cy < 0 || cy >= grid.rows) continue;
-        visitCell(cy * grid.columns + cx, grid, shapes, box, best, scratch);
-    }
+    walkCells(
+        box, grid, steps, loosest, [&] { return best + slack(best); },
+        [&](int cell) { visitCell(cell, grid, shapes, box, best, scratch); });
     scratch.candidates.clear();
     for (std::size_t k = 0; k < scratch.found.size(); ++k)
         if (scratch.lower[k] <= best + slack(best)) scratch.candidates.push_back(scratch.found[k]);
@@ -336,24 +354,18 @@ bool labelFromOwners(const LabelCanvas& canvas, const BlockBox& box, const Rende
     const float reach = std::sqrt(most);
     const float bound = reach + slack(reach);
     const StoneGrid& grid = r.grid;
-    const int gx = box.col0 / cellSide, gy = box.row0 / cellSide;
-    for (const CellStep& step : r.steps) {
-        if (lowerFromCentreDistance(r.loosest, step.gap) > bound) break;
-        const int cx = gx + step.dx, cy = gy + step.dy;
-        if (cx < 0 || cx >= grid.columns || cy < 0 || cy >= grid.rows) continue;
-        const int cell = cy * grid.columns + cx;
-        for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
-            const Shape& s = r.shapes[k];
-            const float centreSquared = boxDistanceSquared(box, s.cx, s.cy);
-            const float limit = centreDistanceFor(s, bound) * 1.001f + 1e-3f;
-            if (!(centreSquared <= limit * limit)) continue;
-            float lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
-            if (!(lower <= bound) || !(lower < s.radius)) continue;
-            const int32_t id = grid.ids[k];
-            if (owners.has(id)) continue;
-            measureStone(s, r.firstId + id, block);
-        }
-    }
+    walkCells(
+        box, grid, r.steps, r.loosest, [bound] { return bound; },
+        [&](int cell) {
+            for (int32_t k = grid.cellStart[cell]; k < grid.cellStart[cell + 1]; ++k) {
+                const Shape& s = r.shapes[k];
+                float lower = 0.0f;
+                if (!mayComeWithin(s, box, bound, lower)) continue;
+                const int32_t id = grid.ids[k];
+                if (owners.has(id)) continue;
+                measureStone(s, r.firstId + id, block);
+            }
+        });
     return true;
 }
 
