@@ -35,6 +35,7 @@ public:
         end = std::min(begin + chunk_, count_);
         return true;
     }
+    int64_t chunks() const { return (count_ + chunk_ - 1) / chunk_; }
 
 private:
     std::atomic<int64_t> next_{0};
@@ -47,8 +48,7 @@ private:
 template <typename Worker>
 void shareWork(int64_t count, int64_t chunk, const Worker& worker) {
     ChunkCounter counter(count, chunk);
-    const int64_t chunks = (count + std::max<int64_t>(chunk, 1) - 1) / std::max<int64_t>(chunk, 1);
-    const auto threads = static_cast<int>(std::min<int64_t>(workerCount(), chunks));
+    const auto threads = static_cast<int>(std::min<int64_t>(workerCount(), counter.chunks()));
     std::vector<std::thread> others;
     try {
         for (int t = 1; t < threads; ++t)
