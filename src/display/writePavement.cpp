@@ -165,11 +165,13 @@ struct PngBands {
         return surface;
     }
 
-    void drawAhead() {
+    // Starts drawing the band after the last one under way; false past the last band.
+    bool drawAhead() {
         const int band = next + static_cast<int>(ahead.size());
-        if (band >= bandCount) return;
+        if (band >= bandCount) return false;
         ahead.push_back(
             std::async(std::launch::async, [this, band] { return draw(band * rowsPerBand); }));
+        return true;
     }
 
     bool row(int y, unsigned char* rgb) {
@@ -178,9 +180,8 @@ struct PngBands {
             current = ahead.front().get();
             ahead.pop_front();
             top = next++ * rowsPerBand;
-            while (static_cast<int>(ahead.size()) < bandsAhead &&
-                   next + static_cast<int>(ahead.size()) < bandCount)
-                drawAhead();
+            while (static_cast<int>(ahead.size()) < bandsAhead)
+                if (!drawAhead()) break;
         }
         if (current == nullptr) return false;
         // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
