@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "image/largeBuffer.h"
 #include "layout/stoneShapes.h"
 #include "layout/workers.h"
 
@@ -432,7 +433,7 @@ void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width,
     // The labels already there are where the search starts; any ids will do, as
     // each block checks them, but a fresh image starts from none.
     if (labels.size() != pixelIndex(width, 0, height) || stones.stones.empty())
-        labels.assign(pixelIndex(width, 0, height), backgroundId);
+        assignLarge(labels, pixelIndex(width, 0, height), backgroundId);
     if (stones.stones.empty() || width <= 0 || height <= 0) return;
     LabelCanvas canvas{width, height, labels.data()};
     const StoneGrid grid = bucketStones(stones.seeds, width, height);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "image/largeBuffer.h"
+
 int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize) {
     // The area is an int32 product in the original arithmetic; pictures the loader
     // accepts stay below 2^31 pixels, so the wider product is the same number.
@@ -35,7 +37,7 @@ Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float s
     mosaic.distance = &distance;
     mosaic.stoneCount = static_cast<int32_t>(count);
 
-    mosaic.labels.assign(pixelIndex(source.width, 0, source.height), backgroundId);
+    assignLarge(mosaic.labels, pixelIndex(source.width, 0, source.height), backgroundId);
     mosaic.seeds.assign(count, Point2{});
     mosaic.pixelCounts.assign(count, 0);
     mosaic.stones.assign(count, Stone{});
