@@ -93,13 +93,17 @@ int referenceField(const RgbImage& source, FloatImage& field) {
 
 }  // namespace
 
+// Small pictures, and larger ones whose rounding takes several sweep pairs to settle,
+// over which the sweeps pass only the rows that can still change.
 TEST(EdgeDistance, MatchesTheOriginalSweepOrderBitForBit) {
     std::mt19937 random(20260101);
-    for (int trial = 0; trial < 60; ++trial) {
-        int width = 1 + random() % 24, height = 1 + random() % 24;
+    int mostPairs = 0;
+    for (int trial = 0; trial < 70; ++trial) {
+        const int side = trial < 60 ? 24 : 200;
+        int width = 1 + random() % side, height = 1 + random() % side;
         RgbImage picture = randomPicture(random, width, height);
         FloatImage expected;
-        referenceField(picture, expected);
+        mostPairs = std::max(mostPairs, referenceField(picture, expected));
         FloatImage field = makeEdgeDistance(picture);
         ASSERT_EQ(field.width, width);
         ASSERT_EQ(field.height, height);
@@ -107,6 +111,7 @@ TEST(EdgeDistance, MatchesTheOriginalSweepOrderBitForBit) {
             ASSERT_EQ(field.data[i], expected.data[i])
                 << width << "x" << height << " trial " << trial << " pixel " << i;
     }
+    EXPECT_GE(mostPairs, 3);
 }
 
 TEST(EdgeDistance, IsTheCheapestPathToASeed) {
