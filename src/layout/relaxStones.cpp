@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
@@ -54,8 +55,14 @@ void turnByNoise(const Point2& seed, Stone& stone, const Mosaic& mosaic, const P
     stone.angle = shifted * 180.0f;
 }
 
-void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing,
-                const PerlinNoise& noise) {
+// The field where a stone lands: the outline's distance and the field's direction.
+struct FieldReading {
+    float d;
+    Point2 g;
+};
+
+// Moves stone i to the centre of its pixels and reads the field there.
+FieldReading moveToCentroid(Mosaic& mosaic, int32_t i) {
     Point2& seed = mosaic.seeds[i];
     if (mosaic.pixelCounts[i] != 0) {
         float count = static_cast<float>(mosaic.pixelCounts[i]);
@@ -66,13 +73,26 @@ void placeStone(Mosaic& mosaic, int32_t i, float spacing, float halfSpacing,
     // the gradient's read against rounding at the far border.
     int col = clampIndex(static_cast<int>(seed.x), field.width);
     int row = clampIndex(static_cast<int>(seed.y), field.height);
-    float d = sampleClamped(field, col, row);
-    Point2 g = sobelGradient(field, col, row);
-    normalize2(g);
-    if (std::fabs(d) < spacing) {
-        alignWithOutline(seed, mosaic.stones[i], d, g, halfSpacing);
-    } else {
-        turnByNoise(seed, mosaic.stones[i], mosaic, noise);
+    FieldReading reading{sampleClamped(field, col, row), sobelGradient(field, col, row)};
+    normalize2(reading.g);
+    return reading;
+}
+
+// Stones [begin, end): first every field read, then every turn. The reads of
+// different stones land anywhere in the field and wait on memory; side by side they
+// wait together, where each behind another stone's noise would wait alone.
+void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, float halfSpacing,
+                 const PerlinNoise& noise, std::vector<FieldReading>& readings) {
+    readings.resize(static_cast<std::size_t>(end - begin));
+    for (int64_t i = begin; i < end; ++i)
+        readings[i - begin] = moveToCentroid(mosaic, static_cast<int32_t>(i));
+    for (int64_t i = begin; i < end; ++i) {
+        const FieldReading& at = readings[i - begin];
+        if (std::fabs(at.d) < spacing) {
+            alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
+        } else {
+            turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+        }
     }
 }
 
@@ -88,8 +108,11 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     for (int done = 1; done <= relaxIterations; ++done) {
         accumulatePixelCentres(mosaic);
         // Each stone is placed from its own sums and the fields alone.
-        parallelFor(mosaic.stoneCount, 4096, [&](int64_t i) {
-            placeStone(mosaic, static_cast<int32_t>(i), spacing, halfSpacing, noise);
+        shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
+            std::vector<FieldReading> readings;
+            int64_t begin = 0, end = 0;
+            while (counter.take(begin, end))
+                placeStones(mosaic, begin, end, spacing, halfSpacing, noise, readings);
         });
         renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
