@@ -9,6 +9,8 @@
 #include <cmath>
 #include <span>
 
+#include "layout/workers.h"
+
 namespace {
 
 // Reads the label image and writes the junction list and the regions' vertices.
@@ -136,29 +138,37 @@ void extractJunctions(Mosaic& mosaic) {
     mosaic.junctions.reserve(static_cast<std::size_t>(counter.junctionCount));
     JunctionBuilder builder{mosaic, false};
     walkJunctions(builder);
-    for (int32_t r = 0; r < mosaic.stoneCount; ++r) sortRegionVertices(mosaic, r);
+    // Each region's order depends on its own vertices alone.
+    parallelFor(mosaic.stoneCount, 4096,
+                [&mosaic](int64_t r) { sortRegionVertices(mosaic, static_cast<int32_t>(r)); });
 }
 
 void sortRegionVertices(Mosaic& mosaic, int32_t r) {
     updateCentroid(mosaic, r);
     const std::vector<Point2>& junctions = mosaic.junctions;
     const Point2 centre = mosaic.regions[r].centroid;
-    // Angles in (-180, 180] degrees, each difference and the angle stored as a float.
-    auto angleAroundCentre = [&junctions, centre](int32_t index) {
-        float dy = junctions[index].y - centre.y;
-        float dx = junctions[index].x - centre.x;
-        return std::atan2(dy, dx);
+    std::span<int32_t> vertices = regionVertices(mosaic, r);
+    // Angles in (-180, 180] degrees, each difference and the angle stored as a float,
+    // worked out once a vertex rather than at every comparison.
+    struct Corner {
+        float angle;
+        int32_t index;
     };
+    Corner corners[regionRoom];
+    assert(vertices.size() <= static_cast<std::size_t>(regionRoom));
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        float dy = junctions[vertices[k]].y - centre.y;
+        float dx = junctions[vertices[k]].x - centre.x;
+        corners[k] = {std::atan2(dy, dx), vertices[k]};
+    }
     // Exact angle ties fall back to the junction index, so every run and every
     // standard library gives the same order.
-    std::span<int32_t> vertices = regionVertices(mosaic, r);
-    std::sort(vertices.begin(), vertices.end(), [&angleAroundCentre](int32_t a, int32_t b) {
-        float angleA = angleAroundCentre(a);
-        float angleB = angleAroundCentre(b);
-        if (angleA < angleB) return true;
-        if (angleA > angleB) return false;
-        return a < b;
+    std::sort(corners, corners + vertices.size(), [](Corner a, Corner b) {
+        if (a.angle < b.angle) return true;
+        if (a.angle > b.angle) return false;
+        return a.index < b.index;
     });
+    for (std::size_t k = 0; k < vertices.size(); ++k) vertices[k] = corners[k].index;
 }
 
 void updateCentroid(Mosaic& mosaic, int32_t r) {
