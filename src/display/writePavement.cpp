@@ -25,7 +25,6 @@ namespace {
 struct RowSpan {
     double low, high;
 };
-constexpr RowSpan everyRow{-INFINITY, INFINITY};
 
 bool reaches(std::span<const Point2> points, RowSpan rows) {
     auto [low, high] = std::minmax_element(points.begin(), points.end(),
@@ -33,20 +32,37 @@ bool reaches(std::span<const Point2> points, RowSpan rows) {
     return high->y >= rows.low && low->y <= rows.high;
 }
 
+// The greatest height of any stone: no corner of a stone lies farther than this above
+// or below its first one, so a band passes over the stones far from it at one glance.
+double tallestStone(const Mosaic& mosaic) {
+    double tallest = 0.0;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        std::span<const Point2> points = regionPoints(mosaic, i);
+        if (points.empty()) continue;
+        auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                               [](Point2 a, Point2 b) { return a.y < b.y; });
+        tallest = std::max(tallest, static_cast<double>(high->y) - low->y);
+    }
+    return tallest;
+}
+
 // Draws the pavement in picture pixels: the grey ground, then every stone that
 // reaches into the rows given, in index order, so that later stones cover earlier
 // ones exactly as in the window.
-void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY,
-                  RowSpan rows = everyRow) {
+void drawPavement(cairo_t* cr, const Mosaic& mosaic, double scaleX, double scaleY, RowSpan rows,
+                  double tallest) {
     cairo_set_source_rgb(cr, groundGrey, groundGrey, groundGrey);
     cairo_paint(cr);
     // The pavement's y runs up, the files' down.
     cairo_scale(cr, scaleX, -scaleY);
     cairo_translate(cr, 0.0, -static_cast<double>(mosaic.height));
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // A pixel's room either side keeps rounding out of the test.
+    const RowSpan nearby{rows.low - tallest - 1.0, rows.high + tallest + 1.0};
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         std::span<const Point2> points = regionPoints(mosaic, i);
         if (points.size() < 3) continue;  // not a polygon: the window draws nothing either
+        if (points[0].y < nearby.low || points[0].y > nearby.high) continue;
         if (!reaches(points, rows)) continue;
         for (Point2 point : points) cairo_line_to(cr, point.x, point.y);
         cairo_close_path(cr);
@@ -137,6 +153,7 @@ struct PngBands {
     int next = 0;
     Surface current;  // the band the rows are read from, null if it failed
     int top = 0;
+    double tallest = tallestStone(mosaic);
 
     PngBands(const Mosaic& m, PixelSize s) : mosaic(m), size(s) {
         std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
@@ -157,7 +174,7 @@ struct PngBands {
         // A row of margin either side: a stone that only touches the band still colours it.
         double h = mosaic.height;
         RowSpan shown{h - (y + rows + 1) / scaleY, h - (y - 1) / scaleY};
-        drawPavement(cr, mosaic, scaleX, scaleY, shown);
+        drawPavement(cr, mosaic, scaleX, scaleY, shown, tallest);
         bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         cairo_destroy(cr);
         cairo_surface_flush(surface.get());
