@@ -1,6 +1,8 @@
 // Reading the input picture. We read the file's bytes ourselves, pick the format from
 // its first bytes, and let GraphicsMagick decode them from memory: the header first,
 // then, once its size is accepted, the first image as 8-bit RGB with the bottom row first.
+// An ordinary PNG's pixels come from libpng directly instead (readPng.cpp), the same
+// pixels without the library's 16-bit copy of the picture.
 #include "image/loadImage.h"
 
 #include <Magick++.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "image/imageLibrary.h"
+#include "image/readPng.h"
 
 namespace {
 
@@ -87,7 +90,9 @@ LoadFailure sizeClaimedByPng(const Magick::Blob& blob, const char* format) {
                : LoadFailure::cannotReadInfo;
 }
 
-LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check) {
+// The sizes of an accepted header come back in width and height.
+LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
+                       int32_t& width, int32_t& height) {
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
@@ -101,10 +106,10 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
         return sizeClaimedByPng(blob, format);
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
-    if (size == LoadFailure::none && check &&
-        !check(static_cast<int32_t>(header.columns()), static_cast<int32_t>(header.rows())))
-        return LoadFailure::refused;
-    return size;
+    if (size != LoadFailure::none) return size;
+    width = static_cast<int32_t>(header.columns());
+    height = static_cast<int32_t>(header.rows());
+    return check && !check(width, height) ? LoadFailure::refused : LoadFailure::none;
 }
 
 // Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
@@ -137,18 +142,13 @@ bool holdsRgb(MagickLib::ColorspaceType colorspace) {
 // Row by row, top row of the file last: each pixel over white by its alpha, worked
 // out from the 16-bit samples and rounded once to 8 bits.
 void compositeOverWhite(Magick::Image& decoded, RgbImage& image) {
-    constexpr uint32_t full = 65535;
     std::vector<uint16_t> row(4 * static_cast<std::size_t>(image.width));
     for (int32_t y = 0; y < image.height; ++y) {
         decoded.write(0, y, decoded.columns(), 1, "RGBA", Magick::ShortPixel, row.data());
         uint8_t* out = image.data.data() + 3 * pixelIndex(image.width, 0, image.height - 1 - y);
         for (int32_t x = 0; x < image.width; ++x) {
             const uint16_t* in = &row[4 * static_cast<std::size_t>(x)];
-            uint64_t alpha = in[3];
-            for (int c = 0; c < 3; ++c) {
-                uint64_t over = in[c] * alpha + full * (full - alpha);  // scaled by 65535
-                out[3 * x + c] = static_cast<uint8_t>((over + full * 257 / 2) / (full * 257));
-            }
+            for (int c = 0; c < 3; ++c) out[3 * x + c] = overWhite(in[c], in[3]);
         }
     }
 }
@@ -174,10 +174,22 @@ void toRgbImage(Magick::Image& decoded, RgbImage& image, AlphaHandling alpha) {
                          image.data.begin() + bottom * rowBytes);
 }
 
+// Whether a PNG's pixels may come from libpng directly; the library alone is the
+// reference that path is held to.
+enum class PngDecoder { direct, libraryOnly };
+
 LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
-                      AlphaHandling alpha) {
+                      AlphaHandling alpha, PngDecoder png = PngDecoder::direct) {
     initImageLibrary();
-    if (LoadFailure f = pingHeader(blob, format, check); f != LoadFailure::none) return failed(f);
+    int32_t width = 0, height = 0;
+    if (LoadFailure f = pingHeader(blob, format, check, width, height); f != LoadFailure::none)
+        return failed(f);
+    if (png == PngDecoder::direct && std::strcmp(format, "PNG") == 0) {
+        LoadResult result;
+        if (readPngPixels(static_cast<const unsigned char*>(blob.data()), blob.length(), width,
+                          height, alpha, result.image))
+            return result;
+    }
     Magick::Image decoded;
     if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)
         return failed(f);
@@ -240,6 +252,16 @@ LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     try {
         return decodeBlob(Magick::Blob(bytes, size), format, check, alpha);
+    } catch (const std::bad_alloc&) {
+        return failed(LoadFailure::tooLarge);
+    }
+}
+
+LoadResult readImageBytesWithLibrary(const void* bytes, std::size_t size, AlphaHandling alpha) {
+    const char* format = sniffFormat(static_cast<const unsigned char*>(bytes), size);
+    if (format == nullptr) return failed(LoadFailure::cannotOpen);
+    try {
+        return decodeBlob(Magick::Blob(bytes, size), format, {}, alpha, PngDecoder::libraryOnly);
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::tooLarge);
     }

@@ -41,6 +41,10 @@ enum class AlphaHandling { drop, overWhite };
 // Reads a picture from bytes already in memory.
 LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check = {},
                           AlphaHandling alpha = AlphaHandling::drop);
+// The same with the imaging library decoding every format, PNG pixels too: the
+// reference the direct PNG decoder is held to. For tests; the program never needs it.
+LoadResult readImageBytesWithLibrary(const void* bytes, std::size_t size,
+                                     AlphaHandling alpha = AlphaHandling::drop);
 // Reads the file's bytes itself (no name is ever handed to the imaging library).
 LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {},
                          AlphaHandling alpha = AlphaHandling::drop);
