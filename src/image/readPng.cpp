@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "image/largeBuffer.h"
+
 namespace {
 
 // The library refuses a PNG file shorter than this.
@@ -242,7 +244,7 @@ bool readPngPixels(const unsigned char* bytes, std::size_t size, int32_t width, 
     if (size < shortestPng || width <= 0 || height <= 0) return false;
     std::vector<unsigned char> fileRow(8 * static_cast<std::size_t>(width));  // RGBA, 16 bits
     std::vector<uint16_t> samples(4 * static_cast<std::size_t>(width));
-    image.data.resize(pixelIndex(width, 0, height) * 3);
+    assignLarge(image.data, pixelIndex(width, 0, height) * 3, uint8_t{0});
     PngInput input{bytes, size, 0, false};
     if (!decode(input, width, height, alpha, fileRow.data(), samples.data(), image.data.data())) {
         image = {};
