@@ -237,12 +237,15 @@ template <typename Shape>
 inline __attribute__((always_inline)) void measureEveryPixel(const Shape& s, int32_t id,
                                                              BlockLabels& block) {
     const float reachSquared = s.radius * s.radius;
+    // Every lane loads, compares and stores unconditionally: with && and || the
+    // compiler keeps their short circuits as branches and masked loads and stores.
     for (int p = 0; p < blockPixels; ++p) {
-        float d = distanceSquared(s, block.xs[p], block.ys[p]);
-        bool wins =
-            d < reachSquared && (d < block.best[p] || (d == block.best[p] && id < block.ids[p]));
-        block.best[p] = wins ? d : block.best[p];
-        block.ids[p] = wins ? id : block.ids[p];
+        const float d = distanceSquared(s, block.xs[p], block.ys[p]);
+        const float best = block.best[p];
+        const int32_t holder = block.ids[p];
+        const bool wins = (d < reachSquared) & ((d < best) | ((d == best) & (id < holder)));
+        block.best[p] = wins ? d : best;
+        block.ids[p] = wins ? id : holder;
     }
 }
 
