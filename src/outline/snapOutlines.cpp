@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "image/colourMap.h"
 #include "image/edgeDistance.h"
 #include "outline/junctions.h"
 
@@ -16,9 +17,8 @@ bool insideFrame(Point2 p, const RgbImage& source) {
            p.y < static_cast<float>(source.height - 1);
 }
 
-}  // namespace
-
-void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
+// Region r's pass, with the picture's colours read from the map.
+void snapRegion(Mosaic& mosaic, int32_t r, const ColourMap& colours) {
     updateCentroid(mosaic, r);
     Region& region = mosaic.regions[r];
     region.pointCount = 0;
@@ -26,14 +26,14 @@ void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
     const RgbImage& source = *mosaic.source;
     const FloatImage& distance = *mosaic.distance;
     // A centroid on the right or top border line is read from the last column or row.
-    int regionColour = colourIndexAt(source, mosaic.colours, region.centroid.x, region.centroid.y);
+    int regionColour = colourIndexAt(colours, region.centroid.x, region.centroid.y);
     for (int32_t index : regionVertices(mosaic, r)) {
         Point2& junction = mosaic.junctions[index];
         Point2 p = junction;
         if (!insideFrame(p, source)) continue;
         int col = static_cast<int>(p.x);
         int row = static_cast<int>(p.y);
-        if (colourIndex(source, mosaic.colours, col, row) == regionColour) continue;
+        if (colourIndex(colours, col, row) == regionColour) continue;
         float d = sampleClamped(distance, col, row);
         Point2 g = sobelGradient(distance, col, row);
         normalize2(g);
@@ -42,9 +42,18 @@ void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
     }
 }
 
+}  // namespace
+
+void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
+    snapRegion(mosaic, r, makeColourMap(*mosaic.source, mosaic.colours));
+}
+
 void snapOutlines(Mosaic& mosaic) {
+    // Every pass reads the picture's colour at every junction: from a bit a pixel,
+    // which stays in cache, where the picture's own bytes would not.
+    const ColourMap colours = makeColourMap(*mosaic.source, mosaic.colours);
     auto regions = static_cast<int32_t>(mosaic.regions.size());
     for (int pass = 0; pass < snapPasses; ++pass) {
-        for (int32_t r = 0; r < regions; ++r) snapRegionToEdges(mosaic, r);
+        for (int32_t r = 0; r < regions; ++r) snapRegion(mosaic, r, colours);
     }
 }
