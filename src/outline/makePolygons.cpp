@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "layout/workers.h"
 #include "outline/cleanOutline.h"
 
 namespace {
@@ -24,6 +25,10 @@ void makePolygons(Mosaic& mosaic) {
     float halfSpacing = stoneSpacing(mosaic) * 0.5f;
     auto regions = static_cast<int32_t>(mosaic.regions.size());
     mosaic.pointPool.assign(mosaic.vertexPool.size(), Point2{});
-    for (int32_t r = 0; r < regions; ++r) copyVerticesToPoints(mosaic, r);
-    for (int32_t r = 0; r < regions; ++r) cleanOutline(mosaic, r, halfSpacing);
+    // A region's polygon is made from its own corners alone: the junctions no longer move.
+    parallelFor(regions, 4096, [&mosaic, halfSpacing](int64_t i) {
+        const auto r = static_cast<int32_t>(i);
+        copyVerticesToPoints(mosaic, r);
+        cleanOutline(mosaic, r, halfSpacing);
+    });
 }
