@@ -221,10 +221,26 @@ struct BlockLabels {
     int32_t ids[blockPixels];
 };
 
-void startBlock(const BlockBox& box, BlockLabels& block) {
+// Where each pixel centre of a block lies from the block's corner.
+struct PixelOffsets {
+    float x[blockPixels], y[blockPixels];
+};
+constexpr PixelOffsets pixelOffsets = [] {
+    PixelOffsets offsets{};
     for (int p = 0; p < blockPixels; ++p) {
-        block.xs[p] = static_cast<float>(box.col0 + p % blockSide) + 0.5f;
-        block.ys[p] = static_cast<float>(box.row0 + p / blockSide) + 0.5f;
+        offsets.x[p] = static_cast<float>(p % blockSide) + 0.5f;
+        offsets.y[p] = static_cast<float>(p / blockSide) + 0.5f;
+    }
+    return offsets;
+}();
+
+// A whole number plus a half below 2^23 is exact in float, so the centres are those of
+// col + 0.5 and row + 0.5, taken with one addition a lane.
+void startBlock(const BlockBox& box, BlockLabels& block) {
+    const auto x0 = static_cast<float>(box.col0), y0 = static_cast<float>(box.row0);
+    for (int p = 0; p < blockPixels; ++p) {
+        block.xs[p] = x0 + pixelOffsets.x[p];
+        block.ys[p] = y0 + pixelOffsets.y[p];
         block.best[p] = INFINITY;
         block.ids[p] = backgroundId;
     }
