@@ -40,9 +40,6 @@ inline int colourIndex(const RgbImage& source, const ColourRegions* regions, int
 // like isWhiteAt: centroids may lie on the right or top border line.
 inline int colourIndexAt(const RgbImage& source, const ColourRegions* regions, float x, float y) {
     if (regions == nullptr) return isWhiteAt(source, x, y) ? 1 : 0;
-    int col = static_cast<int>(x);
-    int row = static_cast<int>(y);
-    col = col < 0 ? 0 : (col >= regions->width ? regions->width - 1 : col);
-    row = row < 0 ? 0 : (row >= regions->height ? regions->height - 1 : row);
-    return regions->index[pixelIndex(regions->width, col, row)];
+    const PixelPlace at = pixelUnder(x, y, regions->width, regions->height);
+    return regions->index[pixelIndex(regions->width, at.col, at.row)];
 }

@@ -28,11 +28,20 @@ inline bool isWhite(const RgbImage& image, int col, int row) {
 }
 
 // The pixel under a point, with the point's coordinates truncated toward zero and
-// then clamped into the picture: centroids may lie on the right or top border line.
-inline bool isWhiteAt(const RgbImage& image, float x, float y) {
+// then clamped into a width x height picture: centroids may lie on the right or top
+// border line.
+struct PixelPlace {
+    int col, row;
+};
+inline PixelPlace pixelUnder(float x, float y, int32_t width, int32_t height) {
     int col = static_cast<int>(x);
     int row = static_cast<int>(y);
-    col = col < 0 ? 0 : (col >= image.width ? image.width - 1 : col);
-    row = row < 0 ? 0 : (row >= image.height ? image.height - 1 : row);
-    return isWhite(image, col, row);
+    col = col < 0 ? 0 : (col >= width ? width - 1 : col);
+    row = row < 0 ? 0 : (row >= height ? height - 1 : row);
+    return {col, row};
+}
+
+inline bool isWhiteAt(const RgbImage& image, float x, float y) {
+    const PixelPlace at = pixelUnder(x, y, image.width, image.height);
+    return isWhite(image, at.col, at.row);
 }

@@ -27,9 +27,6 @@ inline int colourIndex(const ColourMap& map, int col, int row) {
 
 // colourIndexAt: the pixel under a point, truncated toward zero and clamped.
 inline int colourIndexAt(const ColourMap& map, float x, float y) {
-    int col = static_cast<int>(x);
-    int row = static_cast<int>(y);
-    col = col < 0 ? 0 : (col >= map.width ? map.width - 1 : col);
-    row = row < 0 ? 0 : (row >= map.height ? map.height - 1 : row);
-    return colourIndex(map, col, row);
+    const PixelPlace at = pixelUnder(x, y, map.width, map.height);
+    return colourIndex(map, at.col, at.row);
 }
