@@ -196,7 +196,7 @@ void walkCells(const BlockBox& box, const StoneGrid& grid, std::span<const CellS
 
 // Visits the cells around the block until no stone of a farther cell can come
 // nearer than best, then keeps the stones whose lower bound does not exceed it, in
-// id order so that ties fall to the lower id.
+// any order: the measure gives ties to the lower id whatever the order.
 template <typename Shape>
 void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vector<Shape>& shapes,
                       const Shape& loosest, std::span<const CellStep> steps, Scratch& scratch) {
@@ -209,8 +209,6 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vec
     scratch.candidates.clear();
     for (std::size_t k = 0; k < scratch.found.size(); ++k)
         if (scratch.lower[k] <= best + slack(best)) scratch.candidates.push_back(scratch.found[k]);
-    std::sort(scratch.candidates.begin(), scratch.candidates.end(),
-              [](Candidate a, Candidate b) { return a.id < b.id; });
 }
 
 // The labels of one block as its stones are measured: each pixel keeps the nearest
