@@ -26,10 +26,16 @@ struct RowSpan {
     double low, high;
 };
 
-bool reaches(std::span<const Point2> points, RowSpan rows) {
+// The rows a stone's corners span; it has at least one corner.
+RowSpan rowsOf(std::span<const Point2> points) {
     auto [low, high] = std::minmax_element(points.begin(), points.end(),
                                            [](Point2 a, Point2 b) { return a.y < b.y; });
-    return high->y >= rows.low && low->y <= rows.high;
+    return {low->y, high->y};
+}
+
+bool reaches(std::span<const Point2> points, RowSpan rows) {
+    const RowSpan stone = rowsOf(points);
+    return stone.high >= rows.low && stone.low <= rows.high;
 }
 
 // The greatest height of any stone: no corner of a stone lies farther than this above
@@ -39,9 +45,8 @@ double tallestStone(const Mosaic& mosaic) {
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         std::span<const Point2> points = regionPoints(mosaic, i);
         if (points.empty()) continue;
-        auto [low, high] = std::minmax_element(points.begin(), points.end(),
-                                               [](Point2 a, Point2 b) { return a.y < b.y; });
-        tallest = std::max(tallest, static_cast<double>(high->y) - low->y);
+        const RowSpan stone = rowsOf(points);
+        tallest = std::max(tallest, stone.high - stone.low);
     }
     return tallest;
 }
