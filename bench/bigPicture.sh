@@ -11,10 +11,8 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-3}
 cd "$(dirname "$0")/.."
-program="$build/tesselmar"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source bench/timing.sh
+setUpBench "$build"
 
 gegl examples/tesselmar.png -o "$work/picture.png" -- \
     gegl:scale-size x=2040 y=2040 sampler=nearest gegl:threshold value=0.5

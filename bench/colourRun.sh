@@ -9,10 +9,8 @@ build=${1:-build}
 rounds=${2:-9}
 cd "$(dirname "$0")/.."
 picture=${3:-examples/colours.png}
-program="$build/tesselmar"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source bench/timing.sh
+setUpBench "$build"
 
 run() { seconds "$program" --seed "$1" --backend cpu "${@:2}" -o "$work/p.png" "$picture"; }
 

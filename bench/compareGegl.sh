@@ -10,10 +10,8 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-7}
 cd "$(dirname "$0")/.."
-program="$build/tesselmar"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source bench/timing.sh
+setUpBench "$build"
 
 # The photograph comes from the package itself, unpacked here, never installed.
 photo="$build/bench-data/camera.png"

@@ -9,10 +9,8 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-3}
 cd "$(dirname "$0")/.."
-program="$build/tesselmar"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source bench/timing.sh
+setUpBench "$build"
 
 printf '%6s %9s %10s %14s %10s %14s %8s\n' side stones '1 thread' 'us/stone' '2 threads' 'us/stone' speedup
 for side in 512 1024 2048 4096 8192; do

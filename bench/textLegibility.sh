@@ -13,9 +13,8 @@ shift || true
 extra=()
 for p in "$@"; do extra+=("$(realpath "$p")"); done
 cd "$(dirname "$0")/.."
-program="$build/tesselmar"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source bench/timing.sh
+setUpBench "$build"
 
 # draw NAME FONT SIZE WIDTH HEIGHT INK PAPER TEXT
 draw() {

@@ -1,5 +1,13 @@
 # Helpers the whole-program benchmarks share; sourced, not run.
 
+# The program of the build folder given, as $program, and a scratch folder, $work,
+# removed when the script ends.
+setUpBench() {
+    program="$1/tesselmar"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
 seconds() {  # wall time of one command, output discarded
     local start=$EPOCHREALTIME
     "$@" </dev/null >/dev/null 2>&1
