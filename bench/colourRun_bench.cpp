@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "image/edgeDistance.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 #include "image/stoneColours.h"
 #include "layout/PerlinNoise.h"
 #include "layout/relaxStones.h"
@@ -56,7 +56,7 @@ void reduction(benchmark::State& state, const ColourRequest& request) {
     RgbImage picture =
         landscape(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        std::optional<ColourRegions> regions = reduceColors(picture, request);
+        std::optional<ColourRegions> regions = reduceColours(picture, request);
         benchmark::DoNotOptimize(regions->index.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
@@ -69,7 +69,7 @@ void wholeRun(benchmark::State& state, const ColourRequest* request) {
         landscape(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         std::optional<ColourRegions> regions;
-        if (request) regions = reduceColors(picture, *request);
+        if (request) regions = reduceColours(picture, *request);
         const FloatImage field = makeEdgeDistance(picture, regions);
         std::srand(1);
         Mosaic mosaic = scatterStones(picture, regions, field, defaultStoneSize);
@@ -95,7 +95,7 @@ void paletteRun(benchmark::State& state) {
     wholeRun(state, &fourOfPalette);
 }
 
-BENCHMARK_CAPTURE(reduction, colors6, quantise)
+BENCHMARK_CAPTURE(reduction, colours6, quantise)
     ->Args({512, 384})
     ->Args({2040, 2040})
     ->Unit(benchmark::kMillisecond)

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "image/edgeDistance.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 #include "image/stoneColours.h"
 #include "layout/PerlinNoise.h"
 #include "layout/relaxStones.h"
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!pictureFromBytes(data, size, picture, seed, colourMode)) return 0;
     std::optional<ColourRegions> regions;
     if (colourMode != 0) {
-        regions = reduceColors(picture, requestFor(colourMode, seed));
+        regions = reduceColours(picture, requestFor(colourMode, seed));
         require(regions.has_value(), "colour reduction failed");
     }
     FloatImage distance = makeEdgeDistance(picture, regions);

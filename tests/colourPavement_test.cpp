@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "image/edgeDistance.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 #include "inProcessPavement.h"
 
 namespace {
@@ -38,7 +38,7 @@ Mosaic pavementOf(const RgbImage& picture, const FloatImage& field, const Colour
 
 TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
     RgbImage picture = threeBands();
-    std::optional<ColourRegions> regions = reduceColors(picture, {3, {}});
+    std::optional<ColourRegions> regions = reduceColours(picture, {3, {}});
     ASSERT_TRUE(regions);
     ASSERT_EQ(regions->colours.size(), 3u);
     FloatImage field = makeEdgeDistance(*regions);
@@ -54,7 +54,7 @@ TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
             if (d >= 8) continue;
             ++nearBorder[b];
             EXPECT_NEAR(d, 4.0f, 1.5f) << "stone " << i;
-            along[b] += lineAngleGap(mosaic.stones[i].angle, 90.0f) <= 5.0f;
+            along[b] += lineAngleGap(stoneTurn(mosaic.stones[i]), 90.0f) <= 5.0f;
         }
     }
     for (int b = 0; b < 2; ++b) {

@@ -17,9 +17,9 @@
 
 namespace {
 
-Stone makeStone(float aspect, float turn, float radius = 200.0f) {
+Stone makeStone(float aspect, float turn, float reach = 200.0f) {
     Stone stone;
-    stone.radius = radius;
+    stone.reach = reach;
     stone.aspect = aspect;
     stone.angle = turn;
     float h = 2.0f;
@@ -53,7 +53,7 @@ std::vector<int32_t> bruteForceIds(const Mosaic& mosaic, LabelShape shape) {
             double best = INFINITY;
             for (int id = 0; id < mosaic.stoneCount; ++id) {
                 double d = exactDistance(shapes[id], col + 0.5, row + 0.5, shape);
-                if (d < best && d < shapes[id].radius) best = d, bestId = id;
+                if (d < best && d < shapes[id].reach) best = d, bestId = id;
             }
             ids.push_back(bestId);
         }
@@ -88,7 +88,7 @@ struct LayoutCase {
     std::string name;
     int width, height, stones;
     float margin;  // seeds up to this far outside the picture
-    float radius;
+    float reach;
     bool sharedSeeds;
 };
 
@@ -109,7 +109,7 @@ Mosaic randomMosaic(const LayoutCase& c, unsigned seed) {
         if (c.sharedSeeds && i % 2 == 1) seed = mosaic.seeds.back();
         // Whole-degree and fractional turns, as the first render and relaxation give.
         float angle = i % 3 == 0 ? turn(random) : turn(random) * 0.731f - 90.0f;
-        addStone(mosaic, seed, makeStone(aspect(random) / 100.0f, angle, c.radius));
+        addStone(mosaic, seed, makeStone(aspect(random) / 100.0f, angle, c.reach));
     }
     return mosaic;
 }
@@ -196,7 +196,7 @@ std::vector<int32_t> everyStoneInFloat(const Mosaic& mosaic, LabelShape shape) {
                 bool isOriented = shape == LabelShape::oriented;
                 float d = isOriented ? distanceSquared(oriented[i], x, y)
                                      : distanceSquared(plain[i], x, y);
-                float reach = isOriented ? oriented[i].radius : plain[i].radius;
+                float reach = isOriented ? oriented[i].reach : plain[i].reach;
                 if (d < best && d < reach * reach) best = d, bestId = i;
             }
             ids.push_back(bestId);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -23,9 +24,9 @@ bool headlessGl() {
     return createHeadlessContext();
 }
 
-Stone makeStone(float aspect, float randomAngle, float angle = angleNotSet) {
+Stone makeStone(float aspect, float randomAngle, std::optional<float> angle = std::nullopt) {
     Stone stone;
-    stone.radius = stoneReach;
+    stone.reach = stoneReach;
     stone.aspect = aspect;
     stone.randomAngle = randomAngle;
     stone.angle = angle;
@@ -215,8 +216,9 @@ Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, LabelS
         mosaic.seeds[i] = {column(random), row(random)};
         float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
         float randomAngle = std::floor(turn(random));
-        mosaic.stones[i] = makeStone(aspect, randomAngle,
-                                     shape == LabelShape::oriented ? turn(random) : angleNotSet);
+        mosaic.stones[i] = makeStone(
+            aspect, randomAngle,
+            shape == LabelShape::oriented ? std::optional<float>(turn(random)) : std::nullopt);
     }
     return mosaic;
 }

@@ -13,7 +13,7 @@
 #include "display/writePavement.h"
 #include "image/edgeDistance.h"
 #include "image/loadImage.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 #include "inProcessPavement.h"
 #include "pavementFiles.h"
 
@@ -85,7 +85,7 @@ TEST(PdfFile, PavementsGiveCairosBytes) {
         LoadResult picture = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/" + c.picture);
         ASSERT_EQ(picture.failure, LoadFailure::none);
         std::optional<ColourRegions> regions;
-        if (c.colours > 0) regions = reduceColors(picture.image, {c.colours, {}});
+        if (c.colours > 0) regions = reduceColours(picture.image, {c.colours, {}});
         FloatImage distance =
             regions ? makeEdgeDistance(*regions) : makeEdgeDistance(picture.image);
         Mosaic mosaic = cpuPavement(picture.image, distance, c.seed, c.stoneSize,

@@ -100,7 +100,7 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
             // to 15 degrees off the radius near the staircase's steps; most
             // stones still lie within 10 degrees of the true tangent.
             float tangent = toDegrees(std::atan2(seed.y - 128.0f, seed.x - 128.0f)) + 90;
-            float gap = lineAngleGap(stone.angle, tangent);
+            float gap = lineAngleGap(stoneTurn(stone), tangent);
             EXPECT_LE(gap, 16.0f);
             alongTangent += gap <= 10.0f;
         } else {
@@ -114,7 +114,7 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     for (int32_t a : open)
         for (int32_t b : open) {
             Point2 apart = mosaic.seeds[a] - mosaic.seeds[b];
-            float gap = lineAngleGap(mosaic.stones[a].angle, mosaic.stones[b].angle);
+            float gap = lineAngleGap(stoneTurn(mosaic.stones[a]), stoneTurn(mosaic.stones[b]));
             widestGap = std::max(widestGap, gap);
             if (a < b && std::hypot(apart.x, apart.y) < 12.0f) neighbourGaps += gap, ++neighbours;
         }

@@ -12,13 +12,13 @@
 
 // A stone's geometry in double, turned once.
 struct ExactShape {
-    double cx, cy, cosTurn, sinTurn, aspect, halfX, halfY, radius;
+    double cx, cy, cosTurn, sinTurn, aspect, halfX, halfY, reach;
 };
 
 inline ExactShape exactShape(const Stone& stone, Point2 seed) {
     double turn = stoneTurn(stone) * std::numbers::pi / 180.0;
     return {seed.x,       seed.y,       std::cos(turn), std::sin(turn),
-            stone.aspect, stone.half.x, stone.half.y,   stone.radius};
+            stone.aspect, stone.half.x, stone.half.y,   stone.reach};
 }
 
 inline ExactShape exactShape(const Mosaic& mosaic, int32_t id) {

@@ -46,8 +46,8 @@ TEST(StoneSetup, GivesEveryStoneARectangleOfAPermittedShape) {
     Mosaic mosaic = scatterStones(picture, distance, defaultStoneSize);
     std::set<int> aspectSteps;
     for (const Stone& stone : mosaic.stones) {
-        EXPECT_EQ(stone.radius, 200.0f);
-        EXPECT_EQ(stone.angle, 500.0f);
+        EXPECT_EQ(stone.reach, 200.0f);
+        EXPECT_FALSE(stone.angle.has_value());
         EXPECT_EQ(stone.randomAngle, std::floor(stone.randomAngle));
         EXPECT_TRUE(stone.randomAngle >= 0 && stone.randomAngle <= 359);
         int step = static_cast<int>(std::lround(stone.aspect * 100)) - 50;

@@ -77,11 +77,11 @@ const char* const helpText =
 struct RawOptions {
     std::vector<std::string> pictures;
     std::vector<std::string> outputs;
-    std::string stones, seed, backend, stoneSize, scale, colors, palette, pavementWidth,
+    std::string stones, seed, backend, stoneSize, scale, colourCount, palette, pavementWidth,
         stoneSpacing;
     bool stonesGiven = false, seedGiven = false, backendGiven = false, stoneSizeGiven = false,
-         scaleGiven = false, colorsGiven = false, paletteGiven = false, pavementWidthGiven = false,
-         stoneSpacingGiven = false;
+         scaleGiven = false, colourCountGiven = false, paletteGiven = false,
+         pavementWidthGiven = false, stoneSpacingGiven = false;
     bool help = false;
     bool version = false;
 };
@@ -165,7 +165,7 @@ void describeOptions(CLI::App& app, RawOptions& raw) {
     app.add_option("--backend", raw.backend);
     app.add_option("--stone-size", raw.stoneSize);
     app.add_option("--scale", raw.scale);
-    app.add_option("--colors", raw.colors);
+    app.add_option("--colors", raw.colourCount);
     app.add_option("--palette", raw.palette);
     app.add_option("--pavement-width", raw.pavementWidth);
     app.add_option("--stone-spacing", raw.stoneSpacing);
@@ -196,7 +196,7 @@ ParseOutcome checkValuesPresent(const RawOptions& raw) {
         {"--backend", &raw.backend},
         {"--stone-size", &raw.stoneSize},
         {"--scale", &raw.scale},
-        {"--colors", &raw.colors},
+        {"--colors", &raw.colourCount},
         {"--palette", &raw.palette},
         {"--pavement-width", &raw.pavementWidth},
         {"--stone-spacing", &raw.stoneSpacing},
@@ -209,15 +209,15 @@ ParseOutcome checkValuesPresent(const RawOptions& raw) {
 
 // --colors and --palette, and that the count fits the palette.
 ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
-    if (raw.colorsGiven && !parseColourCount(raw.colors, colours.count))
-        return refuseValue("--colors", raw.colors, "um inteiro de 2 a 8");
+    if (raw.colourCountGiven && !parseColourCount(raw.colourCount, colours.count))
+        return refuseValue("--colors", raw.colourCount, "um inteiro de 2 a 8");
     if (!raw.paletteGiven) return ParseOutcome::run;
     PaletteReading reading = readPalette(raw.palette);
     if (!reading.problem.empty())
         return refuse("Valor invalido para --palette: " + reading.problem + ".");
     colours.palette = reading.colours;
     if (colours.count > static_cast<int>(colours.palette.size()))
-        return refuseValue("--colors", raw.colors,
+        return refuseValue("--colors", raw.colourCount,
                            "mais do que as " + std::to_string(colours.palette.size()) +
                                " cores diferentes de --palette");
     return ParseOutcome::run;
@@ -292,7 +292,7 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     raw.backendGiven = app.count("--backend") > 0;
     raw.stoneSizeGiven = app.count("--stone-size") > 0;
     raw.scaleGiven = app.count("--scale") > 0;
-    raw.colorsGiven = app.count("--colors") > 0;
+    raw.colourCountGiven = app.count("--colors") > 0;
     raw.paletteGiven = app.count("--palette") > 0;
     raw.pavementWidthGiven = app.count("--pavement-width") > 0;
     raw.stoneSpacingGiven = app.count("--stone-spacing") > 0;

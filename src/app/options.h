@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/glContext.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 
 struct Options {
     std::string picture;

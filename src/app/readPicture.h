@@ -6,7 +6,7 @@
 
 #include "app/options.h"
 #include "image/Image.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 
 // The picture of the options, refused from its header when its stones would not fit
 // (none, or more than the stone ceiling), or when the real units give stones too

@@ -7,7 +7,7 @@
 std::optional<ColourRegions> reduceToColours(const RgbImage& picture,
                                              const ColourRequest& request) {
     if (!wantsColours(request)) return std::nullopt;
-    std::optional<ColourRegions> regions = reduceColors(picture, request);
+    std::optional<ColourRegions> regions = reduceColours(picture, request);
     if (!regions) fatalError("Erro na reducao das cores da imagem\n");
     return regions;
 }

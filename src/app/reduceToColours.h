@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "image/ColourRegions.h"
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 
 // The picture's colour regions as --colors and --palette ask; none when neither was
 // given: the pavement is black and white by the red byte.

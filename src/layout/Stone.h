@@ -2,17 +2,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "image/Point2.h"
 
-// The angle value that means "not set yet": the first render uses randomAngle.
-constexpr float angleNotSet = 500.0f;
-
 struct Stone {
-    float radius = 0.0f;       // reach of the distance shape in the label render
+    float reach = 0.0f;        // past this distance the stone's shape claims no pixel
     float aspect = 1.0f;       // extent along its own x axis over extent along its y axis
-    float randomAngle = 0.0f;  // whole degrees 0..359, used while angle is not set
-    float angle = angleNotSet;
+    float randomAngle = 0.0f;  // whole degrees 0..359, the turn until relaxation sets one
+    // Set by the first relaxation step; until then the first render uses randomAngle.
+    std::optional<float> angle;
     // The rectangle's half length along its own x axis and half width along its y
     // axis: it spans -half .. half. Its corners follow from it (stoneCorners), so a
     // million stones do not keep four points each.
@@ -27,5 +26,5 @@ inline std::array<Point2, 4> stoneCorners(const Stone& stone) {
 
 // The turn the label render uses for a stone, in degrees counter-clockwise.
 inline float stoneTurn(const Stone& stone) {
-    return stone.angle == angleNotSet ? stone.randomAngle : stone.angle;
+    return stone.angle.value_or(stone.randomAngle);
 }

@@ -84,7 +84,7 @@ template <typename Shape>
 Shape loosestShape(const std::vector<Shape>& shapes) {
     Shape loosest;
     for (const Shape& s : shapes) {
-        loosest.radius = std::max(loosest.radius, s.radius);
+        loosest.reach = std::max(loosest.reach, s.reach);
         if constexpr (std::is_same_v<Shape, OrientedShape>) {
             loosest.outerRadius = std::max(loosest.outerRadius, s.outerRadius);
         } else {
@@ -126,7 +126,7 @@ bool mayComeWithin(const Shape& s, const BlockBox& box, float bound, float& lowe
     const float limit = centreDistanceFor(s, bound) * 1.001f + 1e-3f;
     if (!(centreSquared <= limit * limit)) return false;
     lower = lowerFromCentreDistance(s, std::sqrt(centreSquared));
-    return lower <= bound && lower < s.radius;
+    return lower <= bound && lower < s.reach;
 }
 
 // Looks at the stones of one cell. best is the least distance that some stone
@@ -139,7 +139,7 @@ void visitCell(int cell, const StoneGrid& grid, const std::vector<Shape>& shapes
         float lower = 0.0f;
         if (!mayComeWithin(s, box, best + slack(best), lower)) continue;
         float upper = upperBound(s, box);
-        if (upper < s.radius && upper < best) best = upper;
+        if (upper < s.reach && upper < best) best = upper;
         scratch.found.push_back({grid.ids[k], k});
         scratch.lower.push_back(lower);
     }
@@ -165,7 +165,7 @@ float cellGap(int dx, int dy) {
 // loosest shape can reach, within the grid.
 template <typename Shape>
 std::vector<CellStep> cellSteps(const StoneGrid& grid, const Shape& loosest) {
-    const float limit = loosest.radius + slack(loosest.radius);
+    const float limit = loosest.reach + slack(loosest.reach);
     std::vector<CellStep> steps;
     for (int dy = 1 - grid.rows; dy < grid.rows; ++dy) {
         if (lowerFromCentreDistance(loosest, cellGap(0, dy)) > limit) continue;
@@ -202,7 +202,7 @@ void gatherCandidates(const BlockBox& box, const StoneGrid& grid, const std::vec
                       const Shape& loosest, std::span<const CellStep> steps, Scratch& scratch) {
     scratch.found.clear();
     scratch.lower.clear();
-    float best = loosest.radius;
+    float best = loosest.reach;
     walkCells(
         box, grid, steps, loosest, [&] { return best + slack(best); },
         [&](int cell) { visitCell(cell, grid, shapes, box, best, scratch); });
@@ -250,7 +250,7 @@ void startBlock(const BlockBox& box, BlockLabels& block) {
 template <typename Shape>
 inline __attribute__((always_inline)) void measureEveryPixel(const Shape& s, int32_t id,
                                                              BlockLabels& block) {
-    const float reachSquared = s.radius * s.radius;
+    const float reachSquared = s.reach * s.reach;
     // Every lane loads, compares and stores unconditionally: with && and || the
     // compiler keeps their short circuits as branches and masked loads and stores.
     for (int p = 0; p < blockPixels; ++p) {

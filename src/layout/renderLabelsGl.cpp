@@ -134,7 +134,7 @@ void drawTop(const Stone& stone, float height) {
 
 // Each edge's skirt falls from full height at the edge to 0 at the reach outside it.
 void drawSkirts(const Stone& stone, float height) {
-    float reach = stone.radius;
+    float reach = stone.reach;
     const std::array<Point2, 4> corners = stoneCorners(stone);
     glBegin(GL_QUADS);
     for (int i = 0; i < 4; ++i) {
@@ -159,7 +159,7 @@ void drawCornerCones(const Stone& stone, float height) {
     for (const Point2& corner : stoneCorners(stone)) {
         glPushMatrix();
         glTranslatef(corner.x, corner.y, 0.0f);
-        drawCone(stone.radius, height, cornerSlices);
+        drawCone(stone.reach, height, cornerSlices);
         glPopMatrix();
     }
 }
@@ -199,7 +199,7 @@ void drawStone(const Stone& stone, float height, LabelShape shape) {
     } else {
         glPushMatrix();
         glScalef(stone.aspect, 1.0f, 1.0f);
-        drawCone(stone.radius, height, plainSlices);
+        drawCone(stone.reach, height, plainSlices);
         glPopMatrix();
     }
     glPopMatrix();

@@ -17,14 +17,13 @@ int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize) {
     return count > 1e18 ? INT64_MAX : static_cast<int64_t>(count);
 }
 
-void initStone(Stone& stone, float radius, float stoneSize) {
+void initStone(Stone& stone, float reach, float stoneSize) {
     float h = stoneSize * 0.5f;
-    stone.radius = radius;
+    stone.reach = reach;
     stone.randomAngle = static_cast<float>(std::rand() % 360);
     stone.aspect = static_cast<float>(static_cast<double>(std::rand() % 150) / 100.0 + 0.5);
     // A square of the stone size, stretched along its x axis by the aspect.
     stone.half = {h * stone.aspect, h};
-    stone.angle = angleNotSet;
 }
 
 Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float stoneSize) {

@@ -19,7 +19,7 @@ static_assert(maxStoneCount <= labelIdCount, "every stone needs a label id of it
 // floor(width x height / (4 x stoneSize^2)), computed as the pipeline does.
 int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize);
 
-void initStone(Stone& stone, float radius, float stoneSize);
+void initStone(Stone& stone, float reach, float stoneSize);
 
 // A mosaic of the picture's size with its per-stone arrays and every stone placed
 // at random: four rand() draws a stone (x, y, random angle, aspect). The stone

@@ -25,7 +25,7 @@ Shape placedShape(const LabelStones& stones, int32_t i) {
     double radians = static_cast<double>(stoneTurn(stone)) * std::numbers::pi / 180.0;
     shape.cosTurn = static_cast<float>(std::cos(radians));
     shape.sinTurn = static_cast<float>(std::sin(radians));
-    shape.radius = stone.radius;
+    shape.reach = stone.reach;
     return shape;
 }
 

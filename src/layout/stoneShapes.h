@@ -17,7 +17,7 @@ struct OrientedShape {
     float cx = 0.0f, cy = 0.0f;  // the seed
     float cosTurn = 1.0f, sinTurn = 0.0f;
     float halfX = 0.0f, halfY = 0.0f;  // the rectangle's half extents
-    float radius = 0.0f;               // the reach: nothing at or beyond it
+    float reach = 0.0f;                // nothing at or beyond it
     float outerRadius = 0.0f;          // the rectangle's circumradius
 };
 
@@ -26,7 +26,7 @@ struct PlainShape {
     float cx = 0.0f, cy = 0.0f;
     float cosTurn = 1.0f, sinTurn = 0.0f;
     float inverseAspect = 1.0f;  // the ellipse's x scale
-    float radius = 0.0f;
+    float reach = 0.0f;
     float stretch = 1.0f;  // its longer semi-axis over the reach's: max(aspect, 1)
 };
 

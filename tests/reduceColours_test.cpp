@@ -1,7 +1,7 @@
 // Colour reduction on small pictures of known colours: the quantiser's regions and
 // their mean colours, no dithering, the palette's nearest colours looked up by value,
 // the palette colours chosen for a count, and a library that may open nothing.
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 
 #include "image/choosePalette.h"
 #include "image/distinctColours.h"
@@ -56,11 +56,11 @@ Rgb threeZones(int col, int row) {
     return col < 12 ? green : orange;
 }
 
-TEST(ReduceColors, FlatZonesKeepTheirColoursDarkestFirst) {
+TEST(ReduceColours, FlatZonesKeepTheirColoursDarkestFirst) {
     RgbImage picture = pictureOf(24, 12, threeZones);
     for (int count : {3, 5, 8}) {
         SCOPED_TRACE(count);
-        std::optional<ColourRegions> regions = reduceColors(picture, {count, {}});
+        std::optional<ColourRegions> regions = reduceColours(picture, {count, {}});
         ASSERT_TRUE(regions);
         ASSERT_EQ(regions->colours.size(), 3u);  // no region without pixels
         EXPECT_EQ(rgbOf(regions->colours[0]), green);
@@ -73,13 +73,13 @@ TEST(ReduceColors, FlatZonesKeepTheirColoursDarkestFirst) {
     }
 }
 
-TEST(ReduceColors, EachRegionTakesTheMeanColourOfItsPixels) {
+TEST(ReduceColours, EachRegionTakesTheMeanColourOfItsPixels) {
     // Two reds in a checkerboard on the left, black on the right: two regions.
     RgbImage picture = pictureOf(16, 8, [](int col, int row) -> Rgb {
         if (col >= 8) return {0, 0, 0};
         return (col + row) % 2 ? Rgb{200, 30, 30} : Rgb{211, 41, 36};
     });
-    std::optional<ColourRegions> regions = reduceColors(picture, {2, {}});
+    std::optional<ColourRegions> regions = reduceColours(picture, {2, {}});
     ASSERT_TRUE(regions);
     ASSERT_EQ(regions->colours.size(), 2u);
     EXPECT_EQ(rgbOf(regions->colours[0]), (Rgb{0, 0, 0}));
@@ -87,13 +87,13 @@ TEST(ReduceColors, EachRegionTakesTheMeanColourOfItsPixels) {
     EXPECT_EQ(regions->colours[1].name, "");  // no stone of the table has that colour
 }
 
-TEST(ReduceColors, GradientIsCutOnceAndNeverDithered) {
+TEST(ReduceColours, GradientIsCutOnceAndNeverDithered) {
     RgbImage picture = pictureOf(64, 6, [](int col, int) {
         auto grey = static_cast<uint8_t>(col * 4);
         return Rgb{grey, grey, grey};
     });
     for (int count : {2, 4}) {
-        std::optional<ColourRegions> regions = reduceColors(picture, {count, {}});
+        std::optional<ColourRegions> regions = reduceColours(picture, {count, {}});
         ASSERT_TRUE(regions);
         ASSERT_EQ(static_cast<int>(regions->colours.size()), count);
         // Each region one run of columns, darkest on the left; dithering would mix them.
@@ -110,12 +110,12 @@ TEST(ReduceColors, GradientIsCutOnceAndNeverDithered) {
     }
 }
 
-TEST(ReduceColors, OneColourPictureIsOneRegionWithoutOutlines) {
+TEST(ReduceColours, OneColourPictureIsOneRegionWithoutOutlines) {
     RgbImage picture = pictureOf(20, 10, [](int, int) { return Rgb{90, 120, 200}; });
     for (const ColourRequest& request :
          {ColourRequest{3, {}}, ColourRequest{0, {stone("branco"), stone("azul")}},
           ColourRequest{2, {stone("preto"), stone("branco"), stone("azul")}}}) {
-        std::optional<ColourRegions> regions = reduceColors(picture, request);
+        std::optional<ColourRegions> regions = reduceColours(picture, request);
         ASSERT_TRUE(regions);
         ASSERT_EQ(regions->colours.size(), 1u);
         if (request.palette.empty())
@@ -137,13 +137,13 @@ RgbImage nearStones(const std::vector<StoneColour>& stones) {
     });
 }
 
-TEST(ReduceColors, PaletteGivesEveryPixelItsNearestStoneWhateverTheOrder) {
+TEST(ReduceColours, PaletteGivesEveryPixelItsNearestStoneWhateverTheOrder) {
     std::vector<StoneColour> stones = {stone("preto"), stone("vermelho"), stone("creme"),
                                        stone("azul")};
     RgbImage picture = nearStones(stones);
     std::vector<StoneColour> reversed(stones.rbegin(), stones.rend());
     for (const std::vector<StoneColour>& palette : {stones, reversed}) {
-        std::optional<ColourRegions> regions = reduceColors(picture, {0, palette});
+        std::optional<ColourRegions> regions = reduceColours(picture, {0, palette});
         ASSERT_TRUE(regions);
         ASSERT_EQ(regions->colours.size(), 4u);
         for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(regions->colours[k].name, palette[k].name);
@@ -155,7 +155,7 @@ TEST(ReduceColors, PaletteGivesEveryPixelItsNearestStoneWhateverTheOrder) {
     }
 }
 
-TEST(ReduceColors, CountPicksThePaletteColoursThatServeThePictureBest) {
+TEST(ReduceColours, CountPicksThePaletteColoursThatServeThePictureBest) {
     // Mostly red and blue-grey, a few pixels near yellow: red and blue serve it best.
     std::vector<StoneColour> used = {stone("vermelho"), stone("azul")};
     RgbImage picture = nearStones(used);
@@ -164,7 +164,7 @@ TEST(ReduceColors, CountPicksThePaletteColoursThatServeThePictureBest) {
         std::copy(yellow.begin(), yellow.end(), &picture.data[3 * pixelIndex(32, col, 0)]);
     std::vector<StoneColour> palette = {stone("branco"), stone("amarelo"),  stone("azul"),
                                         stone("preto"),  stone("vermelho"), stone("rosa")};
-    std::optional<ColourRegions> regions = reduceColors(picture, {2, palette});
+    std::optional<ColourRegions> regions = reduceColours(picture, {2, palette});
     ASSERT_TRUE(regions);
     ASSERT_EQ(regions->colours.size(), 2u);
     EXPECT_EQ(regions->colours[0].name, "azul");  // in the palette's order
@@ -204,15 +204,15 @@ unsigned refuseEverything(const MagickLib::ConfirmAccessMode, const char*,
     return 0;  // MagickFail
 }
 
-TEST(ReduceColors, NeverAsksTheLibraryToOpenOrRunAnything) {
+TEST(ReduceColours, NeverAsksTheLibraryToOpenOrRunAnything) {
     RgbImage picture = pictureOf(24, 12, threeZones);
-    reduceColors(picture, {2, {}});  // the library set up before the hook goes in
+    reduceColours(picture, {2, {}});  // the library set up before the hook goes in
     MagickLib::ConfirmAccessHandler previous =
         MagickLib::MagickSetConfirmAccessHandler(refuseEverything);
     accessRequests = 0;
-    std::optional<ColourRegions> quantized = reduceColors(picture, {3, {}});
+    std::optional<ColourRegions> quantized = reduceColours(picture, {3, {}});
     std::optional<ColourRegions> mapped =
-        reduceColors(picture, {2, {stone("branco"), stone("preto"), stone("vermelho")}});
+        reduceColours(picture, {2, {stone("branco"), stone("preto"), stone("vermelho")}});
     MagickLib::MagickSetConfirmAccessHandler(previous);
     EXPECT_EQ(accessRequests, 0);
     ASSERT_TRUE(quantized);

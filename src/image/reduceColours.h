@@ -25,4 +25,4 @@ inline bool wantsColours(const ColourRequest& request) {
 // --palette: each pixel the nearest palette colour; with --colors too, the count
 // palette colours that serve the picture best. Colours no pixel takes are left out.
 // Nothing when the imaging library fails (out of memory, say).
-std::optional<ColourRegions> reduceColors(const RgbImage& picture, const ColourRequest& request);
+std::optional<ColourRegions> reduceColours(const RgbImage& picture, const ColourRequest& request);

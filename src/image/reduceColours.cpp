@@ -2,7 +2,7 @@
 // no file name or colour name ever reaches the library, so it opens nothing and
 // runs nothing. The library's colour maps keep no order of ours; every colour it
 // hands back is matched to ours by value.
-#include "image/reduceColors.h"
+#include "image/reduceColours.h"
 
 #include <Magick++.h>
 
@@ -241,7 +241,7 @@ ColourRegions mappedRegions(const RgbImage& picture, const std::vector<StoneColo
 
 }  // namespace
 
-std::optional<ColourRegions> reduceColors(const RgbImage& picture, const ColourRequest& request) {
+std::optional<ColourRegions> reduceColours(const RgbImage& picture, const ColourRequest& request) {
     initImageLibrary();
     try {
         if (!request.palette.empty()) return mappedRegions(picture, request.palette, request.count);
