@@ -1,13 +1,12 @@
 // A one-page PDF of filled polygons written as it is drawn: the page's content is
 // compressed on its way to the file, so a page of a million polygons is never held
-// in memory. Its bytes are those that cairo 1.16's PDF surface gives for the same
-// drawing (a paint, then one winding-rule fill per polygon), which the pavement's
-// PDF was before it streamed.
+// in memory.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "image/Point2.h"
@@ -26,17 +25,34 @@ struct PdfPage {
     PdfColour ground;  // painted over the whole page first
 };
 
+// Streams one page to a file: the ground is painted when the writer opens, each
+// fill lands over the ones before it, and finish closes the file's structure.
+class PdfPageWriter {
+public:
+    PdfPageWriter(std::FILE* file, const PdfPage& page);
+    ~PdfPageWriter();
+    PdfPageWriter(const PdfPageWriter&) = delete;
+    PdfPageWriter& operator=(const PdfPageWriter&) = delete;
+
+    // Fills the polygon by the non-zero winding rule; fewer than three corners
+    // draw nothing.
+    void fill(std::span<const Point2> corners, const PdfColour& colour);
+    // Ends the page and writes the rest of the file; false when anything could not
+    // be written, here or in an earlier fill.
+    bool finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// ---- The writer the pavement used before PdfPageWriter: goes once nothing calls it.
+
 // One polygon to fill, corners in picture coordinates; no corners: nothing drawn.
 struct PdfPolygon {
     std::span<const Point2> corners;
     PdfColour colour;
 };
-
-// Polygon i of a page, asked for in order; asked for twice over, so it must give
-// the same polygon each time.
 using PdfPolygonSource = std::function<PdfPolygon(int64_t i)>;
-
-// Writes the page and its polygons, later ones over earlier ones; false when the
-// file could not take it.
 bool writePdfPage(std::FILE* file, const PdfPage& page, int64_t polygonCount,
                   const PdfPolygonSource& polygonAt);
