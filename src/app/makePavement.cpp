@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/chooseStoneSize.h"
 #include "app/reduceToColours.h"
@@ -59,31 +61,42 @@ void mapLargeBuffersApart() {
     mallopt(M_ARENA_MAX, 1);
 }
 
-Pavement makePavement(const RgbImage& picture, const Options& options,
-                      const OpenWindows& openWindows) {
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
+                                         Stage last, const OpenWindows& openWindows) {
     mapLargeBuffersApart();
+    auto run = std::make_unique<PipelineRun>();
+    Mosaic& mosaic = run->mosaic;
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
-    const std::optional<ColourRegions> colours = reduceToColours(picture, options.colours);
-    FloatImage distance = makeEdgeDistance(picture, colours);
-    const float stoneSize = chooseStoneSize(options, picture, colours, distance);
-    warnOfNarrowStrokes(options, picture, colours, distance, stoneSize);
+    run->colours = reduceToColours(picture, options.colours);
+    run->distance = makeEdgeDistance(picture, run->colours);
+    run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
+    warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
     if (openWindows) openWindows();
-    Mosaic mosaic = scatterStones(picture, colours, distance, stoneSize);
+    mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
+    if (last == Stage::scatter) return run;
     mosaic.renderer =
         openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
     attachProgress(mosaic);
     renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
+    if (last == Stage::relaxation) return run;
     extractJunctions(mosaic);
+    if (last == Stage::junctions) return run;
     releaseLabelImage(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
-    releaseDistanceField(distance, mosaic);
+    releaseDistanceField(run->distance, mosaic);
     makePolygons(mosaic);
+    if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    Pavement pavement = finishPavement(mosaic);
-    pavement.realScale = realScaleFor(options, picture, stoneSize);
-    return pavement;
+    run->pavement = finishPavement(mosaic);
+    run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
+    return run;
+}
+
+Pavement makePavement(const RgbImage& picture, const Options& options,
+                      const OpenWindows& openWindows) {
+    return std::move(runPipeline(picture, options, Stage::finished, openWindows)->pavement);
 }
