@@ -118,6 +118,37 @@ TEST(Options, RealUnitsAndAutomaticStoneSizeAreRead) {
     EXPECT_FALSE(plain.options.pavementWidth || plain.options.autoStoneSize);
 }
 
+TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
+    for (const char* flag : {"-h", "--help"}) {
+        Parsed help = parse({flag});
+        EXPECT_EQ(help.outcome, ParseOutcome::exitNow);
+        for (const char* option :
+             {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
+              "--palette", "--pavement-width", "--stone-spacing", "--help", "--version"})
+            EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
+    }
+    Parsed version = parse({"--version"});
+    EXPECT_EQ(version.outcome, ParseOutcome::exitNow);
+    EXPECT_EQ(version.out, "tesselmar " TESSELMAR_VERSION "\n");
+}
+
+// Every option that takes a value, by any of its names, given another option or
+// nothing in its place, is said to lack it.
+TEST(Options, EveryOptionWithAValueMissesIt) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (spec.kind == ValueKind::flag) continue;
+        std::string message = "Falta o valor de " + longName(spec) + ".\n";
+        for (const std::string& name : allNames(spec)) {
+            for (auto arguments : {std::vector<std::string>{name, "--seed", "1", "p.png"},
+                                   std::vector<std::string>{"p.png", name}}) {
+                Parsed p = parse(arguments);
+                EXPECT_EQ(p.outcome, ParseOutcome::badOption) << name;
+                EXPECT_EQ(p.err.rfind(message, 0), 0u) << name << " -> " << p.err;
+            }
+        }
+    }
+}
+
 // Words only, commas as spaces: the entry's layout is --help's business, its words the table's.
 std::string wordsOf(std::string_view text) {
     std::string words;
@@ -130,7 +161,6 @@ TEST(Options, HelpIsMadeFromTheTable) {
     Parsed help = parse({"--help"});
     ASSERT_EQ(help.outcome, ParseOutcome::exitNow);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(parse({"-h"}).out, help.out);
     EXPECT_EQ(help.out.rfind("Uso: tesselmar IMAGEM\n     tesselmar [opcoes] IMAGEM\n", 0), 0u);
     EXPECT_NE(help.out.find("\nExemplos:\n  tesselmar imagem.png\n"), std::string::npos);
     EXPECT_TRUE(help.out.ends_with("\n\nManual completo: man tesselmar\n"));
@@ -159,12 +189,6 @@ TEST(Options, HelpIsMadeFromTheTable) {
         EXPECT_EQ(line.substr(column - 2, 2), "  ") << line;
         EXPECT_NE(line[column], ' ') << line;
     }
-}
-
-TEST(Options, VersionNamesTheProgram) {
-    Parsed version = parse({"--version"});
-    EXPECT_EQ(version.outcome, ParseOutcome::exitNow);
-    EXPECT_EQ(version.out, "tesselmar " TESSELMAR_VERSION "\n");
 }
 
 // Every long name anywhere in the README is an option, and the README's list of options
