@@ -16,9 +16,10 @@
 
 namespace {
 
-bool headlessGl() {
-    return createHeadlessContext();
-}
+// The OpenGL side draws into the headless context; a machine that cannot make one
+// cannot compare the renderers, which is a failure, not a skip.
+#define ASSERT_HEADLESS_GL() \
+    ASSERT_TRUE(createHeadlessContext()) << "no headless OpenGL context (EGL)"
 
 // A pixel's distance to a stone's shape; the background counts as the reach,
 // where a shape gives out.
@@ -58,7 +59,7 @@ Stone randomStone(std::mt19937& random) {
 }
 
 TEST(LabelRenderCompare, RandomLayoutsAgree) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    ASSERT_HEADLESS_GL();
     std::srand(11);
     std::mt19937 random(11);
     Mosaic mosaic;
@@ -70,14 +71,14 @@ TEST(LabelRenderCompare, RandomLayoutsAgree) {
         mosaic.seeds.push_back(Point2{x(random), y(random)});
         mosaic.stones.push_back(randomStone(random));
     }
-    SCOPED_TRACE("oriented");
-    expectRenderersAgree(mosaic, LabelShape::oriented);
-    SCOPED_TRACE("plain");
-    expectRenderersAgree(mosaic, LabelShape::plain);
+    for (LabelShape shape : {LabelShape::oriented, LabelShape::plain}) {
+        SCOPED_TRACE(shapeName(shape));
+        expectRenderersAgree(mosaic, shape);
+    }
 }
 
 TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    ASSERT_HEADLESS_GL();
     RgbImage picture{128, 128, std::vector<uint8_t>(128 * 128 * 3, 255)};
     for (int row = 0; row < 128; ++row)
         for (int col = 0; col < 128; ++col)
@@ -88,8 +89,10 @@ TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
     Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
     const PerlinNoise noise = makeOrientationNoise();
     mosaic.renderer = LabelRenderer::cpu;
-    SCOPED_TRACE("first render");
-    expectRenderersAgree(mosaic, LabelShape::plain);
+    {
+        SCOPED_TRACE("first render");
+        expectRenderersAgree(mosaic, LabelShape::plain);
+    }
     relaxStones(mosaic, noise);
     SCOPED_TRACE("relaxed");
     expectRenderersAgree(mosaic, LabelShape::oriented);
