@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "app/glContext.h"
-#include "image/edgeDistance.h"
-#include "layout/relaxStones.h"
+#include "app/makePavement.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "shapeDistance.h"
@@ -84,16 +83,18 @@ TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
         for (int col = 0; col < 128; ++col)
             if (std::hypot(col + 0.5 - 64, row + 0.5 - 64) < 30)
                 for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(128, col, row) + c] = 0;
-    FloatImage field = makeEdgeDistance(picture);
-    std::srand(5);
-    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
-    const PerlinNoise noise = makeOrientationNoise();
-    mosaic.renderer = LabelRenderer::cpu;
+    // The program's pipeline from seed 5: the scattered stones, then the relaxed ones.
+    Options options;
+    options.seed = 5;
+    options.backend = BackendChoice::cpu;
     {
         SCOPED_TRACE("first render");
-        expectRenderersAgree(mosaic, LabelShape::plain);
+        std::unique_ptr<PipelineRun> scattered = runPipeline(picture, options, Stage::scatter);
+        scattered->mosaic.renderer = LabelRenderer::cpu;
+        expectRenderersAgree(scattered->mosaic, LabelShape::plain);
     }
-    relaxStones(mosaic, noise);
+    std::unique_ptr<PipelineRun> relaxed = runPipeline(picture, options, Stage::relaxation);
+    Mosaic& mosaic = relaxed->mosaic;
     SCOPED_TRACE("relaxed");
     expectRenderersAgree(mosaic, LabelShape::oriented);
 }
