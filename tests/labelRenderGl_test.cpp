@@ -161,6 +161,31 @@ std::vector<Spoiler> spoilers() {
              glPixelStorei(GL_PACK_SKIP_ROWS, 2);
              glPixelStorei(GL_PACK_SKIP_PIXELS, 3);
          }},
+        {"a white secondary colour summed in",
+         [] {
+             glEnable(GL_COLOR_SUM);
+             glSecondaryColor3f(1.0f, 1.0f, 1.0f);
+         }},
+        {"a stipple that lets nothing through",
+         [] {
+             const GLubyte none[128] = {};
+             glPolygonStipple(none);
+             glEnable(GL_POLYGON_STIPPLE);
+         }},
+        {"a clip plane that cuts everything away",
+         [] {
+             const GLdouble nowhere[4] = {0.0, 0.0, 0.0, -1.0};
+             glClipPlane(GL_CLIP_PLANE0, nowhere);
+             glEnable(GL_CLIP_PLANE0);
+         }},
+        {"rasterising switched off", [] { glEnable(GL_RASTERIZER_DISCARD); }},
+        {"a black texture on the second unit",
+         [] {
+             glActiveTexture(GL_TEXTURE1);
+             blackTexture();
+             glActiveTexture(GL_TEXTURE0);
+         }},
+        {"colours scaled on read-back", [] { glPixelTransferf(GL_RED_SCALE, 0.5f); }},
         {"a pixel pack buffer",
          [] {
              GLuint buffer = 0;
@@ -173,6 +198,17 @@ std::vector<Spoiler> spoilers() {
 
 // Puts back what the attribute stacks do not hold, and deletes what a spoiler made.
 void undoSpoiler() {
+    glDisable(GL_RASTERIZER_DISCARD);
+    glActiveTexture(GL_TEXTURE1);
+    GLint second = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &second);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    if (second != 0) {
+        auto name = static_cast<GLuint>(second);
+        glDeleteTextures(1, &name);
+    }
+    glActiveTexture(GL_TEXTURE0);
     GLint program = 0, buffer = 0, texture = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &buffer);
