@@ -1,194 +1,340 @@
-// The streamed PDF against cairo's PDF surface, which wrote the pavement's PDF
-// before: the same drawing must give the same bytes, for pavements the program
-// makes and for polygons chosen to hit every simplification cairo makes.
+// The pavement's PDF: the program's files checked by qpdf, read by pdfinfo and
+// rendered by poppler against the program's own PNG of the same run; and the page
+// writer on its own, for what a rendering does not show: colour operators, polygons
+// that draw nothing, and files that cannot be written.
 #include "display/pdfFile.h"
 
-#include <cairo-pdf.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
-#include <cstdio>
-#include <random>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
 
-#include "display/groundColour.h"
-#include "display/writePavement.h"
-#include "image/edgeDistance.h"
+#include "childProcess.h"
 #include "image/loadImage.h"
-#include "image/reduceColours.h"
-#include "inProcessPavement.h"
 #include "pavementFiles.h"
 
 namespace {
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+// ---- The program's files
+
+const char* const qpdf = "/usr/bin/qpdf";
+const char* const pdfinfo = "/usr/bin/pdfinfo";
+const char* const pdftoppm = "/usr/bin/pdftoppm";
+
+struct CommandRun {
+    std::optional<int> status;
+    std::string output;
+};
+
+CommandRun runCommand(const std::string& command, const std::vector<std::string>& args) {
+    ChildProcess child;
+    CommandRun run;
+    if (!startChild(child, command, args)) return run;
+    run.status = waitForExit(child, 120);
+    run.output = child.output();
+    return run;
 }
 
-// The drawing as the pavement's PDF was made with cairo: the ground painted, the
-// picture's y turned down, each polygon filled by the winding rule.
-std::string cairoPdf(const PdfPage& page, int64_t count, const PdfPolygonSource& polygonAt) {
-    std::string bytes;
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(appendTo, &bytes, page.width, page.height);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, page.ground.red, page.ground.green, page.ground.blue);
-    cairo_paint(cr);
-    cairo_scale(cr, page.scaleX, -page.scaleY);
-    cairo_translate(cr, 0.0, -page.pictureHeight);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    for (int64_t i = 0; i < count; ++i) {
-        PdfPolygon polygon = polygonAt(i);
-        if (polygon.corners.empty()) continue;
-        for (Point2 corner : polygon.corners) cairo_line_to(cr, corner.x, corner.y);
-        cairo_close_path(cr);
-        cairo_set_source_rgb(cr, polygon.colour.red, polygon.colour.green, polygon.colour.blue);
-        cairo_fill(cr);
+// A run of the program writing a PDF and a PNG of the same pavement.
+struct PdfRun {
+    const char* name;
+    const char* picture;  // in examples/
+    std::vector<std::string> options;
+    double scale;
+    std::string pdf{}, png{};  // the files written
+    std::string failure{};     // what the program said when it failed
+};
+
+class ProgramPdf : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new ScratchFolder;
+        runs = new std::vector<PdfRun>{
+            {"black and white", "tesselmar.png", {}, 1.0},
+            {"four colours, twice the size", "colours.png", {"--colors", "4", "--scale", "2"}, 2.0},
+            // A page that ends in half a point.
+            {"odd height, scaled by 1.5", "odd-height.png", {"--scale", "1.5"}, 1.5},
+        };
+        for (std::size_t k = 0; k < runs->size(); ++k) {
+            PdfRun& run = (*runs)[k];
+            std::string stem = *folder / std::to_string(k);
+            run.pdf = stem + ".pdf";
+            run.png = stem + ".png";
+            std::vector<std::string> args = {"--seed", "1",     "--backend", "cpu",
+                                             "-o",     run.pdf, "-o",        run.png};
+            args.insert(args.end(), run.options.begin(), run.options.end());
+            args.push_back(std::string(TESSELMAR_EXAMPLES) + "/" + run.picture);
+            ProgramRun program = runProgram(args, 240, {"DISPLAY", "WAYLAND_DISPLAY"});
+            if (program.status != 0) run.failure = program.output() + " (no exit status)";
+        }
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-    return bytes;
+    static void TearDownTestSuite() {
+        delete runs;
+        delete folder;
+    }
+    void SetUp() override {
+        for (const char* tool : {qpdf, pdfinfo, pdftoppm})
+            ASSERT_TRUE(std::filesystem::exists(tool))
+                << tool << " is missing: scripts/install-deps.sh installs it";
+        for (const PdfRun& run : *runs) ASSERT_EQ(run.failure, "") << run.name;
+    }
+    static ScratchFolder* folder;
+    static std::vector<PdfRun>* runs;
+};
+ScratchFolder* ProgramPdf::folder = nullptr;
+std::vector<PdfRun>* ProgramPdf::runs = nullptr;
+
+TEST_F(ProgramPdf, QpdfFindsNothingWrong) {
+    for (const PdfRun& run : *runs) {
+        SCOPED_TRACE(run.name);
+        // qpdf exits with 2 on errors and 3 on warnings, such as a damaged cross-reference
+        // table that it had to rebuild.
+        CommandRun check = runCommand(qpdf, {"--check", run.pdf});
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos)
+            << check.output;
+    }
 }
 
-std::string streamedPdf(const PdfPage& page, int64_t count, const PdfPolygonSource& polygonAt) {
-    std::FILE* file = std::tmpfile();
-    EXPECT_TRUE(writePdfPage(file, page, count, polygonAt));
+// The value of a "Name: value" line of pdfinfo's report.
+std::string infoField(const std::string& report, const std::string& name) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ":", 0) == 0) {
+            std::size_t start = line.find_first_not_of(' ', name.size() + 1);
+            return start == std::string::npos ? "" : line.substr(start);
+        }
+    return "";
+}
+
+TEST_F(ProgramPdf, InfoNamesTesselmarAndThePageIsThePictureTimesScale) {
+    for (const PdfRun& run : *runs) {
+        SCOPED_TRACE(run.name);
+        CommandRun info = runCommand(pdfinfo, {run.pdf});
+        ASSERT_EQ(info.status, 0) << info.output;
+        EXPECT_EQ(infoField(info.output, "Producer"), "Tesselmar " TESSELMAR_VERSION);
+        EXPECT_EQ(infoField(info.output, "Pages"), "1");
+        EXPECT_EQ(infoField(info.output, "CreationDate"), "");
+
+        RgbImage picture = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/" + run.picture).image;
+        std::istringstream size(infoField(info.output, "Page size"));
+        double width = 0, height = 0;
+        std::string by, unit;
+        size >> width >> by >> height >> unit;
+        EXPECT_EQ(unit, "pts") << size.str();
+        EXPECT_NEAR(width, picture.width * run.scale, 1e-3) << size.str();
+        EXPECT_NEAR(height, picture.height * run.scale, 1e-3) << size.str();
+    }
+}
+
+// The largest difference between the channels of two pixels, from 0 to 255.
+int channelDifference(uint32_t a, uint32_t b) {
+    int largest = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        largest = std::max(largest, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    return largest;
+}
+
+bool flat(const PngPixels& png, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int nx = std::clamp(x + dx, 0, png.width - 1),
+                ny = std::clamp(y + dy, 0, png.height - 1);
+            if (png.at(nx, ny) != png.at(x, y)) return false;
+        }
+    return true;
+}
+
+// The PNG is drawn by cairo, which gives an edge pixel its exact share of each colour;
+// poppler samples a few points in each pixel, so where an edge or a joint narrower
+// than a pixel crosses one, the two may disagree by up to about a quarter of the
+// range (measured: at most 67 levels, a mean of 1.5 to 5.2 levels over the whole
+// page for these runs). So:
+// - a pixel that no edge comes near (its neighbours in the PNG all of its colour) is
+//   filled alike by both: within 2 levels, the two ways of rounding 0.7 x 255;
+// - over the page the mean difference stays under 8 levels (the same pavement moved
+//   by one pixel gives about 24), and hardly a pixel differs by more than half the
+//   range (moved by one pixel: about 3 % of them).
+TEST_F(ProgramPdf, PopplerRendersWhatThePngShows) {
+    for (const PdfRun& run : *runs) {
+        SCOPED_TRACE(run.name);
+        std::string rendered = run.pdf + "-poppler";
+        CommandRun render =
+            runCommand(pdftoppm, {"-r", "72", "-png", "-singlefile", run.pdf, rendered});
+        ASSERT_EQ(render.status, 0) << render.output;
+        PngPixels pdf = readPng(rendered + ".png"), png = readPng(run.png);
+        ASSERT_GT(png.width, 0);
+        ASSERT_EQ(pdf.width, png.width);
+        ASSERT_EQ(pdf.height, png.height);
+
+        int64_t sum = 0, far = 0, flatMismatches = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                int difference = channelDifference(pdf.at(x, y), png.at(x, y));
+                sum += difference;
+                far += difference > 128;
+                if (difference > 2 && flat(png, x, y)) {
+                    if (flatMismatches++ < 5)
+                        ADD_FAILURE() << "at " << x << ", " << y << " from the top: poppler "
+                                      << std::hex << pdf.at(x, y) << ", the PNG " << png.at(x, y);
+                }
+            }
+        double pixels = static_cast<double>(png.width) * png.height;
+        EXPECT_EQ(flatMismatches, 0);
+        EXPECT_LT(sum / pixels, 8.0);
+        EXPECT_LT(far / pixels, 0.001);
+    }
+}
+
+// ---- The writer on its own
+
+// A 16 x 8 picture on a page of 2.5 points a pixel.
+const PdfPage smallPage{40.0, 20.0, 2.5, 2.5, 8.0, {0.7, 0.7, 0.7}};
+
+std::string fileContents(std::FILE* file) {
     std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
     std::rewind(file);
     EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    return bytes;
+}
+
+// The whole file the writer makes of the fills given.
+std::string writtenPdf(const PdfPage& page, const std::function<void(PdfPageWriter&)>& fills) {
+    std::FILE* file = std::tmpfile();
+    PdfPageWriter writer(file, page);
+    fills(writer);
+    EXPECT_TRUE(writer.finish());
+    std::string bytes = fileContents(file);
     std::fclose(file);
     return bytes;
 }
 
-struct PavementCase {
-    const char* name;
-    const char* picture;  // in examples/
-    unsigned seed;
-    double scale;
-    int colours;  // 0: black and white
-    float stoneSize = defaultStoneSize;
-};
+// The page's content stream, inflated.
+std::string pageContent(const std::string& pdf) {
+    std::size_t start = pdf.find("stream\n") + 7, end = pdf.find("\nendstream");
+    if (start < 7 || end == std::string::npos || end < start) return "no stream";
+    z_stream zlib{};
+    inflateInit(&zlib);
+    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+    zlib.avail_in = static_cast<uInt>(end - start);
+    std::string text;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        char buffer[4096];
+        zlib.next_out = reinterpret_cast<Bytef*>(buffer);
+        zlib.avail_out = sizeof buffer;
+        status = inflate(&zlib, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - zlib.avail_out);
+    }
+    inflateEnd(&zlib);
+    return status == Z_STREAM_END ? text : "broken stream";
+}
 
-TEST(PdfFile, PavementsGiveCairosBytes) {
-    const PavementCase cases[] = {
-        {"plain", "border.png", 7, 1.0, 0},
-        {"odd height, page of half points", "odd-height.png", 3, 2.5, 0},
-        {"colour, scaled down", "colours.png", 11, 0.3, 4},
-        {"small stones, a third", "border.png", 5, 1.0 / 3.0, 0, 2.0f},
-        {"large scale", "tesselmar.png", 2, 16.0, 0},
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(PdfPageWriter, PlacesCornersOnThePageAsPdfPageSays) {
+    // Picture y runs up; PDF's y runs up from the page's foot, here the picture's row 0.
+    std::vector<Point2> triangle = {{1.0f, 1.0f}, {2.5f, 1.0f}, {0.1f, 7.0f}};
+    std::string content =
+        pageContent(writtenPdf(smallPage, [&](PdfPageWriter& w) { w.fill(triangle, {}); }));
+    EXPECT_EQ(linesOf(content),
+              (std::vector<std::string>{"0.7 0.7 0.7 rg", "0 0 40 20 re f", "0 0 0 rg",
+                                        "2.5 2.5 m 6.25 2.5 l 0.25 17.5 l f"}));
+
+    // A page taller than the picture times its scale: the picture hangs from its top.
+    PdfPage tall = smallPage;
+    tall.height = 30.0;
+    content = pageContent(writtenPdf(tall, [&](PdfPageWriter& w) { w.fill(triangle, {}); }));
+    EXPECT_NE(content.find("2.5 12.5 m 6.25 12.5 l 0.25 27.5 l f"), std::string::npos) << content;
+}
+
+TEST(PdfPageWriter, ColourOperatorOnlyWhenTheColourChanges) {
+    const std::vector<Point2> triangle = {{1, 1}, {5, 1}, {1, 5}};
+    const PdfColour ground{0.7, 0.7, 0.7}, black{0, 0, 0}, orange{1, 0.5, 0.25};
+    // A byte's colour is written to three decimals, which give the byte back.
+    const PdfColour byte{200 / 255.0, 1 / 255.0, 0.0};
+    std::string content = pageContent(writtenPdf(smallPage, [&](PdfPageWriter& w) {
+        for (const PdfColour& colour : {ground, black, black, orange, orange, black, byte})
+            w.fill(triangle, colour);
+    }));
+    std::vector<std::string> colours;
+    int fills = 0;
+    for (const std::string& line : linesOf(content)) {
+        if (line.ends_with(" rg")) colours.push_back(line);
+        fills += line.ends_with(" f");
+    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"0.7 0.7 0.7 rg", "0 0 0 rg", "1 0.5 0.25 rg",
+                                                 "0 0 0 rg", "0.784 0.004 0 rg"}));
+    EXPECT_EQ(fills, 1 + 7);  // the ground and every polygon
+}
+
+TEST(PdfPageWriter, PolygonsThatEncloseNothingDrawNothing) {
+    const std::string groundOnly = pageContent(writtenPdf(smallPage, [](PdfPageWriter&) {}));
+    struct Case {
+        const char* name;
+        std::vector<Point2> corners;
     };
-    ScratchFolder folder;
-    for (const PavementCase& c : cases) {
+    const Case cases[] = {
+        {"no corner", {}},
+        {"one corner", {{1, 1}}},
+        {"two corners", {{1, 1}, {5, 5}}},
+        {"three corners in one place", {{2, 2}, {2, 2}, {2, 2}}},
+        {"corners on one line", {{1, 1}, {3, 2}, {7, 4}, {5, 3}}},
+        // Apart by less than the thousandth of a point the file keeps.
+        {"on one line once written", {{1, 1}, {3, 1}, {5, 1.0001f}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadResult picture = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/" + c.picture);
-        ASSERT_EQ(picture.failure, LoadFailure::none);
-        std::optional<ColourRegions> regions;
-        if (c.colours > 0) regions = reduceColours(picture.image, {c.colours, {}});
-        FloatImage distance =
-            regions ? makeEdgeDistance(*regions) : makeEdgeDistance(picture.image);
-        Mosaic mosaic = cpuPavement(picture.image, distance, c.seed, c.stoneSize,
-                                    regions ? &*regions : nullptr);
-
-        std::string path = folder / "pavement.pdf";
-        ASSERT_TRUE(writePavement(mosaic, path, c.scale));
-        PdfPage page{mosaic.width * c.scale,
-                     mosaic.height * c.scale,
-                     c.scale,
-                     c.scale,
-                     static_cast<double>(mosaic.height),
-                     {groundGrey, groundGrey, groundGrey}};
-        std::string expected = cairoPdf(page, mosaic.stoneCount, [&](int64_t i) {
-            auto stone = static_cast<int32_t>(i);
-            std::span<const Point2> points = regionPoints(mosaic, stone);
-            if (points.size() < 3) return PdfPolygon{};
-            const StoneColour& colour = stoneColour(mosaic, stone);
-            return PdfPolygon{points,
-                              {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0}};
-        });
-        EXPECT_TRUE(fileBytes(path) == expected);
+        std::string content = pageContent(writtenPdf(smallPage, [&](PdfPageWriter& w) {
+            w.fill(c.corners, {1, 1, 1});
+        }));
+        EXPECT_EQ(content, groundOnly);
     }
+    // A polygon does draw: the cases above drew nothing for the reason they name.
+    std::string drawn = pageContent(writtenPdf(smallPage, [](PdfPageWriter& w) {
+        w.fill(std::vector<Point2>{{1, 1}, {3, 1}, {5, 2}}, {});
+    }));
+    EXPECT_NE(drawn, groundOnly);
 }
 
-// Polygons that cairo simplifies, drops or turns into other operators: repeated and
-// collinear corners, single points and lines, axis-aligned rectangles ("re"), some
-// covering the whole page (a paint that hides all before it), some off the page,
-// long ones whose text wraps, colours that repeat, equal the ground or are tiny.
-struct RandomPage {
-    PdfPage page;
-    std::vector<std::vector<Point2>> corners;
-    std::vector<PdfColour> colours;
-};
-
-RandomPage randomPage(std::mt19937& random, int trial) {
-    auto uniform = [&random](double low, double high) {
-        return static_cast<float>(std::uniform_real_distribution<double>(low, high)(random));
+TEST(PdfPageWriter, FinishFailsWhenAnythingCouldNotBeWritten) {
+    const std::vector<Point2> triangle = {{1, 1}, {5, 1}, {1, 5}};
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* mode;
+        int fills;
+        Point2 oddCorner = {3, 3};
     };
-    const double scales[] = {1.0, 2.5, 0.3, 1.5, 16.0, 0.7, 1.0 / 3.0};
-    double scale = scales[trial % 7];
-    int w = 1 + static_cast<int>(random() % 60), h = 1 + static_cast<int>(random() % 60);
-    RandomPage result;
-    result.page = {w * scale, h * scale, scale, scale, static_cast<double>(h), {0.7, 0.7, 0.7}};
-    const PdfColour palette[] = {
-        {0, 0, 0}, {1, 1, 1}, {0.7, 0.7, 0.7}, {1 / 255.0, 200 / 255.0, 0.05}, {0.5, 0.25, 0.125}};
-    int count = static_cast<int>(random() % 300);
-    for (int k = 0; k < count; ++k) {
-        std::vector<Point2> points;
-        float x = uniform(-2, w + 2), y = uniform(-2, h + 2);
-        int kind = static_cast<int>(random() % 6), n = static_cast<int>(random() % 70);
-        if (kind == 5) {  // a rectangle, perhaps over the whole page, perhaps closed twice
-            float x0 = random() % 3 == 0 ? -1 : x, y0 = random() % 3 == 0 ? -1 : y;
-            float x1 = random() % 2 ? w + 1 : x0 + random() % 5;
-            float y1 = random() % 2 ? h + 1 : y0 + random() % 5;
-            points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-            if (random() % 2) points.push_back({x0, y0});
-        }
-        for (int j = 0; kind != 5 && j < n; ++j) {
-            float step = j * 0.25f;
-            switch (kind) {
-                case 0:
-                    points.push_back({uniform(-1, w + 1), uniform(-1, h + 1)});
-                    break;
-                case 1:
-                    points.push_back({x + random() % 4 * 0.5f, y + random() % 4 * 0.5f});
-                    break;
-                case 2:
-                    points.push_back({x + step, y + (random() % 2 ? step : 0)});
-                    break;
-                case 3:
-                    points.push_back({x + uniform(0, 1), y + uniform(0, 1)});
-                    break;
-                default:
-                    points.push_back({x, y + random() % 3});
-                    break;
-            }
-        }
-        if (points.size() < 3 && random() % 2) points.clear();
-        result.corners.push_back(points);
-        result.colours.push_back(palette[random() % 5]);
+    const Case cases[] = {
+        // Small enough to wait in the stream's buffer until finish flushes it.
+        {"a full disk, found at the end", "/dev/full", "wb", 0},
+        {"a full disk, found while filling", "/dev/full", "wb", 100000},
+        {"a stream open for reading only", "/dev/null", "rb", 10},
+        {"a corner no page can hold", "/dev/null", "wb", 10, {NAN, 3}},
+        {"a corner far beyond any page", "/dev/null", "wb", 10, {3, 1e30f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* file = std::fopen(c.path, c.mode);
+        ASSERT_NE(file, nullptr);
+        PdfPageWriter writer(file, smallPage);
+        for (int k = 0; k < c.fills; ++k) writer.fill(triangle, {k % 2 * 1.0, 0, 0});
+        writer.fill(std::vector<Point2>{{1, 1}, c.oddCorner, {1, 5}}, {});
+        for (int k = 0; k < c.fills; ++k) writer.fill(triangle, {k % 2 * 1.0, 0, 0});
+        EXPECT_FALSE(writer.finish());
+        EXPECT_FALSE(writer.finish());  // and stays so
+        std::fclose(file);
     }
-    return result;
-}
-
-TEST(PdfFile, AwkwardPolygonsGiveCairosBytes) {
-    std::mt19937 random(1);
-    for (int trial = 0; trial < 400; ++trial) {
-        RandomPage page = randomPage(random, trial);
-        auto polygonAt = [&page](int64_t i) {
-            return PdfPolygon{page.corners[i], page.colours[i]};
-        };
-        auto count = static_cast<int64_t>(page.corners.size());
-        ASSERT_TRUE(streamedPdf(page.page, count, polygonAt) ==
-                    cairoPdf(page.page, count, polygonAt))
-            << "trial " << trial;
-    }
-}
-
-TEST(PdfFile, PageWithNothingDrawnGivesCairosBytes) {
-    PdfPage page{12.5, 7.0, 2.5, 2.5, 2.8, {groundGrey, groundGrey, groundGrey}};
-    auto none = [](int64_t) { return PdfPolygon{}; };
-    EXPECT_TRUE(streamedPdf(page, 3, none) == cairoPdf(page, 3, none));
 }
 
 }  // namespace

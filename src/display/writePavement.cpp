@@ -125,14 +125,14 @@ bool writePdf(std::FILE* file, const Mosaic& mosaic, double scale) {
     page.scaleX = page.scaleY = scale;
     page.pictureHeight = mosaic.height;
     page.ground = {groundGrey, groundGrey, groundGrey};
-    return writePdfPage(file, page, mosaic.stoneCount, [&mosaic](int64_t i) {
-        auto stone = static_cast<int32_t>(i);
-        std::span<const Point2> points = regionPoints(mosaic, stone);
-        if (points.size() < 3)
-            return PdfPolygon{};  // not a polygon: the window draws nothing either
-        const StoneColour& c = stoneColour(mosaic, stone);
-        return PdfPolygon{points, {c.red / 255.0, c.green / 255.0, c.blue / 255.0}};
-    });
+    PdfPageWriter writer(file, page);
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        std::span<const Point2> points = regionPoints(mosaic, i);
+        if (points.size() < 3) continue;  // not a polygon: the window draws nothing either
+        const StoneColour& c = stoneColour(mosaic, i);
+        writer.fill(points, {c.red / 255.0, c.green / 255.0, c.blue / 255.0});
+    }
+    return writer.finish();
 }
 
 // A PNG is drawn a band of rows at a time, each band with the stones that reach
