@@ -1,6 +1,6 @@
 // What a colour pavement costs over a black-and-white one of the same picture: the
 // colour reduction alone (quantiser, palette map with and without a count), and the
-// whole computation from picture to finished mosaic with the CPU renderer, plain
+// whole computation from picture to finished pavement with the CPU renderer, plain
 // and in colour. Goal: a colour run within 1.25x of the plain run.
 #include <benchmark/benchmark.h>
 
@@ -9,17 +9,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "image/edgeDistance.h"
+#include "app/makePavement.h"
 #include "image/reduceColours.h"
 #include "image/stoneColours.h"
-#include "layout/PerlinNoise.h"
-#include "layout/relaxStones.h"
-#include "layout/renderLabels.h"
-#include "layout/scatterStones.h"
-#include "outline/junctions.h"
-#include "outline/makePolygons.h"
-#include "outline/snapOutlines.h"
-#include "outline/straightenCorners.h"
 
 namespace {
 
@@ -62,26 +54,18 @@ void reduction(benchmark::State& state, const ColourRequest& request) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-// Picture to finished mosaic, the stages in the order src/app/main.cpp runs them
-// between reading the file and writing the pavement; the same seed in both.
+// Picture to finished pavement through the program's own pipeline, between reading
+// the file and writing the pavement; the same seed in both.
 void wholeRun(benchmark::State& state, const ColourRequest* request) {
     RgbImage picture =
         landscape(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Options options;
+    options.seed = 1;
+    options.backend = BackendChoice::cpu;
+    if (request) options.colours = *request;
     for (auto _ : state) {
-        std::optional<ColourRegions> regions;
-        if (request) regions = reduceColours(picture, *request);
-        const FloatImage field = makeEdgeDistance(picture, regions);
-        std::srand(1);
-        Mosaic mosaic = scatterStones(picture, regions, field, defaultStoneSize);
-        const PerlinNoise noise = makeOrientationNoise();
-        mosaic.renderer = LabelRenderer::cpu;
-        renderLabels(mosaic, LabelShape::plain);
-        relaxStones(mosaic, noise);
-        extractJunctions(mosaic);
-        straightenCorners(mosaic);
-        snapOutlines(mosaic);
-        makePolygons(mosaic);
-        benchmark::DoNotOptimize(mosaic.pointPool.data());
+        Pavement pavement = makePavement(picture, options);
+        benchmark::DoNotOptimize(pavement.points.data());
     }
 }
 

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/glContext.h"
-#include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
 #include "mosaicFixture.h"
 
@@ -11,15 +10,8 @@ namespace {
 
 // The stones as the renders inside relaxation see them: evenly spread and turned.
 const Mosaic& relaxedMosaic() {
-    static Mosaic mosaic = [] {
-        static std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
-        Mosaic relaxed = fixture->scattered;
-        relaxed.renderer = LabelRenderer::cpu;
-        renderLabels(relaxed, LabelShape::plain);
-        relaxStones(relaxed, makeOrientationNoise());
-        return relaxed;
-    }();
-    return mosaic;
+    static std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture(Stage::relaxation);
+    return fixture->mosaic();
 }
 
 // Over the labels of the render before, as in the late rounds of relaxation, where

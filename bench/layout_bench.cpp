@@ -1,26 +1,22 @@
-// The whole layout stage of a 512 x 512 picture (the plain first render and the
-// twenty rounds of relaxation, each ending with a render) with either renderer.
+// The whole layout stage of a 512 x 512 picture with either renderer: the program's
+// pipeline as far as the relaxation (the distance field and the scatter, a few
+// milliseconds; the plain first render; twenty rounds of relaxation, each ending
+// with a render).
 #include <benchmark/benchmark.h>
 
 #include "app/glContext.h"
-#include "layout/relaxStones.h"
-#include "layout/renderLabels.h"
+#include "app/makePavement.h"
 #include "mosaicFixture.h"
 
 namespace {
 
 void layoutStage(benchmark::State& state, LabelRenderer renderer) {
-    std::unique_ptr<MosaicFixture> fixture = makeMosaicFixture();
-    const PerlinNoise noise = makeOrientationNoise();
+    const RgbImage picture = discAndSquare(512);
     if (renderer == LabelRenderer::gl && !useHeadlessGl(state)) return;
     for (auto _ : state) {
-        state.PauseTiming();
-        Mosaic mosaic = fixture->scattered;
-        mosaic.renderer = renderer;
-        state.ResumeTiming();
-        renderLabels(mosaic, LabelShape::plain);
-        relaxStones(mosaic, noise);
-        benchmark::DoNotOptimize(mosaic.labels.data());
+        std::unique_ptr<PipelineRun> run =
+            runPipeline(picture, benchOptions(renderer), Stage::relaxation);
+        benchmark::DoNotOptimize(run->mosaic.labels.data());
     }
 }
 

@@ -1,5 +1,6 @@
 // The 512 x 512 mosaic the layout benchmarks measure: a picture with a disc and a
-// square (outlines and open areas), its distance field and 4096 scattered stones.
+// square (outlines and open areas), and the program's pipeline run on it as far as
+// a stage, with 4096 stones from seed 1.
 #pragma once
 
 #include <cstdlib>
@@ -9,19 +10,24 @@
 #include <benchmark/benchmark.h>
 
 #include "app/glContext.h"
-#include "image/edgeDistance.h"
-#include "layout/scatterStones.h"
+#include "app/makePavement.h"
 
 struct MosaicFixture {
     RgbImage picture;
-    FloatImage field;
-    Mosaic scattered;  // right after set-up, before the first render
+    std::unique_ptr<PipelineRun> run;  // its mosaic points to the picture
+    const Mosaic& mosaic() const { return run->mosaic; }
 };
 
-inline std::unique_ptr<MosaicFixture> makeMosaicFixture(int side = 512) {
-    auto fixture = std::make_unique<MosaicFixture>();
-    RgbImage& picture = fixture->picture;
-    picture = {side, side, std::vector<uint8_t>(3 * pixelIndex(side, 0, side), 255)};
+// The options of a reproducible run on the CPU renderer, or on OpenGL.
+inline Options benchOptions(LabelRenderer renderer = LabelRenderer::cpu) {
+    Options options;
+    options.seed = 1;
+    options.backend = renderer == LabelRenderer::gl ? BackendChoice::gl : BackendChoice::cpu;
+    return options;
+}
+
+inline RgbImage discAndSquare(int side) {
+    RgbImage picture{side, side, std::vector<uint8_t>(3 * pixelIndex(side, 0, side), 255)};
     for (int row = 0; row < side; ++row)
         for (int col = 0; col < side; ++col) {
             int dx = col - side / 3, dy = row - side / 2;
@@ -31,9 +37,13 @@ inline std::unique_ptr<MosaicFixture> makeMosaicFixture(int side = 512) {
             if (disc || square)
                 for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(side, col, row) + c] = 0;
         }
-    fixture->field = makeEdgeDistance(picture);
-    std::srand(1);
-    fixture->scattered = scatterStones(picture, fixture->field, defaultStoneSize);
+    return picture;
+}
+
+inline std::unique_ptr<MosaicFixture> makeMosaicFixture(Stage last, int side = 512) {
+    auto fixture = std::make_unique<MosaicFixture>();
+    fixture->picture = discAndSquare(side);
+    fixture->run = runPipeline(fixture->picture, benchOptions(), last);
     return fixture;
 }
 

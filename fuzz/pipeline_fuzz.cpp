@@ -1,23 +1,18 @@
 // Fuzz target: arbitrary bytes become a small picture (width a multiple of 4, up to
-// 64 x 64) and a seed, black and white or cut into colour regions; the whole pipeline
-// runs on the CPU renderer, and what must always hold is checked after it.
+// 64 x 64) and a seed, black and white or cut into colour regions; the program's
+// pipeline runs on the CPU renderer, and what must always hold of the finished
+// pavement is checked after it.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
-#include "image/edgeDistance.h"
+#include "app/makePavement.h"
 #include "image/reduceColours.h"
 #include "image/stoneColours.h"
-#include "layout/PerlinNoise.h"
-#include "layout/relaxStones.h"
-#include "layout/renderLabels.h"
-#include "layout/scatterStones.h"
-#include "outline/junctions.h"
-#include "outline/makePolygons.h"
-#include "outline/snapOutlines.h"
-#include "outline/straightenCorners.h"
+#include "layout/Region.h"
+#include "layout/stoneSizing.h"
 
 namespace {
 
@@ -58,38 +53,31 @@ ColourRequest requestFor(int colourMode, unsigned seed) {
     return {colourMode == 2 ? count : 0, stoneTable()};
 }
 
-void checkColours(const Mosaic& mosaic, const ColourRegions& regions) {
-    require(!regions.colours.empty(), "no colour");
-    for (uint8_t index : regions.index)
-        require(index < regions.colours.size(), "index past colours");
-    for (size_t a = 0; a < regions.colours.size(); ++a)
-        for (size_t b = a + 1; b < regions.colours.size(); ++b)
-            require(!sameColour(regions.colours[a], regions.colours[b]), "colour twice");
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        const StoneColour& colour = stoneColour(mosaic, i);
-        require(&colour >= regions.colours.data() &&
-                    &colour < regions.colours.data() + regions.colours.size(),
-                "stone colour not a region's");
-    }
+void checkColours(const Pavement& pavement) {
+    require(!pavement.palette.empty(), "no colour");
+    for (size_t a = 0; a < pavement.palette.size(); ++a)
+        for (size_t b = a + 1; b < pavement.palette.size(); ++b)
+            require(!sameColour(pavement.palette[a], pavement.palette[b]), "colour twice");
+    for (const PavementStone& stone : pavement.stones)
+        require(stone.colour < pavement.palette.size(), "stone colour not in the palette");
 }
 
-void checkMosaic(const Mosaic& mosaic) {
-    for (int row = 0; row < mosaic.height; ++row)
-        for (int col = 0; col < mosaic.width; ++col) {
-            int32_t id = labelAt(mosaic.labels, mosaic.width, col, row);
-            require(id < mosaic.stoneCount || id == backgroundId, "label names no stone");
-        }
+void checkPolygons(const Pavement& pavement) {
     // Shrinking toward the centre moves points inward; the joint width is the
     // most any point may stand outside the picture.
-    float margin = stoneSpacing(mosaic) * 0.25f;
-    for (int32_t r = 0; r < mosaic.stoneCount; ++r) {
-        const Region& region = mosaic.regions[r];
-        require(region.vertexCount >= 0 && region.vertexCount <= regionRoom, "vertex room");
-        require(region.pointCount >= 0 && region.pointCount <= region.vertexCount, "point room");
-        for (Point2 p : regionPoints(mosaic, r)) {
+    const int64_t area = static_cast<int64_t>(pavement.width) * pavement.height;
+    const float spacing = std::sqrt(static_cast<float>(area / stoneCount(pavement)));
+    const float margin = spacing * 0.25f;
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        const PavementStone& stone = pavement.stones[i];
+        require(stone.pointCount >= 0 && stone.pointCount <= regionRoom, "point room");
+        require(stone.firstPoint >= 0 && stone.firstPoint + stone.pointCount <=
+                                             static_cast<int64_t>(pavement.points.size()),
+                "polygon outside the point pool");
+        for (Point2 p : stonePolygon(pavement, i)) {
             require(std::isfinite(p.x) && std::isfinite(p.y), "point not finite");
-            require(p.x >= -margin && p.x <= mosaic.width + margin && p.y >= -margin &&
-                        p.y <= mosaic.height + margin,
+            require(p.x >= -margin && p.x <= pavement.width + margin && p.y >= -margin &&
+                        p.y <= pavement.height + margin,
                     "point outside the picture");
         }
     }
@@ -102,25 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned seed = 0;
     int colourMode = 0;
     if (!pictureFromBytes(data, size, picture, seed, colourMode)) return 0;
-    std::optional<ColourRegions> regions;
-    if (colourMode != 0) {
-        regions = reduceColours(picture, requestFor(colourMode, seed));
-        require(regions.has_value(), "colour reduction failed");
-    }
-    FloatImage distance = makeEdgeDistance(picture, regions);
-
-    // The program's stages from the scatter on, in the order src/app/main.cpp runs them.
-    std::srand(seed);
-    Mosaic mosaic = scatterStones(picture, regions, distance, defaultStoneSize);
-    const PerlinNoise noise = makeOrientationNoise();
-    mosaic.renderer = LabelRenderer::cpu;
-    renderLabels(mosaic, LabelShape::plain);
-    relaxStones(mosaic, noise);
-    extractJunctions(mosaic);
-    straightenCorners(mosaic);
-    snapOutlines(mosaic);
-    makePolygons(mosaic);
-    checkMosaic(mosaic);
-    if (regions) checkColours(mosaic, *regions);
+    // The program's own pipeline, as a run with --seed and --backend cpu makes it.
+    Options options;
+    options.seed = seed;
+    options.backend = BackendChoice::cpu;
+    if (colourMode != 0) options.colours = requestFor(colourMode, seed);
+    const Pavement pavement = makePavement(picture, options);
+    checkPolygons(pavement);
+    checkColours(pavement);
+    require(pavement.blackAndWhite == (colourMode == 0), "colour mode lost");
     return 0;
 }

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "image/edgeDistance.h"
+#include <span>
+
 #include "image/reduceColours.h"
 #include "inProcessPavement.h"
 
@@ -32,21 +33,25 @@ float lineAngleGap(float a, float b) {
     return std::min(gap, 180.0f - gap);
 }
 
-Mosaic pavementOf(const RgbImage& picture, const FloatImage& field, const ColourRegions* colours) {
-    return cpuPavement(picture, field, 23, defaultStoneSize, colours);
+Pavement pavementOf(const RgbImage& picture, const ColourRequest& colours) {
+    return cpuPavement(picture, 23, defaultStoneSize, colours);
+}
+
+// The mean of a polygon's corners: a point inside the stone.
+Point2 middleOf(std::span<const Point2> points) {
+    Point2 sum{0, 0};
+    for (Point2 p : points) sum = sum + p;
+    return (1.0f / static_cast<float>(points.size())) * sum;
 }
 
 TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
     RgbImage picture = threeBands();
-    std::optional<ColourRegions> regions = reduceColours(picture, {3, {}});
-    ASSERT_TRUE(regions);
-    ASSERT_EQ(regions->colours.size(), 3u);
-    FloatImage field = makeEdgeDistance(*regions);
-    Mosaic mosaic = pavementOf(picture, field, &*regions);
+    Pavement pavement = pavementOf(picture, {3, {}});
+    ASSERT_EQ(pavement.palette.size(), 3u);
 
     int nearBorder[2] = {0, 0}, along[2] = {0, 0};
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        Point2 seed = mosaic.seeds[i];
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        Point2 seed = pavement.stones[i].centre;
         // Stones in the rows along the picture's top and bottom edges meet two outlines.
         if (seed.y < 8 || seed.y > height - 8) continue;
         for (int b = 0; b < 2; ++b) {
@@ -54,7 +59,7 @@ TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
             if (d >= 8) continue;
             ++nearBorder[b];
             EXPECT_NEAR(d, 4.0f, 1.5f) << "stone " << i;
-            along[b] += lineAngleGap(stoneTurn(mosaic.stones[i]), 90.0f) <= 5.0f;
+            along[b] += lineAngleGap(pavement.stones[i].turn, 90.0f) <= 5.0f;
         }
     }
     for (int b = 0; b < 2; ++b) {
@@ -66,9 +71,10 @@ TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
 
     // Flat bands: each region's mean colour is the band's own.
     int stonesOfColour[3] = {0, 0, 0};
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        const StoneColour& colour = stoneColour(mosaic, i);
-        Point2 centroid = mosaic.regions[i].centroid;
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        if (stonePolygon(pavement, i).empty()) continue;
+        const StoneColour& colour = stoneColour(pavement, i);
+        Point2 centroid = middleOf(stonePolygon(pavement, i));
         int col = std::clamp(static_cast<int>(centroid.x), 0, width - 1);
         int row = std::clamp(static_cast<int>(centroid.y), 0, height - 1);
         const uint8_t* under = &picture.data[3 * pixelIndex(width, col, row)];
@@ -77,16 +83,16 @@ TEST(ColourPavement, StonesLineUpAlongBothBordersOfThreeBands) {
         ASSERT_EQ(colour.blue, under[2]) << "stone " << i;
         ++stonesOfColour[col / 64];
     }
-    for (int count : stonesOfColour) EXPECT_GT(count, mosaic.stoneCount / 4);
+    for (int count : stonesOfColour) EXPECT_GT(count, stoneCount(pavement) / 4);
 }
 
 TEST(ColourPavement, ThePlainReadingSeesNoOutlineInTheSameBands) {
     // The contrast: every band's red byte is above 128, so no stone is near an outline.
     RgbImage picture = threeBands();
-    FloatImage field = makeEdgeDistance(picture);
-    Mosaic mosaic = pavementOf(picture, field, nullptr);
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i)
-        ASSERT_TRUE(stoneIsWhite(mosaic, i)) << "stone " << i;
+    Pavement pavement = pavementOf(picture, {});
+    ASSERT_TRUE(pavement.blackAndWhite);
+    for (int32_t i = 0; i < stoneCount(pavement); ++i)
+        ASSERT_EQ(pavement.stones[i].colour, 1) << "stone " << i;
 }
 
 }  // namespace

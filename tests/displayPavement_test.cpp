@@ -1,84 +1,71 @@
-// The stones' colour choice, and the pavement window's callback before any mosaic exists.
+// The one drawing routine every output walks the stones through, seen from a sink
+// that records what it is given; and the pavement window's callback before any
+// pavement exists.
 #include "display/displayPavement.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "outlineFixtures.h"
+#include "display/drawPavement.h"
+#include "pavementFiles.h"
 
 namespace {
 
-TEST(StoneIsWhite, TakesThePictureUnderTheTruncatedClampedCentroid) {
+struct RecordingSink {
+    std::vector<std::string> calls;
+    void ground(double grey) { calls.push_back("ground " + std::to_string(grey)); }
+    void stone(std::span<const Point2> corners, const StoneColour& colour) {
+        calls.push_back("stone at " + std::to_string(corners[0].x) + " in " + colour.name + ", " +
+                        std::to_string(corners.size()) + " corners");
+    }
+};
+
+TEST(DrawPavement, GroundFirstThenEveryPolygonInIndexOrderInItsColour) {
+    Pavement pavement = twoStonePavement();
+    RecordingSink sink;
+    drawPavement(pavement, sink);
+    // The two-point region is no polygon: no output gets it.
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::string>{"ground 0.700000", "stone at 1.000000 in preto, 4 corners",
+                                        "stone at 9.000000 in branco, 4 corners"}));
+}
+
+TEST(DrawPavement, ARowSpanGetsExactlyTheStonesThatReachIntoIt) {
+    // The black square spans rows 1 to 6, the white one 1 to 3.
     struct Case {
-        std::string name;
-        Point2 centroid;
-        int col, row;  // the pixel that alone is set to red
-        uint8_t red;
-        bool white;
+        const char* name;
+        RowSpan rows;
+        std::size_t stones;
+    } cases[] = {
+        {"every row", {0, 8}, 2},
+        {"above both", {6.5, 8}, 0},
+        {"touching the black square's top", {6, 7}, 1},
+        {"only the black square reaches", {4, 5}, 1},
+        {"both reach", {2, 2.5}, 2},
+        {"below both", {-3, 0.5}, 0},
     };
-    const std::vector<Case> cases = {
-        {"red 128 is black", {5.5f, 5.5f}, 5, 5, 128, false},
-        {"red 129 is white", {5.5f, 5.5f}, 5, 5, 129, true},
-        {"(10.9, 3.2) reads column 10, row 3", {10.9f, 3.2f}, 10, 3, 255, true},
-        {"right and top border lines read the last pixel", {16, 12}, 15, 11, 255, true},
-        {"the origin of an empty region reads pixel (0, 0)", {0, 0}, 0, 0, 255, true},
-    };
+    Pavement pavement = twoStonePavement();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RgbImage picture = plainPicture(16, 12, 0);
-        setRed(picture, c.col, c.row, c.red);
-        Mosaic mosaic;
-        mosaic.source = &picture;
-        mosaic.stoneCount = 1;
-        mosaic.regions.assign(1, Region{});
-        mosaic.regions[0].centroid = c.centroid;
-        EXPECT_EQ(stoneIsWhite(mosaic, 0), c.white);
+        RecordingSink sink;
+        drawPavement(pavement, sink, c.rows);
+        ASSERT_FALSE(sink.calls.empty());
+        EXPECT_EQ(sink.calls.size() - 1, c.stones) << c.name;
     }
 }
 
-TEST(StoneColour, IsTheRegionColourUnderTheTruncatedClampedCentroid) {
-    struct Case {
-        std::string name;
-        Point2 centroid;
-        int col, row;  // the pixel that alone lies in the second region
-    };
-    const std::vector<Case> cases = {
-        {"(10.9, 3.2) reads column 10, row 3", {10.9f, 3.2f}, 10, 3},
-        {"right and top border lines read the last pixel", {16, 12}, 15, 11},
-        {"the origin of an empty region reads pixel (0, 0)", {0, 0}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RgbImage picture = plainPicture(16, 12, 255);
-        ColourRegions regions{16,
-                              12,
-                              std::vector<uint8_t>(16 * 12, 0),
-                              {{200, 60, 40, "vermelho"}, {30, 60, 120, ""}}};
-        regions.index[pixelIndex(16, c.col, c.row)] = 1;
-        Mosaic mosaic;
-        mosaic.source = &picture;
-        mosaic.colours = &regions;
-        mosaic.stoneCount = 1;
-        mosaic.regions.assign(1, Region{});
-        mosaic.regions[0].centroid = c.centroid;
-        EXPECT_EQ(stoneColour(mosaic, 0).blue, 120);
-        mosaic.regions[0].centroid = {5.5f, 5.5f};
-        EXPECT_EQ(stoneColour(mosaic, 0).name, "vermelho");
-        // Without regions: black or white by the red byte, named as the CSV names them.
-        mosaic.colours = nullptr;
-        EXPECT_EQ(stoneColour(mosaic, 0).name, "branco");
-        EXPECT_EQ(stoneColour(mosaic, 0).red, 255);
-    }
-}
-
-// Without a mosaic the callback touches neither OpenGL nor GLUT, which here
-// has not even been initialised.
-TEST(DisplayPavement, WithoutAMosaicDoesNothing) {
-    const Mosaic* previous = activeMosaic;
-    activeMosaic = nullptr;
-    displayPavement();
-    activeMosaic = previous;
+// Without a pavement the callback touches neither OpenGL nor GLUT, which here has
+// not even been initialised: freeglut would end the process with status 1.
+TEST(DisplayPavementDeathTest, WithoutAPavementReturnsWithoutTouchingGlut) {
+    EXPECT_EXIT(
+        {
+            activePavement = nullptr;
+            displayPavement();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

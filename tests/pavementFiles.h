@@ -1,6 +1,6 @@
 // Reading written pavements back for the tests: a scratch folder, the SVG's
 // elements and attributes, the PNG's pixels, a file's bytes, and a small
-// mosaic whose every stone is known.
+// pavement whose every stone is known.
 #pragma once
 
 #include <cairo.h>
@@ -16,6 +16,7 @@
 
 #include "image/Image.h"
 #include "layout/Mosaic.h"
+#include "outline/finishPavement.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 struct ScratchFolder {
@@ -166,4 +167,11 @@ inline RgbImage halfBlackPicture() {
         for (int col = 0; col < 8; ++col)
             for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(16, col, row) + c] = 0;
     return picture;
+}
+
+// The three stones finished: black, white, and the region that draws nothing.
+inline Pavement twoStonePavement() {
+    RgbImage picture = halfBlackPicture();
+    Mosaic mosaic = twoStoneMosaic(picture);
+    return finishPavement(mosaic);
 }

@@ -40,10 +40,9 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 }
 
 TEST(StonesCsv, OneRowPerStoneWithItsData) {
-    RgbImage picture = halfBlackPicture();
-    Mosaic mosaic = twoStoneMosaic(picture);
+    Pavement pavement = twoStonePavement();
     ScratchFolder folder;
-    ASSERT_TRUE(writeStonesCsv(mosaic, folder / "stones.csv"));
+    ASSERT_TRUE(writeStonesCsv(pavement, folder / "stones.csv"));
     auto rows = csvRows(fileBytes(folder / "stones.csv"));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "x", "y", "angulo", "aspecto", "cor", "area",
@@ -55,15 +54,14 @@ TEST(StonesCsv, OneRowPerStoneWithItsData) {
     EXPECT_EQ(rows[3][6], "0.000");  // two points make no polygon
     EXPECT_EQ(rows[3][7], "2");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"stones.csv"});
-    EXPECT_FALSE(writeStonesCsv(mosaic, folder / "missing/stones.csv"));
+    EXPECT_FALSE(writeStonesCsv(pavement, folder / "missing/stones.csv"));
 }
 
 TEST(StoneSummary, CountsAndAreasByColour) {
-    RgbImage picture = halfBlackPicture();
-    Mosaic mosaic = twoStoneMosaic(picture);
+    Pavement pavement = twoStonePavement();
     char buffer[512] = {};
     std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-    printStoneSummary(mosaic, out);
+    printStoneSummary(pavement, out);
     std::fclose(out);
     std::string text = buffer;
     // Stone 0 is black (25 square pixels); 1 and 2 are white (10, and 0 for no polygon).
@@ -77,11 +75,10 @@ TEST(StoneSummary, CountsAndAreasByColour) {
 }
 
 TEST(StonesCsv, RealUnitsAddMetreColumns) {
-    RgbImage picture = halfBlackPicture();
-    Mosaic mosaic = twoStoneMosaic(picture);
+    Pavement pavement = twoStonePavement();
     ScratchFolder folder;
-    RealScale scale{0.5, 4.0f, true};  // 16 pixels on an 8 m pavement
-    ASSERT_TRUE(writeStonesCsv(mosaic, folder / "stones.csv", scale));
+    pavement.realScale = RealScale{0.5, 4.0f, true};  // 16 pixels on an 8 m pavement
+    ASSERT_TRUE(writeStonesCsv(pavement, folder / "stones.csv"));
     auto rows = csvRows(fileBytes(folder / "stones.csv"));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "x", "y", "angulo", "aspecto", "cor", "area",
@@ -93,20 +90,20 @@ TEST(StonesCsv, RealUnitsAddMetreColumns) {
     EXPECT_EQ(rows[2][10], "2.50000000");
 }
 
-std::string summaryOf(const Mosaic& mosaic, const std::optional<RealScale>& scale) {
+std::string summaryOf(Pavement pavement, const std::optional<RealScale>& scale) {
+    pavement.realScale = scale;
     char buffer[1024] = {};
     std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
-    printStoneSummary(mosaic, out, scale);
+    printStoneSummary(pavement, out);
     std::fclose(out);
     return buffer;
 }
 
 TEST(StoneSummary, RealUnitsMeasureThePictureOnTheGround) {
-    RgbImage picture = halfBlackPicture();
-    Mosaic mosaic = twoStoneMosaic(picture);
-    const std::string plain = summaryOf(mosaic, std::nullopt);
+    Pavement pavement = twoStonePavement();
+    const std::string plain = summaryOf(pavement, std::nullopt);
     // 16 x 8 pixels at 0.5 m a pixel: 8 m x 4 m, whose 32 m2 hold 3 stones.
-    const std::string real = summaryOf(mosaic, RealScale{0.5, 1.5f, true});
+    const std::string real = summaryOf(pavement, RealScale{0.5, 1.5f, true});
     EXPECT_EQ(real.substr(0, plain.size() - 1), plain.substr(0, plain.size() - 1));
     for (const char* line :
          {"Pavimento: 8.000 m x 4.000 m, area 32.000 m2\n",
@@ -114,7 +111,7 @@ TEST(StoneSummary, RealUnitsMeasureThePictureOnTheGround) {
           "  pretas: 1 pedras, 6.2500 m2\n", "  brancas: 2 pedras, 2.5000 m2\n"})
         EXPECT_NE(real.find(line), std::string::npos) << line << "in\n" << real;
     // A size in pixels gives the spacing on the ground, and the summary says so.
-    const std::string sized = summaryOf(mosaic, RealScale{0.01, 4.0f, false});
+    const std::string sized = summaryOf(pavement, RealScale{0.01, 4.0f, false});
     EXPECT_NE(sized.find("Espacamento das pedras: 8.00 cm (8.000 pixels), vindo do tamanho"),
               std::string::npos)
         << sized;

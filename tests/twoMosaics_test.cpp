@@ -23,10 +23,10 @@ struct PavementCase {
 
 const std::vector<std::string> extensions = {".svg", ".png", ".pdf"};
 
-void writeAll(const Mosaic& mosaic, const std::string& stem) {
+void writeAll(const Pavement& pavement, const std::string& stem) {
     for (const std::string& extension : extensions)
-        ASSERT_TRUE(writePavement(mosaic, stem + extension, 1.0)) << stem + extension;
-    ASSERT_TRUE(writeStonesCsv(mosaic, stem + ".csv"));
+        ASSERT_TRUE(writePavement(pavement, stem + extension, 1.0)) << stem + extension;
+    ASSERT_TRUE(writeStonesCsv(pavement, stem + ".csv"));
 }
 
 TEST(TwoMosaics, OneAfterTheOtherInOneProcessGiveTheBytesOfFreshProcesses) {
@@ -38,9 +38,8 @@ TEST(TwoMosaics, OneAfterTheOtherInOneProcessGiveTheBytesOfFreshProcesses) {
         LoadResult picture =
             readImageFile(std::string(TESSELMAR_EXAMPLES) + "/" + cases[k].picture);
         ASSERT_EQ(picture.failure, LoadFailure::none);
-        FloatImage distance = makeEdgeDistance(picture.image);
-        Mosaic mosaic = cpuPavement(picture.image, distance, cases[k].seed);
-        writeAll(mosaic, folder / ("inProcess" + std::to_string(k)));
+        Pavement pavement = cpuPavement(picture.image, cases[k].seed);
+        writeAll(pavement, folder / ("inProcess" + std::to_string(k)));
     }
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].picture + ", mosaic " + std::to_string(k));

@@ -22,14 +22,13 @@ std::vector<float> numbersIn(const std::string& text) {
 
 class WrittenPavement : public ::testing::Test {
 protected:
-    RgbImage picture = halfBlackPicture();
-    Mosaic mosaic = twoStoneMosaic(picture);
+    Pavement pavement = twoStonePavement();
     ScratchFolder folder;
 };
 
 TEST_F(WrittenPavement, SvgHasGroundAndOneFilledPathPerStoneUpright) {
     std::string path = folder / "pavement.svg";
-    ASSERT_TRUE(writePavement(mosaic, path, 3.0));  // scale applies to PNG and PDF only
+    ASSERT_TRUE(writePavement(pavement, path, 3.0));  // scale applies to PNG and PDF only
     std::vector<XmlElement> elements = xmlElements(fileBytes(path));
 
     std::vector<XmlElement> svg = elementsNamed(elements, "svg");
@@ -57,7 +56,7 @@ TEST_F(WrittenPavement, SvgHasGroundAndOneFilledPathPerStoneUpright) {
 
 TEST_F(WrittenPavement, PngIsScaledUprightAndShowsTheThreeColours) {
     std::string path = folder / "pavement.png";
-    ASSERT_TRUE(writePavement(mosaic, path, 2.0));
+    ASSERT_TRUE(writePavement(pavement, path, 2.0));
     PngPixels png = readPng(path);
     ASSERT_EQ(png.width, 32);
     ASSERT_EQ(png.height, 16);
@@ -72,7 +71,7 @@ TEST_F(WrittenPavement, PngIsScaledUprightAndShowsTheThreeColours) {
 
 TEST_F(WrittenPavement, PdfIsOnePageOfThePictureSizeTimesScale) {
     std::string path = folder / "pavement.pdf";
-    ASSERT_TRUE(writePavement(mosaic, path, 2.5));
+    ASSERT_TRUE(writePavement(pavement, path, 2.5));
     std::string pdf = fileBytes(path);
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
@@ -80,12 +79,12 @@ TEST_F(WrittenPavement, PdfIsOnePageOfThePictureSizeTimesScale) {
     EXPECT_EQ(pdf.find("/CreationDate"), std::string::npos);
 }
 
-TEST_F(WrittenPavement, SameMosaicGivesSameBytesInEveryFormat) {
+TEST_F(WrittenPavement, SamePavementGivesSameBytesInEveryFormat) {
     for (const char* name : {"a.svg", "a.png", "a.pdf"}) {
         std::string first = folder / (std::string("1") + name);
         std::string second = folder / (std::string("2") + name);
-        ASSERT_TRUE(writePavement(mosaic, first, 1.0));
-        ASSERT_TRUE(writePavement(mosaic, second, 1.0));
+        ASSERT_TRUE(writePavement(pavement, first, 1.0));
+        ASSERT_TRUE(writePavement(pavement, second, 1.0));
         EXPECT_EQ(fileBytes(first), fileBytes(second)) << name;
     }
 }
@@ -93,17 +92,17 @@ TEST_F(WrittenPavement, SameMosaicGivesSameBytesInEveryFormat) {
 TEST_F(WrittenPavement, ReplacesAnOldFileAndKeepsNoTemporaryOne) {
     std::string path = folder / "pavement.svg";
     { std::ofstream(path) << "old"; }
-    ASSERT_TRUE(writePavement(mosaic, path, 1.0));
+    ASSERT_TRUE(writePavement(pavement, path, 1.0));
     EXPECT_NE(fileBytes(path), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"pavement.svg"});
 }
 
 TEST_F(WrittenPavement, FailureLeavesNothingBehind) {
     std::filesystem::create_directory(folder / "taken.png");
-    EXPECT_FALSE(writePavement(mosaic, folder / "taken.png", 1.0));  // a folder of that name
-    EXPECT_FALSE(writePavement(mosaic, folder / "missing/pavement.svg", 1.0));
-    EXPECT_FALSE(writePavement(mosaic, folder / "pavement.txt", 1.0));
-    EXPECT_FALSE(writePavement(mosaic, folder / "huge.png", 4096.0));  // beyond the PNG budget
+    EXPECT_FALSE(writePavement(pavement, folder / "taken.png", 1.0));  // a folder of that name
+    EXPECT_FALSE(writePavement(pavement, folder / "missing/pavement.svg", 1.0));
+    EXPECT_FALSE(writePavement(pavement, folder / "pavement.txt", 1.0));
+    EXPECT_FALSE(writePavement(pavement, folder / "huge.png", 4096.0));  // beyond the PNG budget
     EXPECT_EQ(folder.names(), std::vector<std::string>{"taken.png"});
 }
 

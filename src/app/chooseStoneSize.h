@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/options.h"
-#include "display/stoneData.h"
 #include "image/ColourRegions.h"
 #include "image/Image.h"
+#include "layout/Pavement.h"
 
 // The size the picture's header is checked with: the size itself when it is known
 // before the pixels are read, and for --stone-size auto the largest it can choose.

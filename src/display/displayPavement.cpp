@@ -1,5 +1,5 @@
-// The "Portuguese pavement" window's drawing: the finished regions as polygons in
-// their stones' colours on a grey ground, redrawn whole at every call.
+// The "Portuguese pavement" window's drawing: the finished stones as polygons in
+// their colours on a grey ground, redrawn whole at every call.
 #include "display/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "display/groundColour.h"
+#include "display/drawPavement.h"
 
 namespace {
 
@@ -21,38 +21,40 @@ void targetWindow() {
 }
 
 // One unit a picture pixel, origin at the bottom-left corner, as the label render.
-void pictureProjection(const Mosaic& mosaic) {
+void pictureProjection(const Pavement& pavement) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, mosaic.width, 0, mosaic.height, -5, 0);
+    glOrtho(0, pavement.width, 0, pavement.height, -5, 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
-void drawPolygon(std::span<const Point2> points) {
-    glBegin(GL_POLYGON);
-    for (Point2 point : points) glVertex2f(point.x, point.y);
-    glEnd();
-}
+struct WindowSink {
+    void ground(double grey) {
+        const auto level = static_cast<float>(grey);
+        glClearColor(level, level, level, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void stone(std::span<const Point2> corners, const StoneColour& colour) {
+        glColor3ub(colour.red, colour.green, colour.blue);
+        glBegin(GL_POLYGON);
+        for (Point2 point : corners) glVertex2f(point.x, point.y);
+        glEnd();
+    }
+};
 
 }  // namespace
 
-const Mosaic* activeMosaic = nullptr;
+const Pavement* activePavement = nullptr;
 
 void displayPavement() {
-    const Mosaic* mosaic = activeMosaic;
-    if (mosaic == nullptr) return;
+    const Pavement* pavement = activePavement;
+    if (pavement == nullptr) return;
     targetWindow();
-    const auto grey = static_cast<float>(groundGrey);
-    glClearColor(grey, grey, grey, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     // The label render leaves the depth test on; stones are drawn in index order instead.
     glDisable(GL_DEPTH_TEST);
-    pictureProjection(*mosaic);
-    for (int32_t i = 0; i < mosaic->stoneCount; ++i) {
-        const StoneColour& colour = stoneColour(*mosaic, i);
-        glColor3ub(colour.red, colour.green, colour.blue);
-        drawPolygon(regionPoints(*mosaic, i));
-    }
+    pictureProjection(*pavement);
+    WindowSink sink;
+    drawPavement(*pavement, sink);
     glutSwapBuffers();
 }

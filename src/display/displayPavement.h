@@ -1,12 +1,12 @@
-// The pavement window's drawing: every stone as one polygon in its colour (black
-// or white, or its colour region's) on the grey ground.
+// The pavement window's drawing: every stone as one polygon in its colour on the
+// grey ground.
 #pragma once
 
-#include "layout/Mosaic.h"
+#include "layout/Pavement.h"
 
-// The mosaic the pavement window draws (null: none yet). A global because GLUT's
-// display callbacks take no arguments; set once the mosaic is finished.
-extern const Mosaic* activeMosaic;
+// The pavement the window draws (null: none yet). A global because GLUT's display
+// callbacks take no arguments; set once the pavement is finished.
+extern const Pavement* activePavement;
 
-// Display callback of the "Portuguese pavement" window; draws activeMosaic.
+// Display callback of the "Portuguese pavement" window; draws activePavement.
 void displayPavement();

@@ -4,6 +4,8 @@
 
 constexpr double groundGrey = 0.7;
 
-// The same grey as an 8-bit channel, rounded as cairo paints it: 179 (0xb3).
-constexpr int groundGreyByte = static_cast<int>(groundGrey * 65535.0 + 0.5) >> 8;
-static_assert(groundGreyByte == 0xb3);
+// A grey level from 0 to 1 as an 8-bit channel, rounded as cairo paints it.
+constexpr int greyByte(double grey) {
+    return static_cast<int>(grey * 65535.0 + 0.5) >> 8;
+}
+static_assert(greyByte(groundGrey) == 0xb3);

@@ -4,12 +4,23 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
+#include <memory>
 
-// Fills row y of the image (0 at the top) as 8-bit RGB, 3 x width bytes; false
-// when the row cannot be made.
-using PngRowSource = std::function<bool(int y, unsigned char* rgb)>;
+// An 8-bit RGB PNG written row by row, top to bottom. Rows may come from any
+// thread, one call at a time.
+class PngWriter {
+public:
+    PngWriter(std::FILE* file, int width, int height);
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
 
-// Writes a width x height 8-bit RGB PNG whose rows are asked for top to bottom,
-// one at a time; false on any libpng error or a row that could not be made.
-bool writePngRows(std::FILE* file, int width, int height, const PngRowSource& rowAt);
+    // Appends the next row, 3 x width bytes; false once anything has failed.
+    bool row(const unsigned char* rgb);
+    // Ends the image; false when it is not whole.
+    bool finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -1,5 +1,6 @@
 // Stone data: one CSV row per stone (centre, turn, aspect, colour, area, vertex
-// count) and the summary by colour that file-writing runs print.
+// count) and the summary by colour that file-writing runs print, both read from
+// the finished pavement.
 #include "display/stoneData.h"
 
 #include <cmath>
@@ -22,27 +23,26 @@ void printColourLine(std::FILE* out, const std::string& name, const ColourTotals
                  name.c_str(), static_cast<long long>(totals.count), totals.area, mean);
 }
 
-std::vector<std::string> colourNames(const Mosaic& mosaic) {
-    const ColourRegions* regions = mosaic.colours;
-    if (regions == nullptr) return {"pretas", "brancas"};
+std::vector<std::string> colourNames(const Pavement& pavement) {
+    if (pavement.blackAndWhite) return {"pretas", "brancas"};
     std::vector<std::string> names;
-    for (const StoneColour& colour : regions->colours)
+    for (const StoneColour& colour : pavement.palette)
         names.push_back(colour.name.empty() ? hexText(colour)
                                             : colour.name + " " + hexText(colour));
     return names;
 }
 
-void printRealUnits(const Mosaic& mosaic, std::FILE* out, const RealScale& scale,
+void printRealUnits(const Pavement& pavement, std::FILE* out, const RealScale& scale,
                     const std::vector<ColourTotals>& totals) {
     const double m = scale.metresPerPixel;
-    const double width = mosaic.width * m, height = mosaic.height * m;
+    const double width = pavement.width * m, height = pavement.height * m;
     const double area = width * height;
     std::fprintf(out, "Pavimento: %.3f m x %.3f m, area %.3f m2\n", width, height, area);
     const double spacing = spacingPerStoneSize * static_cast<double>(scale.stoneSize);
     std::fprintf(out, "Espacamento das pedras: %.2f cm (%.3f pixels)%s\n", spacing * m * 100.0,
                  spacing, scale.spacingGiven ? "" : ", vindo do tamanho das pedras em pixels");
-    std::fprintf(out, "Pedras por m2: %.1f\n", static_cast<double>(mosaic.stoneCount) / area);
-    const std::vector<std::string> names = colourNames(mosaic);
+    std::fprintf(out, "Pedras por m2: %.1f\n", static_cast<double>(stoneCount(pavement)) / area);
+    const std::vector<std::string> names = colourNames(pavement);
     for (std::size_t k = 0; k < totals.size(); ++k)
         std::fprintf(out, "  %s: %lld pedras, %.4f m2\n", names[k].c_str(),
                      static_cast<long long>(totals[k].count), totals[k].area * m * m);
@@ -62,23 +62,23 @@ double polygonArea(std::span<const Point2> points) {
     return std::fabs(twiceArea) * 0.5;
 }
 
-bool writeStonesCsv(const Mosaic& mosaic, const std::string& path,
-                    const std::optional<RealScale>& scale) {
+bool writeStonesCsv(const Pavement& pavement, const std::string& path) {
+    const std::optional<RealScale>& scale = pavement.realScale;
     return writeFileAtomically(path, [&](std::FILE* file) {
         std::fputs(scale ? "id,x,y,angulo,aspecto,cor,area,vertices,x_m,y_m,area_m2\n"
                          : "id,x,y,angulo,aspecto,cor,area,vertices\n",
                    file);
-        for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-            const Stone& stone = mosaic.stones[i];
-            std::span<const Point2> points = regionPoints(mosaic, i);
-            const Point2& seed = mosaic.seeds[i];
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            const PavementStone& stone = pavement.stones[i];
+            std::span<const Point2> points = stonePolygon(pavement, i);
+            const Point2& centre = stone.centre;
             const double area = polygonArea(points);
-            std::fprintf(file, "%d,%.3f,%.3f,%.3f,%.2f,%s,%.3f,%zu", i, seed.x, seed.y,
-                         stoneTurn(stone), stone.aspect,
-                         colourLabel(stoneColour(mosaic, i)).c_str(), area, points.size());
+            std::fprintf(file, "%d,%.3f,%.3f,%.3f,%.2f,%s,%.3f,%zu", i, centre.x, centre.y,
+                         stone.turn, stone.aspect, colourLabel(stoneColour(pavement, i)).c_str(),
+                         area, points.size());
             if (scale) {
                 const double m = scale->metresPerPixel;
-                std::fprintf(file, ",%.6f,%.6f,%.8f", seed.x * m, seed.y * m, area * m * m);
+                std::fprintf(file, ",%.6f,%.6f,%.8f", centre.x * m, centre.y * m, area * m * m);
             }
             std::fputc('\n', file);
         }
@@ -86,21 +86,19 @@ bool writeStonesCsv(const Mosaic& mosaic, const std::string& path,
     });
 }
 
-void printStoneSummary(const Mosaic& mosaic, std::FILE* out,
-                       const std::optional<RealScale>& scale) {
-    // One line per colour of the picture, in the order of its colours; a plain
-    // pavement has two, black then white.
-    const ColourRegions* regions = mosaic.colours;
-    std::vector<ColourTotals> totals(regions != nullptr ? regions->colours.size() : 2);
-    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
-        ColourTotals& colour = totals[stoneColourIndex(mosaic, i)];
+void printStoneSummary(const Pavement& pavement, std::FILE* out) {
+    // One line per colour of the palette, in its order; a black-and-white pavement
+    // has two, black then white.
+    std::vector<ColourTotals> totals(pavement.palette.size());
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        ColourTotals& colour = totals[pavement.stones[i].colour];
         ++colour.count;
-        colour.area += polygonArea(regionPoints(mosaic, i));
+        colour.area += polygonArea(stonePolygon(pavement, i));
     }
-    std::fprintf(out, "Pedras: %d\n", mosaic.stoneCount);
-    const std::vector<std::string> names = colourNames(mosaic);
+    std::fprintf(out, "Pedras: %d\n", stoneCount(pavement));
+    const std::vector<std::string> names = colourNames(pavement);
     for (std::size_t k = 0; k < totals.size(); ++k) printColourLine(out, names[k], totals[k]);
-    if (scale) printRealUnits(mosaic, out, *scale, totals);
+    if (pavement.realScale) printRealUnits(pavement, out, *pavement.realScale, totals);
     std::fprintf(out, "\n");
     std::fflush(out);
 }

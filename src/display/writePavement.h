@@ -1,11 +1,11 @@
-// Pavements as files: SVG, PNG and PDF drawn with cairo from the same regions
-// and colours as the pavement window; each file written whole or not at all.
+// Pavements as files: SVG, PNG and PDF drawn from the same record, through the
+// same routine, as the pavement window; each file written whole or not at all.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "layout/Mosaic.h"
+#include "layout/Pavement.h"
 
 enum class PavementFormat { svg, png, pdf, unknown };
 
@@ -23,7 +23,7 @@ constexpr int64_t maxPngPixels = 1LL << 27;
 bool pngSizeAllowed(PixelSize size);
 
 // Writes beside the target and renames; returns false (nothing left behind) on failure.
-bool writePavement(const Mosaic& mosaic, const std::string& path, double scale);
+bool writePavement(const Pavement& pavement, const std::string& path, double scale);
 
 // Why a pavement cannot be written to path ("" when it can): an extension we do
 // not write, or a folder that does not exist or cannot be written. Checked before

@@ -85,27 +85,6 @@ inline int32_t labelAt(const std::vector<int32_t>& labels, int32_t width, int co
     return labels[pixelIndex(width, col, row)];
 }
 
-// Whether stone i is drawn white: the white test of the picture's pixel under its
-// region's centroid (the last column or row for a centroid on the right or top border).
-inline bool stoneIsWhite(const Mosaic& mosaic, int32_t i) {
-    const Point2& centroid = mosaic.regions[i].centroid;
-    return isWhiteAt(*mosaic.source, centroid.x, centroid.y);
-}
-
-// The colour index of stone i: that of the colour region under its centroid, read as
-// stoneIsWhite reads it; without colour regions, 1 for white and 0 for black.
-inline int stoneColourIndex(const Mosaic& mosaic, int32_t i) {
-    const Point2& centroid = mosaic.regions[i].centroid;
-    return colourIndexAt(*mosaic.source, mosaic.colours, centroid.x, centroid.y);
-}
-
-// The colour stone i is drawn in: its colour region's, or black or white by the red
-// byte when the mosaic has no colour regions.
-inline const StoneColour& stoneColour(const Mosaic& mosaic, int32_t i) {
-    if (mosaic.colours == nullptr) return plainStoneColour(stoneIsWhite(mosaic, i));
-    return mosaic.colours->colours[stoneColourIndex(mosaic, i)];
-}
-
 // Stone spacing: the square root of the integer quotient of the picture's area
 // by the stone count. Relaxation and snapping both derive their distances from it.
 inline float stoneSpacing(const Mosaic& mosaic) {

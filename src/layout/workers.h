@@ -44,11 +44,12 @@ private:
 
 // Runs worker(counter) on each thread; every worker takes chunks until none is left,
 // keeping whatever scratch it needs for itself. Threads are started only when there
-// is more than one chunk for them.
+// is more than one chunk for them, and never more than threadLimit in all.
 template <typename Worker>
-void shareWork(int64_t count, int64_t chunk, const Worker& worker) {
+void shareWork(int64_t count, int64_t chunk, const Worker& worker, int threadLimit = 256) {
     ChunkCounter counter(count, chunk);
-    const auto threads = static_cast<int>(std::min<int64_t>(workerCount(), counter.chunks()));
+    const auto threads = static_cast<int>(
+        std::min<int64_t>({workerCount(), counter.chunks(), std::max(threadLimit, 1)}));
     std::vector<std::thread> others;
     try {
         for (int t = 1; t < threads; ++t)

@@ -1,0 +1,102 @@
+// The run sequence from the picture to the finished pavement: every stage in order,
+// one a line, each reading what the one before it made.
+#include "app/makePavement.h"
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/chooseStoneSize.h"
+#include "app/reduceToColours.h"
+#include "app/runChecks.h"
+#include "image/edgeDistance.h"
+#include "layout/PerlinNoise.h"
+#include "layout/relaxStones.h"
+#include "layout/renderLabels.h"
+#include "layout/scatterStones.h"
+#include "outline/finishPavement.h"
+#include "outline/junctions.h"
+#include "outline/makePolygons.h"
+#include "outline/snapOutlines.h"
+#include "outline/straightenCorners.h"
+
+namespace {
+
+// At a million stones the outlines need the room of the relaxation's working data
+// and of the distance field: each goes as soon as the last stage that reads it is done.
+void releaseLabelImage(Mosaic& mosaic) {
+    mosaic.labels = std::vector<int32_t>();
+    mosaic.pixelCounts = std::vector<int32_t>();
+}
+void releaseDistanceField(FloatImage& field, Mosaic& mosaic) {
+    field = FloatImage{};
+    mosaic.distance = nullptr;
+}
+// The polygons are made: the shared corners they were made from make room for the record.
+void releaseCorners(Mosaic& mosaic) {
+    mosaic.vertexPool = std::vector<int32_t>();
+    mosaic.junctions = std::vector<Point2>();
+}
+
+}  // namespace
+
+// Every buffer of 4 MB or more gets a mapping of its own, given back to the system
+// when it is freed. By default glibc raises that bound after the first large free,
+// keeps later buffers in its heap and holds on to their pages once they are freed:
+// the picture reader's scratch would stay resident through the whole run. Below it,
+// up to 4 MB of freed heap is kept: each label render's working buffers (2 MB of
+// shapes at 65,025 stones) then reuse the last render's pages instead of faulting in
+// fresh ones, which cost a tenth of the run in a virtual machine.
+// All threads share one heap: the threads that draw PNG bands would otherwise each
+// keep a heap of their own, with cairo's freed scratch in it, at the peak of the run.
+// Set wherever the pipeline runs, so that the tests, the fuzzers and the benchmarks run
+// the program's heap; the program sets it first thing, before the picture is read.
+void mapLargeBuffersApart() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    mallopt(M_ARENA_MAX, 1);
+}
+
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
+                                         Stage last, const OpenWindows& openWindows) {
+    mapLargeBuffersApart();
+    auto run = std::make_unique<PipelineRun>();
+    Mosaic& mosaic = run->mosaic;
+    std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
+    run->colours = reduceToColours(picture, options.colours);
+    run->distance = makeEdgeDistance(picture, run->colours);
+    run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
+    warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
+    if (openWindows) openWindows();
+    mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
+    // Reseeds the C library's generator: every draw of the scatter must come first.
+    const PerlinNoise noise = makeOrientationNoise();
+    if (last == Stage::scatter) return run;
+    mosaic.renderer =
+        openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
+    attachProgress(mosaic);
+    renderLabels(mosaic, LabelShape::plain);
+    relaxStones(mosaic, noise);
+    if (last == Stage::relaxation) return run;
+    extractJunctions(mosaic);
+    if (last == Stage::junctions) return run;
+    releaseLabelImage(mosaic);
+    straightenCorners(mosaic);
+    snapOutlines(mosaic);
+    releaseDistanceField(run->distance, mosaic);
+    makePolygons(mosaic);
+    if (last == Stage::polygons) return run;
+    releaseCorners(mosaic);
+    run->pavement = finishPavement(mosaic);
+    run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
+    return run;
+}
+
+Pavement makePavement(const RgbImage& picture, const Options& options,
+                      const OpenWindows& openWindows) {
+    return std::move(runPipeline(picture, options, Stage::finished, openWindows)->pavement);
+}

@@ -1,0 +1,50 @@
+// The pipeline: a picture and the options in, the finished Pavement out. The order
+// of the stages is written here and nowhere else; the program, the tests, the
+// fuzzers and the benchmarks all run it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/options.h"
+#include "image/ColourRegions.h"
+#include "image/Image.h"
+#include "layout/Mosaic.h"
+#include "layout/Pavement.h"
+
+// The windowed program opens its windows once the stone size is known, before the
+// label renderer is chosen: the pavement window's context is the label render's.
+// Without it the run is headless.
+using OpenWindows = std::function<void()>;
+
+// How the heap hands out and gives back large buffers; the pipeline sets it itself.
+void mapLargeBuffersApart();
+
+// Seeds the C library's generator from --seed (the clock without it), and ends the
+// program through fatalError on what the user can cause (a colour reduction or an
+// OpenGL target that fails).
+Pavement makePavement(const RgbImage& picture, const Options& options,
+                      const OpenWindows& openWindows = nullptr);
+
+// Where a run may stop, for the tests and benchmarks that look at one stage: the
+// mosaic as that stage leaves it. `finished` is the whole pipeline.
+enum class Stage {
+    scatter,     // the stones set up, no label render yet, no renderer chosen
+    relaxation,  // the relaxed stones and their last label image
+    junctions,   // the regions' corners found, the label image still there
+    polygons,    // every region's finished polygon
+    finished,    // the Pavement made
+};
+
+// What the stages share, owned together: the mosaic points into it, so it stays
+// where it is made.
+struct PipelineRun {
+    std::optional<ColourRegions> colours;
+    FloatImage distance;  // released once snapping is done
+    float stoneSize = 0.0f;
+    Mosaic mosaic;
+    Pavement pavement;  // once finished; the mosaic's polygons have moved into it
+};
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
+                                         Stage last, const OpenWindows& openWindows = nullptr);

@@ -1,0 +1,11 @@
+// The last stage: each stone's colour decided once, by the picture under its
+// outline's centroid, and the finished outlines moved out of the mosaic into the
+// Pavement record that every output reads.
+#pragma once
+
+#include "layout/Mosaic.h"
+#include "layout/Pavement.h"
+
+// Takes the polygons out of the mosaic (its point pool is left empty); reads the
+// picture and its colour regions for the last time.
+Pavement finishPavement(Mosaic& mosaic);
