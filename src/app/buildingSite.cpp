@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "layout/stoneSizing.h"
@@ -37,4 +38,13 @@ void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, fl
 
 OrderRequest orderRequest(const Options& options) {
     return {options.jointWidth, options.stoneDepth, options.waste};
+}
+
+TemplateRequest templateRequest(const Options& options) {
+    TemplateRequest request;
+    request.paper = options.paper;
+    request.pictureName = std::filesystem::path(options.picture).filename().string();
+    request.seed = options.seed;
+    request.order = orderRequest(options);
+    return request;
 }

@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "display/stoneOrder.h"
+#include "display/templateFile.h"
 
 // The joint in the picture's pixels; 0 without --joint-width (the drawing's own).
 float jointInPixels(const Options& options, int32_t pictureWidth);
@@ -18,3 +19,7 @@ float jointInPixels(const Options& options, int32_t pictureWidth);
 void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, float stoneSize);
 
 OrderRequest orderRequest(const Options& options);
+
+// What the templates' file takes from the options: the paper, the picture's file
+// name, the seed and the order's settings.
+TemplateRequest templateRequest(const Options& options);

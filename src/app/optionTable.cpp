@@ -146,6 +146,21 @@ constexpr OptionSpec table[] = {
              "area a pavimentar, faces, volume e toneladas, e o\n"
              "total; exige --pavement-width (tambem sem abrir\n"
              "janelas)"},
+    {.id = OptionId::templates,
+     .names = "--templates",
+     .valueName = "ARQUIVO.pdf",
+     .kind = ValueKind::fileName,
+     .help = "grava a planta de locacao e os moldes em tamanho real\n"
+             "das figuras, em folhas para imprimir a 100%; exige\n"
+             "--pavement-width (tambem sem abrir janelas)"},
+    {.id = OptionId::paper,
+     .names = "--paper",
+     .valueName = "A4..A0",
+     .kind = ValueKind::word,
+     .words = "A4|A3|A2|A1|A0|a4|a3|a2|a1|a0",
+     .expected = "A4, A3, A2, A1 ou A0",
+     .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0;\n"
+             "padrao A4"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",
@@ -189,6 +204,10 @@ const char* const examplesText =
     "            --waste 5 --order encomenda.csv -o praca.pdf logo.png\n"
     "      juntas de 3 mm em escala, e a encomenda de pedra por cor em\n"
     "      toneladas, com 5% a mais para quebra e corte\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm --templates moldes.pdf\n"
+    "            --paper A3 logo.png\n"
+    "      a planta de locacao e os moldes das figuras em tamanho real, em\n"
+    "      folhas A3 com sobreposicao, marcas de corte e de registro\n"
     "\n"
     "Manual completo: man tesselmar\n";
 

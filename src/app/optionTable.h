@@ -23,6 +23,8 @@ enum class OptionId {
     stoneDepth,
     waste,
     order,
+    templates,
+    paper,
     help,
     version
 };

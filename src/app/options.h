@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/glContext.h"
+#include "display/templatePlan.h"
 #include "image/reduceColours.h"
 
 struct Options {
@@ -28,6 +29,8 @@ struct Options {
     std::optional<double> stoneDepth;  // --stone-depth, in metres
     double waste = 0.0;                // --waste, per cent
     std::string orderCsv;              // --order
+    std::string templatesPdf;          // --templates: the plan and the moldes
+    Paper paper = Paper::a4;           // --paper, the moldes' sheets
 };
 
 enum class ParseOutcome {
