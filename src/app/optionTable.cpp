@@ -148,7 +148,7 @@ constexpr OptionSpec table[] = {
              "janelas)"},
     {.id = OptionId::templates,
      .names = "--templates",
-     .valueName = "ARQUIVO.pdf",
+     .valueName = "ARQ.pdf",
      .kind = ValueKind::fileName,
      .help = "grava a planta de locacao e os moldes em tamanho real\n"
              "das figuras, em folhas para imprimir a 100%; exige\n"
