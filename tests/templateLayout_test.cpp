@@ -281,6 +281,44 @@ TEST(TemplateSheets, HugeZonesAreCountedNotListed) {
     EXPECT_GT(huge.count, 3000);
 }
 
+double ringArea(const RingMm& ring) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const PointMm a = ring[k], b = ring[(k + 1) % ring.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return 0.5 * twice;
+}
+
+// A sheet draws only what comes near it: the ring clipped to the box for the tint,
+// the runs of edges near the box for the outline.
+TEST(TemplateSheets, ASheetTakesItsOwnStretchOfTheOutline) {
+    const RingMm ring = ringsMm({square(0, 0, 100)}).front();
+    struct Case {
+        const char* name;
+        BoxMm box;
+        double area;            // of the clipped ring
+        std::size_t stretches;  // runs of edges near the box
+        bool closed;
+    } cases[] = {
+        {"all of it", {-10, -10, 110, 110}, 10000.0, 1, true},
+        {"the left half", {-10, -10, 50, 110}, 5000.0, 1, false},
+        {"a corner", {80, 80, 150, 150}, 400.0, 1, false},
+        {"inside, no edge", {20, 20, 60, 60}, 1600.0, 0, false},
+        {"outside", {200, 200, 300, 300}, 0.0, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(std::fabs(ringArea(clipRing(ring, c.box))), c.area, 1e-9) << c.name;
+        const std::vector<Stretch> stretches = stretchesNear(ring, c.box);
+        ASSERT_EQ(stretches.size(), c.stretches) << c.name;
+        if (!stretches.empty()) {
+            EXPECT_EQ(stretches[0].closed, c.closed) << c.name;
+        }
+    }
+    // The left half keeps the left side and the two it meets: four points, open.
+    EXPECT_EQ(stretchesNear(ring, {-10, -10, 50, 110})[0].points.size(), 4u);
+}
+
 // ---- Moldes
 
 // An asymmetric motif, a flag on a pole: its mirror image is another shape.

@@ -347,6 +347,17 @@ struct SheetMap {
     }
 };
 
+// Points on the ground as a path on the sheet.
+void pathThrough(cairo_t* cr, const std::vector<PointMm>& points, bool closed,
+                 const SheetMap& map) {
+    if (points.size() < 2) return;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const PagePoint p = map(points[k].x, points[k].y);
+        k == 0 ? cairo_move_to(cr, p.x, p.y) : cairo_line_to(cr, p.x, p.y);
+    }
+    if (closed) cairo_close_path(cr);
+}
+
 // Crosshair targets in the strips this sheet shares with its neighbours, at the same
 // places on the ground on both sheets, so that the two lie one over the other.
 void drawRegistration(cairo_t* cr, const SheetMap& map, const SheetGrid& grid, SheetCell cell) {
@@ -519,11 +530,25 @@ void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& mo
         cairo_set_line_width(cr, 0.12);
         cairo_stroke(cr);
     }
-    const double m = pavement.realScale->metresPerPixel * 1000.0;
-    const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
-    zonePath(cr, first.rings, [&](double x, double y) { return toMap(x * m, y * m); });
+    // The outline with the points a map this small cannot show left out: every page
+    // carries its map, and a long outline would fill the file.
+    const double step = 0.3 / k;
+    for (const RingMm& ring : molde.rings) {
+        PointMm last = ring.front();
+        PagePoint at = toMap(last.x, last.y);
+        cairo_move_to(cr, at.x, at.y);
+        for (const PointMm& p : ring) {
+            if (std::hypot(p.x - last.x, p.y - last.y) < step) continue;
+            last = p;
+            at = toMap(p.x, p.y);
+            cairo_line_to(cr, at.x, at.y);
+        }
+        cairo_close_path(cr);
+    }
     cairo_set_line_width(cr, 0.15);
     cairo_stroke(cr);
+    const double m = pavement.realScale->metresPerPixel * 1000.0;
+    const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
     const PagePoint ref = toMap(first.reference.x * m, first.reference.y * m);
     cairo_new_path(cr);
     cairo_arc(cr, ref.x, ref.y, 0.5, 0.0, 2.0 * M_PI);
@@ -544,9 +569,10 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
                  std::to_string(job.moldes.size()) + ", folha " + std::to_string(place.sheet + 1) +
                  " de " + std::to_string(molde.sheets.sheets.size()),
              size);
-    std::string zones = molde.molde.zones.size() > 1
-                            ? std::to_string(molde.molde.zones.size()) + " zonas:"
-                            : std::string("zona");
+    // The count first, so that a cut label still says how many pieces to lay.
+    const std::string count = std::to_string(molde.molde.zones.size());
+    std::string zones = molde.molde.zones.size() > 1 ? count + "x, " + count + " zonas iguais:"
+                                                     : std::string("1x, zona");
     for (int32_t z : molde.molde.zones)
         zones += " " + zoneName(pavement.zones[static_cast<std::size_t>(z)]);
     showText(cr, left, top + 12.0, fitted(cr, zones, size, room), size);
@@ -627,18 +653,23 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     map.frame = sheetFrame(job.paper, molde.sheets.grid.landscape);
     map.window = sheetWindow(molde.sheets.grid, cell);
     const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
-    const double mm = pavement.realScale->metresPerPixel * 1000.0;
 
     // The molde at 1:1, clipped to the window: a light tint of its stone, so that a
-    // large zone does not empty the toner, and the outline to cut along.
+    // large zone does not empty the toner, and the outline to cut along. Only what
+    // comes near the window goes into the page.
     cairo_save(cr);
     cairo_rectangle(cr, map.frame.windowLeft, map.frame.windowTop, map.frame.windowWidth,
                     map.frame.windowHeight);
     cairo_clip(cr);
+    const BoxMm near{map.window.x0 - 2.0, map.window.y0 - 2.0, map.window.x1 + 2.0,
+                     map.window.y1 + 2.0};
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    zonePath(cr, first.rings, [&](double x, double y) { return map(x * mm, y * mm); });
+    for (const RingMm& ring : molde.rings) pathThrough(cr, clipRing(ring, near), true, map);
     setStoneColour(cr, pavement.palette[first.colour], 0.25);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
+    for (const RingMm& ring : molde.rings)
+        for (const Stretch& stretch : stretchesNear(ring, near))
+            pathThrough(cr, stretch.points, stretch.closed, map);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, cutLine);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -94,13 +94,15 @@ std::string sheetCountProblem(const TemplateJob& job, Paper paper) {
     if (job.sheetCount <= maxTemplateSheets) return "";
     bool exact = true;
     for (const MoldePrint& molde : job.moldes) exact = exact && molde.sheets.listed;
-    std::string message = std::string("Moldes demais para imprimir: ") +
-                          (exact ? "" : "ao menos ") + std::to_string(job.sheetCount) + " folhas " +
-                          paperName(paper) + ", e o maximo e " + std::to_string(maxTemplateSheets) +
-                          "; ";
-    if (std::optional<Paper> larger = largerPaper(paper))
-        return message + "use um papel maior (--paper " + paperName(*larger) +
-               ", por exemplo) ou um pavimento menor.";
+    std::string message = "Moldes demais para imprimir: ";
+    if (!exact) message += "ao menos ";
+    message += std::to_string(job.sheetCount) + " folhas " + paperName(paper);
+    message += ", e o maximo e " + std::to_string(maxTemplateSheets) + "; ";
+    if (std::optional<Paper> larger = largerPaper(paper)) {
+        message += "use um papel maior (--paper ";
+        message += paperName(*larger);
+        return message + ", por exemplo) ou um pavimento menor.";
+    }
     return message + "o A0 ja e o maior papel: os moldes deste pavimento pedem um plotter.";
 }
 

@@ -201,11 +201,68 @@ MoldeSheets laySheets(const std::vector<RingMm>& rings, Paper paper) {
     return gridSize(landscape.grid) < gridSize(portrait.grid) ? landscape : portrait;
 }
 
+RingMm clipRing(const RingMm& ring, const BoxMm& box) {
+    // One side of the box at a time: keep what lies inside it, cut where an edge crosses.
+    RingMm current = ring, next;
+    auto clipSide = [&](auto inside, auto cut) {
+        next.clear();
+        for (std::size_t k = 0; k < current.size(); ++k) {
+            const PointMm a = current[k], b = current[(k + 1) % current.size()];
+            if (inside(a)) {
+                next.push_back(a);
+                if (!inside(b)) next.push_back(cut(a, b));
+            } else if (inside(b)) {
+                next.push_back(cut(a, b));
+            }
+        }
+        std::swap(current, next);
+    };
+    auto atX = [](double x) {
+        return [x](PointMm a, PointMm b) {
+            return PointMm{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    auto atY = [](double y) {
+        return [y](PointMm a, PointMm b) {
+            return PointMm{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    clipSide([&](PointMm p) { return p.x >= box.x0; }, atX(box.x0));
+    clipSide([&](PointMm p) { return p.x <= box.x1; }, atX(box.x1));
+    clipSide([&](PointMm p) { return p.y >= box.y0; }, atY(box.y0));
+    clipSide([&](PointMm p) { return p.y <= box.y1; }, atY(box.y1));
+    return current;
+}
+
+std::vector<Stretch> stretchesNear(const RingMm& ring, const BoxMm& box) {
+    const std::size_t n = ring.size();
+    auto near = [&](std::size_t k) {
+        const PointMm a = ring[k], b = ring[(k + 1) % n];
+        return std::max(a.x, b.x) >= box.x0 && std::min(a.x, b.x) <= box.x1 &&
+               std::max(a.y, b.y) >= box.y0 && std::min(a.y, b.y) <= box.y1;
+    };
+    std::vector<bool> kept(n);
+    std::size_t first = n;  // an edge that is left out: the runs start after it
+    for (std::size_t k = 0; k < n; ++k) {
+        kept[k] = near(k);
+        if (!kept[k] && first == n) first = k;
+    }
+    if (first == n) return n > 0 ? std::vector<Stretch>{{ring, true}} : std::vector<Stretch>{};
+    std::vector<Stretch> stretches;
+    for (std::size_t step = 1; step <= n; ++step) {
+        const std::size_t k = (first + step) % n;
+        if (!kept[k]) continue;
+        if (!kept[(k + n - 1) % n]) stretches.push_back({{ring[k]}, false});
+        stretches.back().points.push_back(ring[(k + 1) % n]);
+    }
+    return stretches;
+}
+
 std::string columnLetters(int32_t column) {
-    std::string letters;
+    std::string letters;  // last letter first
     for (int32_t k = column + 1; k > 0; k = (k - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (k - 1) % 26));
-    return letters;
+        letters.push_back(static_cast<char>('A' + (k - 1) % 26));
+    return {letters.rbegin(), letters.rend()};
 }
 
 std::string sheetName(SheetCell cell) {

@@ -74,6 +74,18 @@ struct MoldeSheets {
 };
 MoldeSheets laySheets(const std::vector<RingMm>& rings, Paper paper);
 
+// What a sheet draws of a ring, so that a page holds only its own stretch of a long
+// outline: the ring clipped to a box (Sutherland-Hodgman: a ring that leaves the box
+// and comes back runs along its edge in between, which draws nothing when the box is
+// larger than the window the page clips to), and the runs of consecutive edges that
+// come near the box, closed when every edge does.
+RingMm clipRing(const RingMm& ring, const BoxMm& box);
+struct Stretch {
+    std::vector<PointMm> points;
+    bool closed = false;
+};
+std::vector<Stretch> stretchesNear(const RingMm& ring, const BoxMm& box);
+
 // "A", ..., "Z", "AA", "AB", ...: the column's letters.
 std::string columnLetters(int32_t column);
 // "B2": column letters and row number from 1.
