@@ -102,7 +102,8 @@ void zonePath(cairo_t* cr, const std::vector<std::vector<Point2>>& rings, Map to
 }
 
 std::string zoneName(const Zone& zone) {
-    return "Z" + std::to_string(zone.id);
+    std::string name = "Z";  // appended, not "Z" + ...: GCC 12 warns falsely on that
+    return name += std::to_string(zone.id);
 }
 
 std::string metres(double value) {
@@ -504,8 +505,8 @@ void drawAxes(cairo_t* cr, double left, double bottom) {
     showText(cr, left + 1.5, bottom - 7.5, "y", 2.8, Align::left, true);
 }
 
-// The molde's sheets in small: those printed outlined, this one shaded, the molde's
-// outline and its reference point over them.
+// The molde's sheets in small: their grid, this one shaded, the molde's outline and
+// its reference point over them.
 void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& molde,
                      SheetCell current, double left, double top, double width, double height) {
     const SheetGrid& grid = molde.sheets.grid;
@@ -516,20 +517,25 @@ void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& mo
     auto toMap = [&](double x, double y) {
         return PagePoint{left + (x - grid.left) * k, top + (grid.top - y) * k};
     };
-    for (const SheetCell& cell : molde.sheets.sheets) {
-        // Each sheet to the middle of its overlaps: the map's cells meet edge to edge.
-        const BoxMm w = sheetWindow(grid, cell);
-        const double half = 0.5 * sheetOverlap;
-        const PagePoint a = toMap(w.x0 + half, w.y1 - half);
-        cairo_rectangle(cr, a.x, a.y, stepX * k, stepY * k);
-        if (cell == current) {
-            cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-            cairo_fill_preserve(cr);
-        }
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 0.12);
-        cairo_stroke(cr);
-    }
+    // The grid's lines through the middles of the overlaps, where the sheets meet once
+    // they are laid together: a line a column and a row, so that a molde of hundreds
+    // of sheets does not draw each of them on every page. The sheets printed are those
+    // the outline crosses or holds.
+    const double half = 0.5 * sheetOverlap;
+    const PagePoint corner = toMap(grid.left + half, grid.top - half);
+    const double cellWidth = stepX * k, cellHeight = stepY * k;
+    cairo_rectangle(cr, corner.x + current.column * cellWidth, corner.y + current.row * cellHeight,
+                    cellWidth, cellHeight);
+    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    for (int32_t c = 0; c <= grid.columns; ++c)
+        line(cr, {corner.x + c * cellWidth, corner.y},
+             {corner.x + c * cellWidth, corner.y + grid.rows * cellHeight}, 0.08);
+    for (int32_t r = 0; r <= grid.rows; ++r)
+        line(cr, {corner.x, corner.y + r * cellHeight},
+             {corner.x + grid.columns * cellWidth, corner.y + r * cellHeight}, 0.08);
+    cairo_set_source_rgb(cr, 0, 0, 0);
     // The outline with the points a map this small cannot show left out: every page
     // carries its map, and a long outline would fill the file.
     const double step = 0.3 / k;
@@ -573,8 +579,10 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
     const std::string count = std::to_string(molde.molde.zones.size());
     std::string zones = molde.molde.zones.size() > 1 ? count + "x, " + count + " zonas iguais:"
                                                      : std::string("1x, zona");
-    for (int32_t z : molde.molde.zones)
-        zones += " " + zoneName(pavement.zones[static_cast<std::size_t>(z)]);
+    for (int32_t z : molde.molde.zones) {
+        zones += ' ';
+        zones += zoneName(pavement.zones[static_cast<std::size_t>(z)]);
+    }
     showText(cr, left, top + 12.0, fitted(cr, zones, size, room), size);
     drawCheckBar(cr, left + room + 2.0, top);
     drawAxes(cr, left + room + 106.0, top + 10.5);
