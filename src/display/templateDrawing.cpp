@@ -89,6 +89,13 @@ void line(cairo_t* cr, PagePoint a, PagePoint b, double width) {
     cairo_stroke(cr);
 }
 
+// A segment added to the path: a page's many short lines go out in one stroke, as
+// each stroke costs the PDF surface far more than its points.
+void segment(cairo_t* cr, PagePoint a, PagePoint b) {
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+}
+
 // A zone's rings as one path, through a map from pixels to the page.
 template <typename Map>
 void zonePath(cairo_t* cr, const std::vector<std::vector<Point2>>& rings, Map toPage) {
@@ -372,26 +379,30 @@ void drawRegistration(cairo_t* cr, const SheetMap& map, const SheetGrid& grid, S
         if (cell.row > 0) marks.push_back({x, w.y1 - half});
         if (cell.row + 1 < grid.rows) marks.push_back({x, w.y0 + half});
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_new_path(cr);
     for (const auto& [x, y] : marks) {
         const PagePoint at = map(x, y);
-        cairo_new_path(cr);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, at.x, at.y, 2.5, 0.0, 2.0 * M_PI);
-        cairo_set_line_width(cr, 0.2);
-        cairo_stroke(cr);
-        line(cr, {at.x - 3.5, at.y}, {at.x + 3.5, at.y}, 0.15);
-        line(cr, {at.x, at.y - 3.5}, {at.x, at.y + 3.5}, 0.15);
+        segment(cr, {at.x - 3.5, at.y}, {at.x + 3.5, at.y});
+        segment(cr, {at.x, at.y - 3.5}, {at.x, at.y + 3.5});
     }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.18);
+    cairo_stroke(cr);
     // Where a neighbour's paper will end once the sheets are laid together.
+    if (cell.column > 0)
+        segment(cr, map(w.x0 + sheetOverlap, w.y0), map(w.x0 + sheetOverlap, w.y1));
+    if (cell.column + 1 < grid.columns)
+        segment(cr, map(w.x1 - sheetOverlap, w.y0), map(w.x1 - sheetOverlap, w.y1));
+    if (cell.row > 0) segment(cr, map(w.x0, w.y1 - sheetOverlap), map(w.x1, w.y1 - sheetOverlap));
+    if (cell.row + 1 < grid.rows)
+        segment(cr, map(w.x0, w.y0 + sheetOverlap), map(w.x1, w.y0 + sheetOverlap));
     const double dash = 1.5;
     cairo_set_dash(cr, &dash, 1, 0.0);
     cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
-    auto vertical = [&](double x) { line(cr, map(x, w.y0), map(x, w.y1), 0.12); };
-    auto horizontal = [&](double y) { line(cr, map(w.x0, y), map(w.x1, y), 0.12); };
-    if (cell.column > 0) vertical(w.x0 + sheetOverlap);
-    if (cell.column + 1 < grid.columns) vertical(w.x1 - sheetOverlap);
-    if (cell.row > 0) horizontal(w.y1 - sheetOverlap);
-    if (cell.row + 1 < grid.rows) horizontal(w.y0 + sheetOverlap);
+    cairo_set_line_width(cr, 0.12);
+    cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0.0);
 }
 
@@ -400,15 +411,17 @@ void drawCropMarks(cairo_t* cr, const SheetFrame& frame) {
     const double x0 = frame.windowLeft, y0 = frame.windowTop;
     const double x1 = x0 + frame.windowWidth, y1 = y0 + frame.windowHeight;
     const double near = 0.8, far = 4.5;
-    cairo_set_source_rgb(cr, 0, 0, 0);
     for (double x : {x0, x1}) {
-        line(cr, {x, y0 - near}, {x, y0 - far}, 0.15);
-        line(cr, {x, y1 + near}, {x, y1 + far}, 0.15);
+        segment(cr, {x, y0 - near}, {x, y0 - far});
+        segment(cr, {x, y1 + near}, {x, y1 + far});
     }
     for (double y : {y0, y1}) {
-        line(cr, {x0 - near, y}, {x0 - far, y}, 0.15);
-        line(cr, {x1 + near, y}, {x1 + far, y}, 0.15);
+        segment(cr, {x0 - near, y}, {x0 - far, y});
+        segment(cr, {x1 + near, y}, {x1 + far, y});
     }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.15);
+    cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
     cairo_set_line_width(cr, 0.08);
     cairo_rectangle(cr, x0, y0, frame.windowWidth, frame.windowHeight);
@@ -471,16 +484,13 @@ void drawCheckBar(cairo_t* cr, double left, double top) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     showText(cr, left, top + 2.2, "10 cm: imprima em tamanho real (100%) e confira com uma regua",
              size);
-    for (int k = 0; k < 10; ++k) {
-        cairo_rectangle(cr, left + 10.0 * k, top + 3.6, 10.0, 2.0);
-        cairo_set_source_rgb(cr, k % 2 ? 1.0 : 0.0, k % 2 ? 1.0 : 0.0, k % 2 ? 1.0 : 0.0);
-        cairo_fill(cr);
-    }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.15);
+    // The black centimetres; the white ones are the paper.
+    for (int k = 0; k < 10; k += 2) cairo_rectangle(cr, left + 10.0 * k, top + 3.6, 10.0, 2.0);
+    cairo_fill(cr);
     cairo_rectangle(cr, left, top + 3.6, 100.0, 2.0);
+    for (double x : {0.0, 100.0}) segment(cr, {left + x, top + 2.8}, {left + x, top + 6.4});
+    cairo_set_line_width(cr, 0.15);
     cairo_stroke(cr);
-    for (double x : {0.0, 100.0}) line(cr, {left + x, top + 2.8}, {left + x, top + 6.4}, 0.15);
     showText(cr, left, top + 8.6, "0", size, Align::centre);
     showText(cr, left + 50.0, top + 8.6, "5", size, Align::centre);
     showText(cr, left + 100.0, top + 8.6, "10 cm", size, Align::centre);
@@ -489,18 +499,19 @@ void drawCheckBar(cairo_t* cr, double left, double top) {
 // The pavement's axes as they lie on the sheet: x to the right, y up.
 void drawAxes(cairo_t* cr, double left, double bottom) {
     cairo_set_source_rgb(cr, 0, 0, 0);
-    auto arrow = [&](PagePoint from, PagePoint to, PagePoint sideA, PagePoint sideB) {
-        line(cr, from, to, 0.3);
-        cairo_move_to(cr, to.x, to.y);
+    segment(cr, {left, bottom}, {left + 10.0, bottom});
+    segment(cr, {left, bottom}, {left, bottom - 7.0});
+    cairo_set_line_width(cr, 0.3);
+    cairo_stroke(cr);
+    auto head = [&](PagePoint tip, PagePoint sideA, PagePoint sideB) {
+        cairo_move_to(cr, tip.x, tip.y);
         cairo_line_to(cr, sideA.x, sideA.y);
         cairo_line_to(cr, sideB.x, sideB.y);
         cairo_close_path(cr);
-        cairo_fill(cr);
     };
-    arrow({left, bottom}, {left + 12.0, bottom}, {left + 10.0, bottom - 1.0},
-          {left + 10.0, bottom + 1.0});
-    arrow({left, bottom}, {left, bottom - 9.0}, {left - 1.0, bottom - 7.0},
-          {left + 1.0, bottom - 7.0});
+    head({left + 12.0, bottom}, {left + 10.0, bottom - 1.0}, {left + 10.0, bottom + 1.0});
+    head({left, bottom - 9.0}, {left - 1.0, bottom - 7.0}, {left + 1.0, bottom - 7.0});
+    cairo_fill(cr);
     showText(cr, left + 13.0, bottom + 1.0, "x", 2.8, Align::left, true);
     showText(cr, left + 1.5, bottom - 7.5, "y", 2.8, Align::left, true);
 }
@@ -528,13 +539,15 @@ void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& mo
                     cellWidth, cellHeight);
     cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     for (int32_t c = 0; c <= grid.columns; ++c)
-        line(cr, {corner.x + c * cellWidth, corner.y},
-             {corner.x + c * cellWidth, corner.y + grid.rows * cellHeight}, 0.08);
+        segment(cr, {corner.x + c * cellWidth, corner.y},
+                {corner.x + c * cellWidth, corner.y + grid.rows * cellHeight});
     for (int32_t r = 0; r <= grid.rows; ++r)
-        line(cr, {corner.x, corner.y + r * cellHeight},
-             {corner.x + grid.columns * cellWidth, corner.y + r * cellHeight}, 0.08);
+        segment(cr, {corner.x, corner.y + r * cellHeight},
+                {corner.x + grid.columns * cellWidth, corner.y + r * cellHeight});
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_set_line_width(cr, 0.08);
+    cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     // The outline with the points a map this small cannot show left out: every page
     // carries its map, and a long outline would fill the file.
