@@ -516,42 +516,51 @@ void drawAxes(cairo_t* cr, double left, double bottom) {
     showText(cr, left + 1.5, bottom - 7.5, "y", 2.8, Align::left, true);
 }
 
-// The molde's sheets in small: their grid, this one shaded, the molde's outline and
-// its reference point over them.
-void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& molde,
-                     SheetCell current, double left, double top, double width, double height) {
-    const SheetGrid& grid = molde.sheets.grid;
+// Where the assembly map lies in the band, and its scale: the molde's grid of sheets
+// fitted to the room right of the axes, clear of the crop mark at the window's lower
+// right corner.
+struct MapPlace {
+    double left = 0.0, top = 0.0;  // on the page
+    double k = 0.0;                // map millimetres per millimetre on the ground
+    double cellWidth = 0.0, cellHeight = 0.0;
+};
+constexpr double bandLabelRoom = 44.0;
+
+MapPlace mapPlace(const SheetGrid& grid, const SheetFrame& frame) {
+    MapPlace place;
+    place.left = sheetMargin + bandLabelRoom + 124.0;
+    place.top = frame.windowTop + frame.windowHeight + 1.5;
+    const double width = frame.pageWidth - sheetMargin - 1.5 - place.left;
+    const double height = sheetBand - 2.0;
     const double stepX = grid.windowWidth - sheetOverlap, stepY = grid.windowHeight - sheetOverlap;
-    const double spanX = grid.columns * stepX + sheetOverlap;
-    const double spanY = grid.rows * stepY + sheetOverlap;
-    const double k = std::min(width / spanX, height / spanY);
-    auto toMap = [&](double x, double y) {
-        return PagePoint{left + (x - grid.left) * k, top + (grid.top - y) * k};
-    };
-    // The grid's lines through the middles of the overlaps, where the sheets meet once
-    // they are laid together: a line a column and a row, so that a molde of hundreds
-    // of sheets does not draw each of them on every page. The sheets printed are those
-    // the outline crosses or holds.
+    place.k = std::min(width / (grid.columns * stepX), height / (grid.rows * stepY));
+    place.cellWidth = stepX * place.k;
+    place.cellHeight = stepY * place.k;
+    return place;
+}
+
+// The molde's sheets in small, as every one of its sheets shows them: the grid's lines
+// through the middles of the overlaps, where the sheets meet once laid together (the
+// sheets printed are those the outline crosses or holds), the outline and the
+// reference point. In map millimetres from the map's top-left corner.
+void drawMapContent(cairo_t* cr, const Pavement& pavement, const MoldePrint& molde,
+                    const MapPlace& place) {
+    const SheetGrid& grid = molde.sheets.grid;
     const double half = 0.5 * sheetOverlap;
-    const PagePoint corner = toMap(grid.left + half, grid.top - half);
-    const double cellWidth = stepX * k, cellHeight = stepY * k;
-    cairo_rectangle(cr, corner.x + current.column * cellWidth, corner.y + current.row * cellHeight,
-                    cellWidth, cellHeight);
-    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    cairo_fill(cr);
+    auto toMap = [&](double x, double y) {
+        return PagePoint{(x - grid.left - half) * place.k, (grid.top - half - y) * place.k};
+    };
     for (int32_t c = 0; c <= grid.columns; ++c)
-        segment(cr, {corner.x + c * cellWidth, corner.y},
-                {corner.x + c * cellWidth, corner.y + grid.rows * cellHeight});
+        segment(cr, {c * place.cellWidth, 0.0},
+                {c * place.cellWidth, grid.rows * place.cellHeight});
     for (int32_t r = 0; r <= grid.rows; ++r)
-        segment(cr, {corner.x, corner.y + r * cellHeight},
-                {corner.x + grid.columns * cellWidth, corner.y + r * cellHeight});
+        segment(cr, {0.0, r * place.cellHeight},
+                {grid.columns * place.cellWidth, r * place.cellHeight});
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_set_line_width(cr, 0.08);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    // The outline with the points a map this small cannot show left out: every page
-    // carries its map, and a long outline would fill the file.
-    const double step = 0.3 / k;
+    // Without the points a map this small cannot show.
+    const double step = 0.2 / place.k;
     for (const RingMm& ring : molde.rings) {
         PointMm last = ring.front();
         PagePoint at = toMap(last.x, last.y);
@@ -564,6 +573,7 @@ void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& mo
         }
         cairo_close_path(cr);
     }
+    cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 0.15);
     cairo_stroke(cr);
     const double m = pavement.realScale->metresPerPixel * 1000.0;
@@ -574,6 +584,19 @@ void drawAssemblyMap(cairo_t* cr, const Pavement& pavement, const MoldePrint& mo
     cairo_fill(cr);
 }
 
+// This sheet shaded under the molde's map, which the PDF holds once for all its sheets.
+void drawAssemblyMap(cairo_t* cr, const MoldePrint& molde, const SheetPlace& place,
+                     const SheetFrame& frame) {
+    const MapPlace map = mapPlace(molde.sheets.grid, frame);
+    const SheetCell current = molde.sheets.sheets[place.sheet];
+    cairo_rectangle(cr, map.left + current.column * map.cellWidth,
+                    map.top + current.row * map.cellHeight, map.cellWidth, map.cellHeight);
+    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
+    cairo_fill(cr);
+    cairo_set_source_surface(cr, place.map, map.left, map.top);
+    cairo_paint(cr);
+}
+
 void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
                    const SheetPlace& place, const SheetFrame& frame) {
     const MoldePrint& molde = job.moldes[place.molde];
@@ -582,7 +605,7 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
     const double top = frame.windowTop + frame.windowHeight + 1.0, left = sheetMargin;
     cairo_set_source_rgb(cr, 0, 0, 0);
     showText(cr, left, top + 5.5, zoneName(first) + " " + sheetName(cell), 5.5, Align::left, true);
-    const double size = 2.1, room = 44.0;
+    const double size = 2.1, room = bandLabelRoom;
     showText(cr, left, top + 9.0,
              "molde " + std::to_string(place.molde + 1) + " de " +
                  std::to_string(job.moldes.size()) + ", folha " + std::to_string(place.sheet + 1) +
@@ -599,13 +622,23 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
     showText(cr, left, top + 12.0, fitted(cr, zones, size, room), size);
     drawCheckBar(cr, left + room + 2.0, top);
     drawAxes(cr, left + room + 106.0, top + 10.5);
-    const double mapLeft = left + room + 124.0;
-    // Clear of the crop mark at the window's lower right corner.
-    drawAssemblyMap(cr, pavement, molde, cell, mapLeft, top + 0.5,
-                    frame.pageWidth - sheetMargin - 1.5 - mapLeft, sheetBand - 2.0);
+    drawAssemblyMap(cr, molde, place, frame);
 }
 
 }  // namespace
+
+cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std::size_t molde) {
+    const MoldePrint& print = job.moldes[molde];
+    const MapPlace place =
+        mapPlace(print.sheets.grid, sheetFrame(job.paper, print.sheets.grid.landscape));
+    const cairo_rectangle_t extents{-1.0, -1.0, print.sheets.grid.columns * place.cellWidth + 2.0,
+                                    print.sheets.grid.rows * place.cellHeight + 2.0};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(surface);
+    drawMapContent(cr, pavement, print, place);
+    cairo_destroy(cr);
+    return surface;
+}
 
 std::string printableText(const std::string& text) {
     // Valid UTF-8 passes; a byte that breaks it turns the whole text to ASCII.

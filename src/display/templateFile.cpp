@@ -58,6 +58,7 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
     for (place.molde = 0; place.molde < job.moldes.size(); ++place.molde) {
         const MoldePrint& molde = job.moldes[place.molde];
         const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
+        place.map = moldeMap(pavement, job, place.molde);
         for (place.sheet = 0; place.sheet < molde.sheets.sheets.size(); ++place.sheet) {
             ++place.sheetNumber;
             cairo_pdf_surface_set_size(surface, sheet.pageWidth * pointsPerMm,
@@ -65,6 +66,7 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
             drawMoldeSheet(cr, pavement, job, place);
             cairo_show_page(cr);
         }
+        cairo_surface_destroy(place.map);
     }
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
