@@ -3,12 +3,13 @@
 # 20 m x 20 m pavement of 5 cm stones (160,000 stones), written as a PNG with the CPU
 # renderer, with and without --templates; runs alternate so that a busy machine
 # slows both alike. Reports each run's wall time and peak memory, and the medians'
-# ratios (goal: at most 1.5 for both).
+# ratios (goal: at most 1.5 for both). On A3 by default: the figures of a 20 m square
+# take about 2,500 A4 sheets, over the bound the program refuses, and 1,213 of A3.
 # Usage: bench/templates.sh [BUILD] [ROUNDS] [PAPER]   (needs: scripts/install-deps.sh --bench)
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
-paper=${3:-A4}
+paper=${3:-A3}
 cd "$(dirname "$0")/.."
 source bench/timing.sh
 setUpBench "$build"
