@@ -4,6 +4,8 @@
 // sheet, a 30 cm square takes four sheets, a ring leaves its hole unprinted.
 #include "display/templateFile.h"
 
+#include "display/templateDrawing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -313,6 +315,21 @@ TEST_F(TemplateFile, TheHoleIsLeftOut) {
     EXPECT_EQ(hole, pngWhite);
     EXPECT_NE(band, pngWhite);
     EXPECT_GT(band & 0xff, 0x80);  // a light tint, not black
+}
+
+// A file name goes into the title block as it is when it is UTF-8; otherwise its
+// bytes past ASCII become '?', as cairo refuses what is not UTF-8.
+TEST(TemplateText, FileNamesCairoTakes) {
+    EXPECT_EQ(printableText("figuras.png"), "figuras.png");
+    EXPECT_EQ(printableText("pra\xc3\xa7"
+                            "a.png"),
+              "pra\xc3\xa7"
+              "a.png");
+    EXPECT_EQ(printableText("pra\xe7"
+                            "a.png"),
+              "pra?a.png");
+    EXPECT_EQ(printableText("\xc3"), "?");
+    EXPECT_EQ(printableText("a\xe2\x82"), "a??");
 }
 
 }  // namespace
