@@ -106,6 +106,34 @@ constexpr OptionSpec table[] = {
              "virgulas: branco, preto, cinza, vermelho, rosa, creme,\n"
              "amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
              "as N cores da lista que melhor servem a imagem"},
+    {.id = OptionId::fill,
+     .names = "--fill",
+     .valueName = "PADRAO",
+     .kind = ValueKind::word,
+     .words = "noise|rows|contour|fan",
+     .expected = "noise, rows, contour ou fan",
+     .help = "como se assentam as pedras longe dos contornos: noise\n"
+             "(giradas por um ruido suave; o padrao), rows (fiadas\n"
+             "retas), contour (fiadas paralelas ao contorno mais\n"
+             "proximo) ou fan (leque: colunas de arcos)"},
+    {.id = OptionId::fillAngle,
+     .names = "--fill-angle",
+     .valueName = "GRAUS",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 360.0,
+     .lowestTaken = true,
+     .expected = "um numero de 0 a 360",
+     .help = "giro das fiadas (rows) ou das colunas do leque (fan),\n"
+             "em graus, de 0 a 360, no sentido anti-horario: 0 segue\n"
+             "a largura da imagem, 45 e a diagonal; padrao 0"},
+    {.id = OptionId::fanWidth,
+     .names = "--fan-width",
+     .valueName = "L",
+     .kind = ValueKind::list,
+     .help = "largura de cada coluna do leque, a corda dos arcos:\n"
+             "um comprimento real (como 1.5m) com --pavement-width,\n"
+             "senao em pixels; padrao 30 espacamentos de pedra"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",
@@ -166,9 +194,10 @@ std::string helpEntry(const OptionSpec& spec) {
 }
 
 // Whole numbers take both ends of their range; numbers and lengths are above the
-// lowest, as a size or a length of 0 makes no pavement.
+// lowest, as a size or a length of 0 makes no pavement, unless their row takes it.
 bool inRange(double value, const OptionSpec& spec) {
-    bool aboveLowest = spec.kind == ValueKind::whole ? value >= spec.lowest : value > spec.lowest;
+    bool aboveLowest = spec.kind == ValueKind::whole || spec.lowestTaken ? value >= spec.lowest
+                                                                         : value > spec.lowest;
     return aboveLowest && value <= spec.highest;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/glContext.h"
 #include "image/reduceColours.h"
+#include "layout/fillPattern.h"
 
 struct Options {
     std::string picture;
@@ -23,7 +24,15 @@ struct Options {
     std::optional<double> stoneSpacing;   // --stone-spacing, in metres; needs the width
     double scale = 1.0;
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
+    FillKind fill = FillKind::noise;  // --fill
+    double fillAngle = 0.0;           // --fill-angle, degrees
+    // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
+    std::optional<double> fanWidth;
 };
+
+// The fill as the layout takes it, the fan's width in pixels of a picture
+// pictureWidth pixels wide.
+FillPattern fillPattern(const Options& options, int32_t pictureWidth);
 
 enum class ParseOutcome {
     run,       // options holds what to do

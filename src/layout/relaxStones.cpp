@@ -1,6 +1,7 @@
 // Relaxation: twenty rounds of Lloyd's step on the label image. Stones near an
 // outline are then set at half the spacing from it and turned along it, the
-// others take their turn from the orientation noise; every round ends with a render.
+// others take their turn from the orientation noise, or are set onto the rows of
+// the fill and turned along them; every round ends with a render.
 #include "layout/relaxStones.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
+#include "layout/fillGuide.h"
 #include "layout/renderLabels.h"
 #include "layout/workers.h"
 
@@ -81,8 +83,10 @@ FieldReading moveToCentroid(Mosaic& mosaic, int32_t i) {
 // Stones [begin, end): first every field read, then every turn. The reads of
 // different stones land anywhere in the field and wait on memory; side by side they
 // wait together, where each behind another stone's noise would wait alone.
+// openArea(seed, stone, reading) lays a stone that lies away from every outline.
+template <typename OpenArea>
 void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, float halfSpacing,
-                 const PerlinNoise& noise, std::vector<FieldReading>& readings) {
+                 const OpenArea& openArea, std::vector<FieldReading>& readings) {
     readings.resize(static_cast<std::size_t>(end - begin));
     for (int64_t i = begin; i < end; ++i)
         readings[i - begin] = moveToCentroid(mosaic, static_cast<int32_t>(i));
@@ -91,9 +95,50 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
         if (std::fabs(at.d) < spacing) {
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
         } else {
-            turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+            openArea(mosaic.seeds[i], mosaic.stones[i], at);
         }
     }
+}
+
+// openAreaFor(round) gives the rule for the open-area stones of that round.
+template <typename OpenAreaFor>
+void relaxWith(Mosaic& mosaic, const OpenAreaFor& openAreaFor) {
+    float spacing = stoneSpacing(mosaic);
+    float halfSpacing = spacing * 0.5f;
+    for (int done = 1; done <= relaxIterations; ++done) {
+        accumulatePixelCentres(mosaic);
+        const auto openArea = openAreaFor(done);
+        // Each stone is placed from its own sums and the fields alone.
+        shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
+            std::vector<FieldReading> readings;
+            int64_t begin = 0, end = 0;
+            while (counter.take(begin, end))
+                placeStones(mosaic, begin, end, spacing, halfSpacing, openArea, readings);
+        });
+        renderLabels(mosaic, LabelShape::oriented);
+        if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
+    }
+}
+
+// Sets an open-area stone onto its row of the fill, turned along it.
+void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
+              float pull) {
+    RowPlacement row = guide.placeBeyond(seed, at.d, at.g);
+    seed = seed + pull * row.move;
+    stone.angle = row.angle;
+}
+
+// Set onto their rows from the first round, the stones of a random scatter would
+// fill each row with as many as chance put near it, crowded in one row and sparse in
+// the next, and no later round could move one across. So the first rounds only turn
+// them along the rows while the centroid steps spread them evenly; then the pull
+// toward the rows grows, round by round, and the last rounds set them fully on them.
+constexpr int spreadRounds = 5;
+constexpr int pullRounds = 8;
+
+float pullFor(int round) {
+    if (round <= spreadRounds) return 0.0f;
+    return std::min(1.0f, static_cast<float>(round - spreadRounds) / pullRounds);
 }
 
 }  // namespace
@@ -103,18 +148,19 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     assert(mosaic.distance != nullptr && "relaxation needs the edge distance field");
     assert(mosaic.labels.size() == pixelIndex(mosaic.width, 0, mosaic.height) &&
            "relaxation starts from a rendered label image");
-    float spacing = stoneSpacing(mosaic);
-    float halfSpacing = spacing * 0.5f;
-    for (int done = 1; done <= relaxIterations; ++done) {
-        accumulatePixelCentres(mosaic);
-        // Each stone is placed from its own sums and the fields alone.
-        shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
-            std::vector<FieldReading> readings;
-            int64_t begin = 0, end = 0;
-            while (counter.take(begin, end))
-                placeStones(mosaic, begin, end, spacing, halfSpacing, noise, readings);
+    if (mosaic.fill.kind == FillKind::noise) {
+        relaxWith(mosaic, [&](int) {
+            return [&](Point2& seed, Stone& stone, const FieldReading&) {
+                turnByNoise(seed, stone, mosaic, noise);
+            };
         });
-        renderLabels(mosaic, LabelShape::oriented);
-        if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
+        return;
     }
+    const FillGuide guide(mosaic.fill, *mosaic.distance, stoneSpacing(mosaic));
+    relaxWith(mosaic, [&](int round) {
+        float pull = pullFor(round);
+        return [&guide, pull](Point2& seed, Stone& stone, const FieldReading& at) {
+            layOnRow(seed, stone, at, guide, pull);
+        };
+    });
 }
