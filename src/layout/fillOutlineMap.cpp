@@ -3,6 +3,7 @@
 // lower envelope of the parabolas those rows make.
 #include "layout/fillOutlineMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,10 +107,26 @@ int32_t OutlineMap::nearestPixel(Point2 point) const {
 OutlineReading OutlineMap::at(Point2 point) const {
     int32_t near = nearestPixel(point);
     if (near < 0) return {std::numeric_limits<float>::infinity(), {}};
-    Point2 centre{static_cast<float>(near % width_) + 0.5f,
-                  static_cast<float>(near / width_) + 0.5f};
-    Point2 away = point - centre;
     // The outline runs half a pixel beyond the centre of the pixel beside it.
-    float reach = normalize2(away);
-    return {reach + 0.5f, away};
+    float distance = length(point - pixelCentre(near)) + 0.5f;
+    // Toward a pixel staircase, the nearest pixel jumps from step to step, and the
+    // direction to it swings by a quarter of a radian at ten pixels. The directions
+    // to the nearest outline pixels of the pixels around the point spread over the
+    // steps near its foot, and their mean points at the outline those steps follow.
+    int col = std::clamp(static_cast<int>(point.x), 0, width_ - 1);
+    int row = std::clamp(static_cast<int>(point.y), 0, height_ - 1);
+    Point2 away{};
+    for (int y = std::max(0, row - smoothingReach);
+         y <= std::min(height_ - 1, row + smoothingReach); ++y)
+        for (int x = std::max(0, col - smoothingReach);
+             x <= std::min(width_ - 1, col + smoothingReach); ++x) {
+            Point2 from = point - pixelCentre(nearest_[pixelIndex(width_, x, y)]);
+            if (normalize2(from) > 0.0f) away = away + from;
+        }
+    normalize2(away);
+    return {distance, away};
+}
+
+Point2 OutlineMap::pixelCentre(int32_t index) const {
+    return {static_cast<float>(index % width_) + 0.5f, static_cast<float>(index / width_) + 0.5f};
 }

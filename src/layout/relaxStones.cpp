@@ -83,7 +83,7 @@ FieldReading moveToCentroid(Mosaic& mosaic, int32_t i) {
 // Stones [begin, end): first every field read, then every turn. The reads of
 // different stones land anywhere in the field and wait on memory; side by side they
 // wait together, where each behind another stone's noise would wait alone.
-// openArea(seed, stone, reading) lays a stone that lies away from every outline.
+// openArea(i, reading) lays stone i, which lies away from every outline.
 template <typename OpenArea>
 void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, float halfSpacing,
                  const OpenArea& openArea, std::vector<FieldReading>& readings) {
@@ -95,17 +95,19 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
         if (std::fabs(at.d) < spacing) {
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
         } else {
-            openArea(mosaic.seeds[i], mosaic.stones[i], at);
+            openArea(static_cast<int32_t>(i), at);
         }
     }
 }
 
-// openAreaFor(round) gives the rule for the open-area stones of that round.
-template <typename OpenAreaFor>
-void relaxWith(Mosaic& mosaic, const OpenAreaFor& openAreaFor) {
+// openAreaFor(round) gives the rule for the open-area stones of that round;
+// beforeRound() sees the seeds as the round finds them.
+template <typename OpenAreaFor, typename BeforeRound>
+void relaxWith(Mosaic& mosaic, const OpenAreaFor& openAreaFor, const BeforeRound& beforeRound) {
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
+        beforeRound();
         accumulatePixelCentres(mosaic);
         const auto openArea = openAreaFor(done);
         // Each stone is placed from its own sums and the fields alone.
@@ -126,6 +128,23 @@ void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuid
     RowPlacement row = guide.placeBeyond(seed, at.d, at.g);
     seed = seed + pull * row.move;
     stone.angle = row.angle;
+}
+
+// A stone set on the same row as another and within its rectangle gets no pixel at
+// the next render. Left at the picture's corner, where a stone without pixels goes,
+// it would come back into the rows from there and crowd them; it goes instead from
+// where it was to the next row, to one side or the other by its id, and never out
+// of the picture, where it would find no pixel again.
+void layAside(int32_t i, Mosaic& mosaic, const Point2& before, const FillGuide& guide,
+              float spacing) {
+    RowPlacement row = guide.place(before);
+    float side = i % 2 == 0 ? spacing : -spacing;
+    Point2 aside = before + row.move + side * row.across;
+    auto inside = [](float v, int32_t size) {
+        return std::clamp(v, 0.5f, static_cast<float>(size) - 0.5f);
+    };
+    mosaic.seeds[i] = {inside(aside.x, mosaic.width), inside(aside.y, mosaic.height)};
+    mosaic.stones[i].angle = row.angle;
 }
 
 // Set onto their rows from the first round, the stones of a random scatter would
@@ -149,18 +168,29 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     assert(mosaic.labels.size() == pixelIndex(mosaic.width, 0, mosaic.height) &&
            "relaxation starts from a rendered label image");
     if (mosaic.fill.kind == FillKind::noise) {
-        relaxWith(mosaic, [&](int) {
-            return [&](Point2& seed, Stone& stone, const FieldReading&) {
-                turnByNoise(seed, stone, mosaic, noise);
-            };
-        });
+        relaxWith(
+            mosaic,
+            [&](int) {
+                return [&](int32_t i, const FieldReading&) {
+                    turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+                };
+            },
+            [] {});
         return;
     }
-    const FillGuide guide(mosaic.fill, *mosaic.distance, stoneSpacing(mosaic));
-    relaxWith(mosaic, [&](int round) {
-        float pull = pullFor(round);
-        return [&guide, pull](Point2& seed, Stone& stone, const FieldReading& at) {
-            layOnRow(seed, stone, at, guide, pull);
-        };
-    });
+    const float spacing = stoneSpacing(mosaic);
+    const FillGuide guide(mosaic.fill, *mosaic.distance, spacing);
+    std::vector<Point2> before;
+    relaxWith(
+        mosaic,
+        [&](int round) {
+            float pull = pullFor(round);
+            return [&, pull](int32_t i, const FieldReading& at) {
+                if (mosaic.pixelCounts[i] == 0)
+                    layAside(i, mosaic, before[i], guide, spacing);
+                else
+                    layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull);
+            };
+        },
+        [&] { before = mosaic.seeds; });
 }
