@@ -40,11 +40,10 @@ FanArcs fanArcs(double chord) {
 }
 
 FillGuide::FillGuide(const FillPattern& pattern, const FloatImage& field, float spacing)
-    : kind_(pattern.kind), spacing_(spacing), turnDegrees_(pattern.angle) {
+    : kind_(pattern.kind), spacing_(spacing), turnDegrees_(pattern.angle), outlines_(field) {
     double radians = pattern.angle / degreesPerRadian;
     cosTurn_ = std::cos(radians);
     sinTurn_ = std::sin(radians);
-    if (kind_ == FillKind::contour) outlines_.emplace(field);
     double chord = pattern.fanWidth > 0.0 ? pattern.fanWidth : fanStones * spacing_;
     fan_ = fanArcs(std::clamp(chord, narrowestChord * spacing_, widestChord));
 }
@@ -52,7 +51,8 @@ FillGuide::FillGuide(const FillPattern& pattern, const FloatImage& field, float 
 RowPlacement FillGuide::place(Point2 centre) const {
     switch (kind_) {
         case FillKind::contour:
-            return contourRow(centre);
+            if (outlines_.empty()) return straightRow(centre);
+            return contourRow(outlines_.at(centre));
         case FillKind::fan:
             return fanRow(centre);
         default:
@@ -60,8 +60,11 @@ RowPlacement FillGuide::place(Point2 centre) const {
     }
 }
 
-RowPlacement FillGuide::placeBeyond(Point2 centre, float d, Point2 g) const {
-    RowPlacement row = place(centre);
+RowPlacement FillGuide::placeBeyond(Point2 centre, float d, Point2 g, Precision precision) const {
+    // The edge distance field's own reading costs nothing more: its rows turn into
+    // octagons far from a figure, but they serve while the stones find their rows.
+    bool rough = kind_ == FillKind::contour && precision == Precision::rough && !outlines_.empty();
+    RowPlacement row = rough ? contourRow({d, g}) : place(centre);
     auto landing = [&](Point2 move) { return d + dot(move, g); };
     if (landing(row.move) >= spacing_) return row;
     float out = dot(row.across, g) >= 0.0f ? 1.0f : -1.0f;
@@ -82,9 +85,7 @@ RowPlacement FillGuide::straightRow(Point2 centre) const {
 
 // Rows at half a spacing from the outline, then one spacing apart, as the rows
 // along the outline continue.
-RowPlacement FillGuide::contourRow(Point2 centre) const {
-    if (outlines_->empty()) return straightRow(centre);
-    OutlineReading at = outlines_->at(centre);
+RowPlacement FillGuide::contourRow(const OutlineReading& at) const {
     if (at.away == Point2{}) return {{}, {}, static_cast<float>(turnDegrees_)};
     double half = spacing_ * 0.5;
     double row = half + std::round((at.distance - half) / spacing_) * spacing_;
@@ -111,7 +112,7 @@ RowPlacement FillGuide::fanRow(Point2 centre) const {
     // The nearest ring of arc k's fan that arc k + 1 has not cut off.
     Local c = centreOf(k);
     Local out{p.u - c.u, p.v - c.v};
-    double r = std::hypot(out.u, out.v);
+    double r = std::sqrt(out.u * out.u + out.v * out.v);
     if (r == 0.0) return {{}, {}, static_cast<float>(turnDegrees_)};
     double ring = std::max(0.0, std::round((r - f.radius) / spacing_));
     auto cutOff = [&](double m) {
@@ -124,7 +125,7 @@ RowPlacement FillGuide::fanRow(Point2 centre) const {
     // Or arc k + 1 itself, the first ring of the next fan, when it is nearer.
     Local next = centreOf(k + 1.0);
     Local outNext{p.u - next.u, p.v - next.v};
-    double rNext = std::hypot(outNext.u, outNext.v);
+    double rNext = std::sqrt(outNext.u * outNext.u + outNext.v * outNext.v);
     if (rNext > 0.0 && std::fabs(f.radius - rNext) < std::fabs(move)) {
         out = outNext;
         r = rNext;

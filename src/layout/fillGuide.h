@@ -3,8 +3,6 @@
 // onto its row, as it sets a stone near an outline at its distance from the outline.
 #pragma once
 
-#include <optional>
-
 #include "image/Image.h"
 #include "image/Point2.h"
 #include "layout/fillOutlineMap.h"
@@ -29,9 +27,14 @@ struct FanArcs {
 // neighbouring columns meet at about right angles; a new arc every rise.
 FanArcs fanArcs(double chord);
 
+// How closely a contour row follows the outline: by the exact outline map, or by the
+// edge distance field, which is cheaper and good enough while the stones are still
+// finding their rows.
+enum class Precision { fine, rough };
+
 class FillGuide {
 public:
-    // Makes once what the pattern needs (for contour rows, the outlines' map).
+    // Makes once what the pattern needs: the outlines' map, the fan's arcs.
     FillGuide(const FillPattern& pattern, const FloatImage& field, float spacing);
 
     // For a stone centred at `centre`.
@@ -39,13 +42,17 @@ public:
     // The same for a stone d from an outline, g the unit direction away from it, that
     // must stay beyond the band of the outline's own row (a spacing wide): when its
     // nearest row lies in the band, the next row out.
-    RowPlacement placeBeyond(Point2 centre, float d, Point2 g) const;
+    RowPlacement placeBeyond(Point2 centre, float d, Point2 g,
+                             Precision precision = Precision::fine) const;
 
     const FanArcs& fan() const { return fan_; }
+    // The picture's outlines, which contour rows follow and every fill turns the
+    // stones along outlines by.
+    const OutlineMap& outlines() const { return outlines_; }
 
 private:
     RowPlacement straightRow(Point2 centre) const;
-    RowPlacement contourRow(Point2 centre) const;
+    RowPlacement contourRow(const OutlineReading& at) const;
     RowPlacement fanRow(Point2 centre) const;
 
     FillKind kind_;
@@ -53,6 +60,6 @@ private:
     // The pattern's frame: along the rows (across the fan's columns), and across them.
     double cosTurn_, sinTurn_;
     double turnDegrees_;
-    std::optional<OutlineMap> outlines_;
+    OutlineMap outlines_;
     FanArcs fan_;
 };

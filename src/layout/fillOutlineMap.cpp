@@ -111,16 +111,17 @@ OutlineReading OutlineMap::at(Point2 point) const {
     float distance = length(point - pixelCentre(near)) + 0.5f;
     // Toward a pixel staircase, the nearest pixel jumps from step to step, and the
     // direction to it swings by a quarter of a radian at ten pixels. The directions
-    // to the nearest outline pixels of the pixels around the point spread over the
-    // steps near its foot, and their mean points at the outline those steps follow.
-    int col = std::clamp(static_cast<int>(point.x), 0, width_ - 1);
-    int row = std::clamp(static_cast<int>(point.y), 0, height_ - 1);
-    Point2 away{};
-    for (int y = std::max(0, row - smoothingReach);
-         y <= std::min(height_ - 1, row + smoothingReach); ++y)
-        for (int x = std::max(0, col - smoothingReach);
-             x <= std::min(width_ - 1, col + smoothingReach); ++x) {
-            Point2 from = point - pixelCentre(nearest_[pixelIndex(width_, x, y)]);
+    // to the nearest outline pixels of points on either side of this one, along the
+    // outline, spread over the steps near its foot, and their mean points at the
+    // outline those steps follow.
+    Point2 first = point - pixelCentre(near);
+    if (normalize2(first) == 0.0f) return {distance, {}};
+    Point2 along{-first.y, first.x};
+    Point2 away = first;
+    for (int k = 1; k <= smoothingSteps; ++k)
+        for (float side : {-1.0f, 1.0f}) {
+            Point2 beside = point + (side * smoothingStep * static_cast<float>(k)) * along;
+            Point2 from = point - pixelCentre(nearestPixel(beside));
             if (normalize2(from) > 0.0f) away = away + from;
         }
     normalize2(away);

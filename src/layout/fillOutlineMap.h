@@ -29,16 +29,18 @@ public:
     bool empty() const { return empty_; }
     // The reading at a point of the picture (clamped into it): the distance to its
     // nearest outline pixel's outer edge, the direction smoothed over the outline
-    // pixels nearest to the pixels around it. A point among outlines that pull every
-    // way evenly gets no direction.
+    // pixels nearest to points beside it. A point on an outline pixel's centre, or
+    // among outlines that pull every way evenly, gets no direction.
     OutlineReading at(Point2 point) const;
     // The pixel index of the outline pixel nearest to a point; -1 when there is none.
     int32_t nearestPixel(Point2 point) const;
 
 private:
     Point2 pixelCentre(int32_t index) const;
-    // The pixels around a point whose outline pixels set its direction: 7 x 7.
-    static constexpr int smoothingReach = 3;
+    // The points beside a point whose outline pixels set its direction: this many
+    // each way along the outline, so far apart.
+    static constexpr int smoothingSteps = 3;
+    static constexpr float smoothingStep = 1.5f;
 
     int32_t width_ = 0, height_ = 0;
     bool empty_ = true;

@@ -83,10 +83,11 @@ FieldReading moveToCentroid(Mosaic& mosaic, int32_t i) {
 // Stones [begin, end): first every field read, then every turn. The reads of
 // different stones land anywhere in the field and wait on memory; side by side they
 // wait together, where each behind another stone's noise would wait alone.
-// openArea(i, reading) lays stone i, which lies away from every outline.
-template <typename OpenArea>
+// rule.openArea(i, reading) lays stone i, which lies away from every outline;
+// rule.alongOutline(i) may turn stone i once it is set along an outline.
+template <typename Rule>
 void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, float halfSpacing,
-                 const OpenArea& openArea, std::vector<FieldReading>& readings) {
+                 const Rule& rule, std::vector<FieldReading>& readings) {
     readings.resize(static_cast<std::size_t>(end - begin));
     for (int64_t i = begin; i < end; ++i)
         readings[i - begin] = moveToCentroid(mosaic, static_cast<int32_t>(i));
@@ -94,28 +95,29 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
         const FieldReading& at = readings[i - begin];
         if (std::fabs(at.d) < spacing) {
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
+            rule.alongOutline(static_cast<int32_t>(i));
         } else {
-            openArea(static_cast<int32_t>(i), at);
+            rule.openArea(static_cast<int32_t>(i), at);
         }
     }
 }
 
-// openAreaFor(round) gives the rule for the open-area stones of that round;
-// beforeRound() sees the seeds as the round finds them.
-template <typename OpenAreaFor, typename BeforeRound>
-void relaxWith(Mosaic& mosaic, const OpenAreaFor& openAreaFor, const BeforeRound& beforeRound) {
+// ruleFor(round) gives the rule of that round; beforeRound() sees the seeds as the
+// round finds them.
+template <typename RuleFor, typename BeforeRound>
+void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const BeforeRound& beforeRound) {
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
         beforeRound();
         accumulatePixelCentres(mosaic);
-        const auto openArea = openAreaFor(done);
+        const auto rule = ruleFor(done);
         // Each stone is placed from its own sums and the fields alone.
         shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
             std::vector<FieldReading> readings;
             int64_t begin = 0, end = 0;
             while (counter.take(begin, end))
-                placeStones(mosaic, begin, end, spacing, halfSpacing, openArea, readings);
+                placeStones(mosaic, begin, end, spacing, halfSpacing, rule, readings);
         });
         renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
@@ -125,7 +127,9 @@ void relaxWith(Mosaic& mosaic, const OpenAreaFor& openAreaFor, const BeforeRound
 // Sets an open-area stone onto its row of the fill, turned along it.
 void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
               float pull) {
-    RowPlacement row = guide.placeBeyond(seed, at.d, at.g);
+    // Only the rounds that set stones fully on their rows need the rows' exact course.
+    Precision precision = pull < 1.0f ? Precision::rough : Precision::fine;
+    RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
     seed = seed + pull * row.move;
     stone.angle = row.angle;
 }
@@ -160,6 +164,41 @@ float pullFor(int round) {
     return std::min(1.0f, static_cast<float>(round - spreadRounds) / pullRounds);
 }
 
+// The noise's rule: the program's own, the outline's rule as it is.
+struct NoiseRule {
+    Mosaic& mosaic;
+    const PerlinNoise& noise;
+    void openArea(int32_t i, const FieldReading&) const {
+        turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+    }
+    void alongOutline(int32_t) const {}
+};
+
+// A fill's rule for one round.
+struct FillRule {
+    Mosaic& mosaic;
+    const FillGuide& guide;
+    const std::vector<Point2>& before;
+    float spacing;
+    float pull;
+    void openArea(int32_t i, const FieldReading& at) const {
+        if (mosaic.pixelCounts[i] == 0)
+            layAside(i, mosaic, before[i], guide, spacing);
+        else
+            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull);
+    }
+    // The rows of a fill run straight on to the outline's own rows, so those show
+    // every degree they are off: in the rounds that set the stones fully, a stone
+    // along an outline takes the exact outline map's direction, where the edge
+    // distance field's gradient swings with the pixels' steps. It keeps its place.
+    void alongOutline(int32_t i) const {
+        if (pull < 1.0f) return;
+        OutlineReading at = guide.outlines().at(mosaic.seeds[i]);
+        if (at.away == Point2{}) return;
+        mosaic.stones[i].angle = toDegrees(std::atan2(at.away.y, at.away.x)) - 90.0f;
+    }
+};
+
 }  // namespace
 
 void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
@@ -171,9 +210,7 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
         relaxWith(
             mosaic,
             [&](int) {
-                return [&](int32_t i, const FieldReading&) {
-                    turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
-                };
+                return NoiseRule{mosaic, noise};
             },
             [] {});
         return;
@@ -184,13 +221,7 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     relaxWith(
         mosaic,
         [&](int round) {
-            float pull = pullFor(round);
-            return [&, pull](int32_t i, const FieldReading& at) {
-                if (mosaic.pixelCounts[i] == 0)
-                    layAside(i, mosaic, before[i], guide, spacing);
-                else
-                    layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull);
-            };
+            return FillRule{mosaic, guide, before, spacing, pullFor(round)};
         },
         [&] { before = mosaic.seeds; });
 }
