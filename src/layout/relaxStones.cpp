@@ -126,9 +126,7 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const BeforeRound& before
 
 // Sets an open-area stone onto its row of the fill, turned along it.
 void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
-              float pull) {
-    // Only the rounds that set stones fully on their rows need the rows' exact course.
-    Precision precision = pull < 1.0f ? Precision::rough : Precision::fine;
+              float pull, Precision precision) {
     RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
     seed = seed + pull * row.move;
     stone.angle = row.angle;
@@ -158,6 +156,9 @@ void layAside(int32_t i, Mosaic& mosaic, const Point2& before, const FillGuide& 
 // toward the rows grows, round by round, and the last rounds set them fully on them.
 constexpr int spreadRounds = 5;
 constexpr int pullRounds = 8;
+// The last rounds, all of them setting the stones fully on their rows, read the
+// outlines from their exact map; the ones before from the edge distance field.
+constexpr int fineRounds = 4;
 
 float pullFor(int round) {
     if (round <= spreadRounds) return 0.0f;
@@ -181,18 +182,20 @@ struct FillRule {
     const std::vector<Point2>& before;
     float spacing;
     float pull;
+    // Only the last rounds need the rows' and the outlines' exact course.
+    Precision precision;
     void openArea(int32_t i, const FieldReading& at) const {
         if (mosaic.pixelCounts[i] == 0)
             layAside(i, mosaic, before[i], guide, spacing);
         else
-            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull);
+            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision);
     }
     // The rows of a fill run straight on to the outline's own rows, so those show
-    // every degree they are off: in the rounds that set the stones fully, a stone
+    // every degree they are off: in the last rounds, a stone
     // along an outline takes the exact outline map's direction, where the edge
     // distance field's gradient swings with the pixels' steps. It keeps its place.
     void alongOutline(int32_t i) const {
-        if (pull < 1.0f) return;
+        if (precision == Precision::rough) return;
         OutlineReading at = guide.outlines().at(mosaic.seeds[i]);
         if (at.away == Point2{}) return;
         mosaic.stones[i].angle = toDegrees(std::atan2(at.away.y, at.away.x)) - 90.0f;
@@ -221,7 +224,9 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     relaxWith(
         mosaic,
         [&](int round) {
-            return FillRule{mosaic, guide, before, spacing, pullFor(round)};
+            Precision precision =
+                round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
+            return FillRule{mosaic, guide, before, spacing, pullFor(round), precision};
         },
         [&] { before = mosaic.seeds; });
 }
