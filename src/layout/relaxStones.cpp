@@ -102,14 +102,13 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
     }
 }
 
-// ruleFor(round) gives the rule of that round; beforeRound() sees the seeds as the
-// round finds them.
-template <typename RuleFor, typename BeforeRound>
-void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const BeforeRound& beforeRound) {
+// ruleFor(round) gives the rule of that round; afterPlacing() sees every stone
+// placed, before the render.
+template <typename RuleFor, typename AfterPlacing>
+void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& afterPlacing) {
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;
     for (int done = 1; done <= relaxIterations; ++done) {
-        beforeRound();
         accumulatePixelCentres(mosaic);
         const auto rule = ruleFor(done);
         // Each stone is placed from its own sums and the fields alone.
@@ -119,6 +118,7 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const BeforeRound& before
             while (counter.take(begin, end))
                 placeStones(mosaic, begin, end, spacing, halfSpacing, rule, readings);
         });
+        afterPlacing();
         renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
     }
@@ -134,19 +134,41 @@ void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuid
 
 // A stone set on the same row as another and within its rectangle gets no pixel at
 // the next render. Left at the picture's corner, where a stone without pixels goes,
-// it would come back into the rows from there and crowd them; it goes instead from
-// where it was to the next row, to one side or the other by its id, and never out
-// of the picture, where it would find no pixel again.
-void layAside(int32_t i, Mosaic& mosaic, const Point2& before, const FillGuide& guide,
-              float spacing) {
-    RowPlacement row = guide.place(before);
-    float side = i % 2 == 0 ? spacing : -spacing;
-    Point2 aside = before + row.move + side * row.across;
-    auto inside = [](float v, int32_t size) {
-        return std::clamp(v, 0.5f, static_cast<float>(size) - 0.5f);
+// it would come back into the rows from there and crowd them. The stones without
+// pixels go instead, one each, into the largest cells, where a stone is missing from
+// its row: beside the cell's own stone, half a spacing along its row.
+void reseatLostStones(Mosaic& mosaic, float spacing) {
+    std::vector<int32_t> lost;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i)
+        if (mosaic.pixelCounts[i] == 0) lost.push_back(i);
+    if (lost.empty()) return;
+    // The largest cells as a heap of (pixels, id), its smallest on top; ties go to
+    // the lower id, so the choice is the same on every run.
+    using Cell = std::pair<int32_t, int32_t>;
+    auto larger = [](const Cell& a, const Cell& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
     };
-    mosaic.seeds[i] = {inside(aside.x, mosaic.width), inside(aside.y, mosaic.height)};
-    mosaic.stones[i].angle = row.angle;
+    std::vector<Cell> largest;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        Cell cell{mosaic.pixelCounts[i], i};
+        if (cell.first == 0) continue;
+        if (largest.size() < lost.size()) {
+            largest.push_back(cell);
+            std::push_heap(largest.begin(), largest.end(), larger);
+        } else if (larger(cell, largest.front())) {
+            std::pop_heap(largest.begin(), largest.end(), larger);
+            largest.back() = cell;
+            std::push_heap(largest.begin(), largest.end(), larger);
+        }
+    }
+    std::sort(largest.begin(), largest.end(), larger);
+    for (std::size_t k = 0; k < largest.size(); ++k) {
+        int32_t host = largest[k].second;
+        float turn = stoneTurn(mosaic.stones[host]) * roundedPi / 180.0f;
+        Point2 along{std::cos(turn), std::sin(turn)};
+        mosaic.seeds[lost[k]] = mosaic.seeds[host] + (0.5f * spacing) * along;
+        mosaic.stones[lost[k]].angle = stoneTurn(mosaic.stones[host]);
+    }
 }
 
 // Set onto their rows from the first round, the stones of a random scatter would
@@ -179,21 +201,18 @@ struct NoiseRule {
 struct FillRule {
     Mosaic& mosaic;
     const FillGuide& guide;
-    const std::vector<Point2>& before;
-    float spacing;
     float pull;
     // Only the last rounds need the rows' and the outlines' exact course.
     Precision precision;
     void openArea(int32_t i, const FieldReading& at) const {
-        if (mosaic.pixelCounts[i] == 0)
-            layAside(i, mosaic, before[i], guide, spacing);
-        else
+        // A stone without pixels waits to be reseated.
+        if (mosaic.pixelCounts[i] != 0)
             layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision);
     }
     // The rows of a fill run straight on to the outline's own rows, so those show
-    // every degree they are off: in the last rounds, a stone
-    // along an outline takes the exact outline map's direction, where the edge
-    // distance field's gradient swings with the pixels' steps. It keeps its place.
+    // every degree they are off: in the last rounds, a stone along an outline takes
+    // the exact outline map's direction, where the edge distance field's gradient
+    // swings with the pixels' steps. It keeps its place.
     void alongOutline(int32_t i) const {
         if (precision == Precision::rough) return;
         OutlineReading at = guide.outlines().at(mosaic.seeds[i]);
@@ -220,13 +239,12 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     }
     const float spacing = stoneSpacing(mosaic);
     const FillGuide guide(mosaic.fill, *mosaic.distance, spacing);
-    std::vector<Point2> before;
     relaxWith(
         mosaic,
         [&](int round) {
             Precision precision =
                 round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
-            return FillRule{mosaic, guide, before, spacing, pullFor(round), precision};
+            return FillRule{mosaic, guide, pullFor(round), precision};
         },
-        [&] { before = mosaic.seeds; });
+        [&] { reseatLostStones(mosaic, spacing); });
 }
