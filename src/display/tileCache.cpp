@@ -1,0 +1,123 @@
+// Tiles drawn on the cores and uploaded as textures on the window's thread; the
+// least recently shown ones go when the room is full.
+#include "display/tileCache.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+#include "layout/workers.h"
+
+namespace {
+
+// 256 KB a tile: some 128 MB of finer tiles at most, a few screens' worth at
+// every level.
+constexpr std::size_t finerTilesKept = 512;
+
+unsigned uploadTile(const std::vector<uint32_t>& pixels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // A level is never shrunk or enlarged by more than the square root of two: plain
+    // linear filtering, no mipmaps to make.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // cairo's words, 0x00RRGGBB, read as words whatever the byte order.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tileSide, tileSide, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+}  // namespace
+
+void TileCache::reset(const Pavement* pavement, int overviewLevel) {
+    for (auto& [key, entry] : tiles_) glDeleteTextures(1, &entry.texture);
+    tiles_.clear();
+    wanted_.clear();
+    pavement_ = pavement;
+    overviewLevel_ = overviewLevel;
+}
+
+unsigned TileCache::texture(TileKey key) {
+    auto found = tiles_.find(keyOf(key));
+    if (found == tiles_.end()) return 0;
+    found->second.lastUse = ++uses_;
+    return found->second.texture;
+}
+
+std::vector<TileKey> TileCache::missingOverview() const {
+    std::vector<TileKey> missing;
+    if (pavement_ == nullptr) return missing;
+    const Extent picture{pavement_->width, pavement_->height};
+    for (int row = 0; row < tileRows(picture, overviewLevel_); ++row) {
+        for (int column = 0; column < tileColumns(picture, overviewLevel_); ++column) {
+            TileKey key{overviewLevel_, column, row};
+            if (!tiles_.contains(keyOf(key))) missing.push_back(key);
+        }
+    }
+    return missing;
+}
+
+void TileCache::completeOverview() {
+    drawAndUpload(missingOverview());
+}
+
+void TileCache::want(std::vector<TileKey> keys) {
+    wanted_ = std::move(keys);
+}
+
+bool TileCache::hasWork() const {
+    return !wanted_.empty() || !missingOverview().empty();
+}
+
+int TileCache::drawSome() {
+    // As many as there are cores: one round of drawing keeps the window answering.
+    const auto batch = static_cast<std::size_t>(workerCount());
+    std::vector<TileKey> keys;
+    while (!wanted_.empty() && keys.size() < batch) {
+        keys.push_back(wanted_.front());
+        wanted_.erase(wanted_.begin());
+        if (tiles_.contains(keyOf(keys.back()))) keys.pop_back();
+    }
+    if (keys.empty()) {
+        std::vector<TileKey> overview = missingOverview();
+        overview.resize(std::min(overview.size(), batch));
+        keys = std::move(overview);
+    }
+    drawAndUpload(keys);
+    return static_cast<int>(keys.size());
+}
+
+void TileCache::drawAndUpload(const std::vector<TileKey>& keys) {
+    if (keys.empty() || pavement_ == nullptr) return;
+    std::vector<std::vector<uint32_t>> drawn(keys.size());
+    parallelFor(static_cast<int64_t>(keys.size()), 1,
+                [&](int64_t i) { drawn[i] = drawTile(*pavement_, keys[i]); });
+
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // A tile cairo could not draw is kept as none, not asked for again: the
+        // coarser one stands in for it.
+        const unsigned texture = drawn[i].empty() ? 0 : uploadTile(drawn[i]);
+        tiles_[keyOf(keys[i])] = {texture, ++uses_};
+    }
+    makeRoom();
+}
+
+void TileCache::makeRoom() {
+    std::vector<std::pair<uint64_t, Key>> finer;
+    for (const auto& [key, entry] : tiles_) {
+        if (std::get<0>(key) != overviewLevel_) finer.push_back({entry.lastUse, key});
+    }
+    if (finer.size() <= finerTilesKept) return;
+    std::sort(finer.begin(), finer.end());
+    for (std::size_t i = 0; i + finerTilesKept < finer.size(); ++i) {
+        glDeleteTextures(1, &tiles_[finer[i].second].texture);
+        tiles_.erase(finer[i].second);
+    }
+}
