@@ -27,6 +27,12 @@ int tileRows(Extent picture, int level);
 // The part of the picture plane a tile covers.
 PictureRect tileRect(TileKey key);
 
-// The tile's pixels, top row first, one native word 0x00RRGGBB each (cairo's
-// RGB24); empty when cairo fails. Outside the picture the grey ground shows.
-std::vector<uint32_t> drawTile(const Pavement& pavement, TileKey key);
+// A tile's pixels, top row first, one native word 0x00RRGGBB each (cairo's RGB24);
+// empty when cairo failed. Outside the picture the grey ground shows.
+using TilePixels = std::vector<uint32_t>;
+
+// Tiles of one row of a level, in the order of columns (each named once), drawn in
+// one walk over the stones: each stone goes to the tiles it reaches.
+std::vector<TilePixels> drawTileRow(const Pavement& pavement, int level, int row,
+                                    const std::vector<int>& columns);
+TilePixels drawTile(const Pavement& pavement, TileKey key);

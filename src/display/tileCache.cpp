@@ -6,6 +6,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "layout/workers.h"
 
@@ -77,8 +78,8 @@ bool TileCache::hasWork() const {
 }
 
 int TileCache::drawSome() {
-    // As many as there are cores: one round of drawing keeps the window answering.
-    const auto batch = static_cast<std::size_t>(workerCount());
+    // Two a core: a round of drawing short enough to keep the window answering.
+    const auto batch = 2 * static_cast<std::size_t>(workerCount());
     std::vector<TileKey> keys;
     while (!wanted_.empty() && keys.size() < batch) {
         keys.push_back(wanted_.front());
@@ -96,15 +97,35 @@ int TileCache::drawSome() {
 
 void TileCache::drawAndUpload(const std::vector<TileKey>& keys) {
     if (keys.empty() || pavement_ == nullptr) return;
-    std::vector<std::vector<uint32_t>> drawn(keys.size());
-    parallelFor(static_cast<int64_t>(keys.size()), 1,
-                [&](int64_t i) { drawn[i] = drawTile(*pavement_, keys[i]); });
-
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        // A tile cairo could not draw is kept as none, not asked for again: the
-        // coarser one stands in for it.
-        const unsigned texture = drawn[i].empty() ? 0 : uploadTile(drawn[i]);
-        tiles_[keyOf(keys[i])] = {texture, ++uses_};
+    // Tiles of a row go together, one walk over the stones for all of them, in
+    // groups small enough to share the row among the cores.
+    const std::size_t perGroup =
+        std::max<std::size_t>(1, keys.size() / static_cast<std::size_t>(workerCount()));
+    std::vector<TileKey> sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), [](TileKey a, TileKey b) {
+        return std::tie(a.level, a.row, a.column) < std::tie(b.level, b.row, b.column);
+    });
+    std::vector<std::vector<TileKey>> groups;
+    for (TileKey key : sorted) {
+        if (groups.empty() || groups.back().size() >= perGroup ||
+            groups.back().front().level != key.level || groups.back().front().row != key.row) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(key);
+    }
+    std::vector<std::vector<TilePixels>> drawn(groups.size());
+    parallelFor(static_cast<int64_t>(groups.size()), 1, [&](int64_t g) {
+        std::vector<int> columns;
+        for (TileKey key : groups[g]) columns.push_back(key.column);
+        drawn[g] = drawTileRow(*pavement_, groups[g].front().level, groups[g].front().row, columns);
+    });
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t i = 0; i < groups[g].size(); ++i) {
+            // A tile cairo could not draw is kept as none, not asked for again: the
+            // coarser one stands in for it.
+            const unsigned texture = drawn[g][i].empty() ? 0 : uploadTile(drawn[g][i]);
+            tiles_[keyOf(groups[g][i])] = {texture, ++uses_};
+        }
     }
     makeRoom();
 }
