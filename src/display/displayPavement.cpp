@@ -161,9 +161,15 @@ void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, c
                       Extent window) {
     const PictureRect whole = tileRect(tile);
     const double span = tileSpan(tile.level);
-    // The texture's rows run from the tile's top down, as cairo drew them.
-    const double s0 = (area.left - whole.left) / span, s1 = (area.right - whole.left) / span;
-    const double t0 = (whole.top - area.top) / span, t1 = (whole.top - area.bottom) / span;
+    // The texture's rows run from the tile's top down, as cairo drew them, and its
+    // margin is not shown.
+    auto texel = [](double share) {
+        return (tileMargin + share * tileSide) / static_cast<double>(drawnTileSide);
+    };
+    const double s0 = texel((area.left - whole.left) / span);
+    const double s1 = texel((area.right - whole.left) / span);
+    const double t0 = texel((whole.top - area.top) / span);
+    const double t1 = texel((whole.top - area.bottom) / span);
     const double x0 = windowX(view, window, area.left), x1 = windowX(view, window, area.right);
     const double y0 = windowY(view, window, area.bottom), y1 = windowY(view, window, area.top);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -23,19 +23,20 @@ struct TileCanvas {
     cairo_t* cr = nullptr;
     const StoneColour* colour = nullptr;
 
-    TileCanvas(TileKey key, double grey) : pixels(static_cast<std::size_t>(tileSide) * tileSide) {
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, tileSide);
-        surface =
-            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                CAIRO_FORMAT_RGB24, tileSide, tileSide, stride);
+    TileCanvas(TileKey key, double grey)
+        : pixels(static_cast<std::size_t>(drawnTileSide) * drawnTileSide) {
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, drawnTileSide);
+        surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, drawnTileSide,
+            drawnTileSide, stride);
         cr = cairo_create(surface);
         cairo_set_source_rgb(cr, grey, grey, grey);
         cairo_paint(cr);
         // The picture's y turned down and the level's scale applied, the tile's
-        // top-left corner at the origin.
+        // top-left corner at (margin, margin).
         const double scale = std::ldexp(1.0, key.level);
-        cairo_translate(cr, -static_cast<double>(key.column) * tileSide,
-                        static_cast<double>(key.row + 1) * tileSide);
+        cairo_translate(cr, tileMargin - static_cast<double>(key.column) * tileSide,
+                        tileMargin + static_cast<double>(key.row + 1) * tileSide);
         cairo_scale(cr, scale, -scale);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
@@ -116,9 +117,9 @@ std::vector<TilePixels> drawTileRow(const Pavement& pavement, int level, int row
         canvases[column - *lowest] =
             std::make_unique<TileCanvas>(TileKey{level, column, row}, groundGrey);
     }
-    // A picture pixel's room and a tile pixel's either side: a stone that only touches
+    // A picture pixel's room and the margin's either side: a stone that only touches
     // a tile still colours its edge.
-    const double room = 1.0 + std::ldexp(1.0, -level);
+    const double room = 1.0 + (tileMargin + 1) * std::ldexp(1.0, -level);
     const PictureRect rect = tileRect({level, *lowest, row});
     TileRowSink sink{canvases, *lowest, tileSpan(level), room};
     drawPavement(pavement, sink, RowSpan{rect.bottom - room, rect.top + room});

@@ -10,6 +10,11 @@
 #include "layout/Pavement.h"
 
 constexpr int tileSide = 256;  // pixels of a tile a side
+// Each tile is drawn with this many pixels more on every side: the window's
+// filtering at a tile's side reads its true neighbours, and cairo's slightly
+// different shading of a polygon cut by the surface's side mostly falls outside.
+constexpr int tileMargin = 8;
+constexpr int drawnTileSide = tileSide + 2 * tileMargin;
 
 // Tile (column, row) of a level, counted from the picture's bottom-left corner.
 struct TileKey {
@@ -27,8 +32,9 @@ int tileRows(Extent picture, int level);
 // The part of the picture plane a tile covers.
 PictureRect tileRect(TileKey key);
 
-// A tile's pixels, top row first, one native word 0x00RRGGBB each (cairo's RGB24);
-// empty when cairo failed. Outside the picture the grey ground shows.
+// A tile's pixels with its margin, drawnTileSide a side, top row first, one native
+// word 0x00RRGGBB each (cairo's RGB24); empty when cairo failed. Outside the
+// picture the grey ground shows.
 using TilePixels = std::vector<uint32_t>;
 
 // Tiles of one row of a level, in the order of columns (each named once), drawn in

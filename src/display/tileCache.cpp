@@ -12,7 +12,7 @@
 
 namespace {
 
-// 256 KB a tile: some 128 MB of finer tiles at most, a few screens' worth at
+// 289 KB a tile: some 145 MB of finer tiles at most, a few screens' worth at
 // every level.
 constexpr std::size_t finerTilesKept = 512;
 
@@ -29,7 +29,7 @@ unsigned uploadTile(const std::vector<uint32_t>& pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // cairo's words, 0x00RRGGBB, read as words whatever the byte order.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tileSide, tileSide, 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, drawnTileSide, drawnTileSide, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
