@@ -3,7 +3,7 @@
 // an off-screen image of the window's size and copied at each redraw. Once the
 // user zooms or pans, the window shows the pavement's cairo tiles as textures, at
 // the level that keeps the stones sharp; coarser tiles stand in for the few not
-// yet drawn, which are drawn while the program would otherwise wait for events.
+// yet drawn, which threads of their own draw meanwhile.
 #include "display/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -253,12 +253,22 @@ bool isOpeningView(const View& view, Extent picture, Extent window) {
            view.centreX == picture.width / 2.0 && view.centreY == picture.height / 2.0;
 }
 
-// GLUT's idle callback while tiles are missing: draws a few, and the window again.
-void drawMissingTiles() {
+// Looks for finished tiles while any are asked for: a timer rather than GLUT's idle
+// callback, so that the loop sleeps between looks instead of spinning.
+bool polling = false;
+void collectTiles(int);
+
+void pollWhileDrawing() {
+    if (polling || !tiles.hasWork()) return;
+    polling = true;
+    glutTimerFunc(15, collectTiles, 0);
+}
+
+void collectTiles(int) {
+    polling = false;
     glutSetWindow(pavementWindow);
-    tiles.drawSome();
-    if (!sharedView.asOpened) glutPostRedisplay();
-    if (!tiles.hasWork()) glutIdleFunc(nullptr);
+    if (tiles.collectFinished() > 0 && !sharedView.asOpened) glutPostRedisplay();
+    pollWhileDrawing();
 }
 
 }  // namespace
@@ -283,10 +293,11 @@ void displayPavement() {
         clearToGround();
         std::vector<TileKey> missing = drawTiles(*pavement, sharedView.view, window);
         coarse = static_cast<int>(missing.size());
-        tiles.want(std::move(missing));
+        tiles.want(missing);
     }
     glutSwapBuffers();
     timer.report("pavement", coarse);
-    // What is missing is drawn between events; before the first zoom, the overview.
-    if (tiles.hasWork()) glutIdleFunc(drawMissingTiles);
+    // Before the first zoom, the overview is drawn meanwhile.
+    if (sharedView.asOpened) tiles.want({});
+    pollWhileDrawing();
 }

@@ -31,6 +31,10 @@ void startFrameClock() {
 
 void noteInputEvent() {
     lastInput = Clock::now();
+    if (!frameTimesWanted()) return;
+    std::fprintf(stderr, "evento desde_mosaico_ms=%.1f\n",
+                 millisecondsSince(pavementFinished, lastInput));
+    std::fflush(stderr);
 }
 
 FrameTimer::FrameTimer() : start_(Clock::now()) {}

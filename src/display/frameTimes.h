@@ -9,7 +9,8 @@
 bool frameTimesWanted();
 // The pavement is finished and the windows are about to show.
 void startFrameClock();
-// A key, wheel, button or drag reached a window.
+// A key, wheel, button or drag changed the view (reported too, so that a script
+// can tell which drawing answered it).
 void noteInputEvent();
 
 // Times one drawing of a window from its construction to report().

@@ -1,11 +1,19 @@
-// Tiles drawn on the cores and uploaded as textures on the window's thread; the
-// least recently shown ones go when the room is full.
+// Tiles drawn by threads of their own (or, for the overview at the first showing,
+// on every core while the window waits) and uploaded as textures on the window's
+// thread; the least recently shown ones go when the room is full.
 #include "display/tileCache.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <tuple>
 
 #include "layout/workers.h"
@@ -35,14 +43,108 @@ unsigned uploadTile(const std::vector<uint32_t>& pixels) {
     return texture;
 }
 
+// Tiles of a row drawn together, one walk over the stones for all of them: a few,
+// so that the window gets each group soon.
+constexpr std::size_t tilesAGroup = 3;
+
+using Key = std::tuple<int, int, int>;
+Key keyOf(TileKey key) {
+    return {key.level, key.column, key.row};
+}
+
+// What the window's thread and the drawing threads share. Made once and never
+// destroyed: the program ends from inside GLUT's loop with the threads still
+// waiting, and nothing may be taken from under them then.
+struct TileDrawing {
+    std::mutex mutex;
+    std::condition_variable asked;
+    const Pavement* pavement = nullptr;
+    uint64_t generation = 0;        // a new pavement makes older work worthless
+    std::vector<TileKey> requests;  // in the order to draw them
+    std::set<Key> inFlight;
+    struct Finished {
+        uint64_t generation;
+        TileKey key;
+        TilePixels pixels;
+    };
+    std::vector<Finished> finished;
+    bool started = false;
+};
+
+TileDrawing& drawing() {
+    static TileDrawing* shared = new TileDrawing;
+    return *shared;
+}
+
+// Takes the first request and up to a few more of its row.
+std::vector<TileKey> takeGroup(TileDrawing& d) {
+    const TileKey first = d.requests.front();
+    std::vector<TileKey> group;
+    for (auto at = d.requests.begin(); at != d.requests.end() && group.size() < tilesAGroup;) {
+        if (at->level == first.level && at->row == first.row) {
+            group.push_back(*at);
+            at = d.requests.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    return group;
+}
+
+void drawRequestedTiles(TileDrawing& d) {
+    // The window's own thread goes first: a redraw should not wait for a tile.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+    std::unique_lock lock(d.mutex);
+    for (;;) {
+        d.asked.wait(lock, [&] { return !d.requests.empty(); });
+        const std::vector<TileKey> group = takeGroup(d);
+        for (TileKey key : group) d.inFlight.insert(keyOf(key));
+        const Pavement* pavement = d.pavement;
+        const uint64_t generation = d.generation;
+        lock.unlock();
+        std::vector<int> columns;
+        for (TileKey key : group) columns.push_back(key.column);
+        std::vector<TilePixels> drawn =
+            drawTileRow(*pavement, group.front().level, group.front().row, columns);
+        lock.lock();
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            d.finished.push_back({generation, group[i], std::move(drawn[i])});
+            d.inFlight.erase(keyOf(group[i]));
+        }
+    }
+}
+
+// Tiles of a row together, in groups small enough to share the row among the cores.
+std::vector<std::vector<TileKey>> rowGroups(std::vector<TileKey> keys) {
+    const std::size_t perGroup =
+        std::max<std::size_t>(1, keys.size() / static_cast<std::size_t>(workerCount()));
+    std::sort(keys.begin(), keys.end(), [](TileKey a, TileKey b) {
+        return std::tie(a.level, a.row, a.column) < std::tie(b.level, b.row, b.column);
+    });
+    std::vector<std::vector<TileKey>> groups;
+    for (TileKey key : keys) {
+        if (groups.empty() || groups.back().size() >= perGroup ||
+            groups.back().front().level != key.level || groups.back().front().row != key.row) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(key);
+    }
+    return groups;
+}
+
 }  // namespace
 
 void TileCache::reset(const Pavement* pavement, int overviewLevel) {
     for (auto& [key, entry] : tiles_) glDeleteTextures(1, &entry.texture);
     tiles_.clear();
-    wanted_.clear();
     pavement_ = pavement;
     overviewLevel_ = overviewLevel;
+    TileDrawing& d = drawing();
+    std::lock_guard lock(d.mutex);
+    d.pavement = pavement;
+    ++d.generation;
+    d.requests.clear();
+    d.finished.clear();
 }
 
 unsigned TileCache::texture(TileKey key) {
@@ -66,53 +168,8 @@ std::vector<TileKey> TileCache::missingOverview() const {
 }
 
 void TileCache::completeOverview() {
-    drawAndUpload(missingOverview());
-}
-
-void TileCache::want(std::vector<TileKey> keys) {
-    wanted_ = std::move(keys);
-}
-
-bool TileCache::hasWork() const {
-    return !wanted_.empty() || !missingOverview().empty();
-}
-
-int TileCache::drawSome() {
-    // Two a core: a round of drawing short enough to keep the window answering.
-    const auto batch = 2 * static_cast<std::size_t>(workerCount());
-    std::vector<TileKey> keys;
-    while (!wanted_.empty() && keys.size() < batch) {
-        keys.push_back(wanted_.front());
-        wanted_.erase(wanted_.begin());
-        if (tiles_.contains(keyOf(keys.back()))) keys.pop_back();
-    }
-    if (keys.empty()) {
-        std::vector<TileKey> overview = missingOverview();
-        overview.resize(std::min(overview.size(), batch));
-        keys = std::move(overview);
-    }
-    drawAndUpload(keys);
-    return static_cast<int>(keys.size());
-}
-
-void TileCache::drawAndUpload(const std::vector<TileKey>& keys) {
-    if (keys.empty() || pavement_ == nullptr) return;
-    // Tiles of a row go together, one walk over the stones for all of them, in
-    // groups small enough to share the row among the cores.
-    const std::size_t perGroup =
-        std::max<std::size_t>(1, keys.size() / static_cast<std::size_t>(workerCount()));
-    std::vector<TileKey> sorted = keys;
-    std::sort(sorted.begin(), sorted.end(), [](TileKey a, TileKey b) {
-        return std::tie(a.level, a.row, a.column) < std::tie(b.level, b.row, b.column);
-    });
-    std::vector<std::vector<TileKey>> groups;
-    for (TileKey key : sorted) {
-        if (groups.empty() || groups.back().size() >= perGroup ||
-            groups.back().front().level != key.level || groups.back().front().row != key.row) {
-            groups.emplace_back();
-        }
-        groups.back().push_back(key);
-    }
+    const std::vector<std::vector<TileKey>> groups = rowGroups(missingOverview());
+    if (groups.empty() || pavement_ == nullptr) return;
     std::vector<std::vector<TilePixels>> drawn(groups.size());
     parallelFor(static_cast<int64_t>(groups.size()), 1, [&](int64_t g) {
         std::vector<int> columns;
@@ -120,14 +177,64 @@ void TileCache::drawAndUpload(const std::vector<TileKey>& keys) {
         drawn[g] = drawTileRow(*pavement_, groups[g].front().level, groups[g].front().row, columns);
     });
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        for (std::size_t i = 0; i < groups[g].size(); ++i) {
-            // A tile cairo could not draw is kept as none, not asked for again: the
-            // coarser one stands in for it.
-            const unsigned texture = drawn[g][i].empty() ? 0 : uploadTile(drawn[g][i]);
-            tiles_[keyOf(groups[g][i])] = {texture, ++uses_};
-        }
+        for (std::size_t i = 0; i < groups[g].size(); ++i) store(groups[g][i], drawn[g][i]);
     }
     makeRoom();
+}
+
+void TileCache::want(const std::vector<TileKey>& keys) {
+    std::vector<TileKey> asked = keys;
+    for (TileKey key : missingOverview()) asked.push_back(key);
+    TileDrawing& d = drawing();
+    std::lock_guard lock(d.mutex);
+    d.requests.clear();
+    std::set<Key> finished;
+    for (const auto& done : d.finished) finished.insert(keyOf(done.key));
+    for (TileKey key : asked) {
+        const Key k = keyOf(key);
+        if (tiles_.contains(k) || d.inFlight.contains(k) || finished.contains(k)) continue;
+        if (std::find(d.requests.begin(), d.requests.end(), key) != d.requests.end()) continue;
+        d.requests.push_back(key);
+    }
+    if (d.requests.empty()) return;
+    if (!d.started) {
+        d.started = true;
+        for (int t = 0; t < workerCount(); ++t)
+            std::thread(drawRequestedTiles, std::ref(d)).detach();
+    }
+    d.asked.notify_all();
+}
+
+int TileCache::collectFinished() {
+    std::vector<TileDrawing::Finished> finished;
+    uint64_t generation = 0;
+    TileDrawing& d = drawing();
+    {
+        std::lock_guard lock(d.mutex);
+        finished.swap(d.finished);
+        generation = d.generation;
+    }
+    int stored = 0;
+    for (const auto& done : finished) {
+        if (done.generation != generation || tiles_.contains(keyOf(done.key))) continue;
+        store(done.key, done.pixels);
+        ++stored;
+    }
+    makeRoom();
+    return stored;
+}
+
+bool TileCache::hasWork() const {
+    TileDrawing& d = drawing();
+    std::lock_guard lock(d.mutex);
+    return !d.requests.empty() || !d.inFlight.empty() || !d.finished.empty();
+}
+
+void TileCache::store(TileKey key, const TilePixels& pixels) {
+    // A tile cairo could not draw is kept as none, not asked for again: the coarser
+    // one stands in for it.
+    const unsigned texture = pixels.empty() ? 0 : uploadTile(pixels);
+    tiles_[keyOf(key)] = {texture, ++uses_};
 }
 
 void TileCache::makeRoom() {

@@ -1,7 +1,9 @@
-// The pavement window's tiles as OpenGL textures in its context: drawn once with
-// cairo, several at a time over the cores, kept until the room for them is needed.
-// The overview level, the one that shows the whole picture in the window as it
-// opened, is kept for good: any view can fall back on it while finer tiles are drawn.
+// The pavement window's tiles as OpenGL textures in its context, kept until the room
+// for them is needed. Tiles the window lacks are drawn with cairo by threads of
+// their own, so that the window answers every event while they are drawn; the
+// window's thread only uploads what they finished. The overview level, the one that
+// shows the whole picture in the window as it opened, is kept for good: any view
+// can fall back on it while finer tiles are drawn.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +24,15 @@ public:
 
     // The tile's texture, 0 when it is not drawn yet; marks it as just used.
     unsigned texture(TileKey key);
-    // Draws and uploads every tile of the overview that is missing.
+    // Draws and uploads every tile of the overview that is missing, on all cores,
+    // before returning.
     void completeOverview();
-    // The tiles the window lacked at its last drawing, in the order to draw them.
-    void want(std::vector<TileKey> keys);
-    // Draws a few of the wanted tiles, then of the overview; how many were drawn.
-    int drawSome();
+    // The tiles the window lacked at its last drawing, nearest the centre first: the
+    // drawing threads take them up, then the rest of the overview.
+    void want(const std::vector<TileKey>& keys);
+    // Uploads the tiles the drawing threads have finished; how many there were.
+    int collectFinished();
+    // Tiles asked for, being drawn, or finished and not yet uploaded.
     bool hasWork() const;
 
 private:
@@ -39,12 +44,11 @@ private:
     static Key keyOf(TileKey key) { return {key.level, key.column, key.row}; }
 
     std::vector<TileKey> missingOverview() const;
-    void drawAndUpload(const std::vector<TileKey>& keys);
+    void store(TileKey key, const TilePixels& pixels);
     void makeRoom();
 
     const Pavement* pavement_ = nullptr;
     int overviewLevel_ = 0;
     std::map<Key, Entry> tiles_;
-    std::vector<TileKey> wanted_;
     uint64_t uses_ = 0;
 };
