@@ -44,16 +44,11 @@ void clearToGround() {
 
 // ---- As opened: the stones as OpenGL polygons ------------------------------
 
-// One unit a picture pixel, origin at the bottom-left corner, as the label render;
-// but upside down. Mesa keeps a window's pixels top row first and turns its
-// drawing over to put them there; where a polygon's edge passes exactly through a
-// pixel's centre, which of two stones takes the pixel depends on that. Drawn upside
-// down off screen and turned back over when copied, the polygons take exactly the
-// pixels they take when drawn into the window.
-void flippedPictureProjection(const Pavement& pavement) {
+// One unit a picture pixel, origin at the bottom-left corner, as the label render.
+void pictureProjection(const Pavement& pavement) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, pavement.width, pavement.height, 0, -5, 0);
+    glOrtho(0, pavement.width, 0, pavement.height, -5, 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
@@ -90,24 +85,37 @@ struct PolygonArraySink {
     }
 };
 
-// The polygons drawn once for a window size; every redraw at that size copies them.
+// The polygons drawn once for a window size, into the window itself: which of two
+// stones takes a pixel their edges pass exactly through depends on how the driver
+// lays the window's pixels out (Mesa keeps them top row first and turns the drawing
+// over), so only the window gives the pixels the window always had. They are kept
+// off screen, and every redraw at that size copies them back.
 class PolygonImage {
 public:
     void show(const Pavement& pavement, Extent window) {
-        if (&pavement != drawnFor_ || window.width != size_.width ||
-            window.height != size_.height) {
-            draw(pavement, window);
+        if (&pavement == drawnFor_ && window.width == size_.width &&
+            window.height == size_.height) {
+            copy(framebuffer_, 0, window);
+            return;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glBlitFramebuffer(0, 0, window.width, window.height, 0, window.height, window.width, 0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glViewport(0, 0, window.width, window.height);
+        // The label render leaves the depth test on; stones are drawn in index order instead.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        pictureProjection(pavement);
+        clearToGround();
+        PolygonArraySink sink;
+        drawPavement(pavement, sink);
+        sink.draw();
+        keep(window);
+        drawnFor_ = &pavement;
+        size_ = window;
     }
 
 private:
-    void draw(const Pavement& pavement, Extent window) {
+    void keep(Extent window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
             glGenRenderbuffers(1, &colour_);
@@ -116,17 +124,19 @@ private:
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window.width, window.height);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-        glViewport(0, 0, window.width, window.height);
-        // The label render leaves the depth test on; stones are drawn in index order instead.
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        flippedPictureProjection(pavement);
-        clearToGround();
-        PolygonArraySink sink;
-        drawPavement(pavement, sink);
-        sink.draw();
-        drawnFor_ = &pavement;
-        size_ = window;
+        copy(0, framebuffer_, window);
+    }
+
+    // A copy of the whole window, the window's back buffer standing for framebuffer 0.
+    static void copy(GLuint from, GLuint to, Extent window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        if (from == 0) glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        if (to == 0) glDrawBuffer(GL_BACK);
+        glBlitFramebuffer(0, 0, window.width, window.height, 0, 0, window.width, window.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
     }
 
     GLuint framebuffer_ = 0, colour_ = 0;
