@@ -202,6 +202,17 @@ const char* const usageText =
     "\n"
     "Opcoes:\n";
 
+// The windows' keys and mouse, after the options.
+const char* const windowKeysText =
+    "\n"
+    "Nas janelas (as duas mostram sempre a mesma vista):\n"
+    "  roda do rato     aproxima ou afasta em torno do ponteiro\n"
+    "  + e -            aproximam ou afastam em torno do centro\n"
+    "  arrastar         com o botao esquerdo, move a imagem junto com o rato\n"
+    "  setas            movem a vista um oitavo da janela\n"
+    "  0                mostra a imagem inteira\n"
+    "  1                um pixel da imagem por pixel da tela\n";
+
 const char* const examplesText =
     "\n"
     "Exemplos:\n"
@@ -300,5 +311,5 @@ std::optional<double> readNumberValue(const OptionSpec& spec, const std::string&
 std::string helpText() {
     std::string text = usageText;
     for (const OptionSpec& spec : optionTable()) text += helpEntry(spec);
-    return text + examplesText;
+    return text + windowKeysText + examplesText;
 }
