@@ -18,7 +18,7 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::fileName,
      .repeatable = true,
      .help = "grava o pavimento em ARQUIVO em vez de abrir janelas;\n"
-             "o formato segue a extensao: .svg, .png ou .pdf;\n"
+             "o formato segue a extensao: .svg, .png, .pdf ou .dxf;\n"
              "pode ser repetida"},
     {.id = OptionId::stones,
      .names = "--stones",
@@ -145,6 +145,9 @@ const char* const examplesText =
     "            --stone-spacing 5cm -o praca.pdf logo.png\n"
     "      uma praca de 12 m em pedras de 5 cm, nas 3 cores da paleta que melhor\n"
     "      servem a imagem, com o resumo em metros quadrados\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm -o calcada.dxf imagem.png\n"
+    "      desenho CAD de uma calcada de 10 m em pedras de 5 cm, em metros:\n"
+    "      por cor, uma camada com o contorno das zonas e uma com as pedras\n"
     "\n"
     "Manual completo: man tesselmar\n";
 

@@ -1,0 +1,738 @@
+// Colour zones traced from the pixels. Every border between two zones is traced once,
+// as a chain between the corners where three zones meet (or a border meets the
+// picture's edge), smoothed and simplified once with its ends fixed, and the rings of
+// both zones beside it are made of that one chain: neighbours share their borders
+// exactly, and the areas of the zones add up to the picture's.
+#include "outline/traceZones.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <utility>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+namespace {
+
+namespace bg = boost::geometry;
+using GeoPoint = bg::model::d2::point_xy<double>;
+using GeoLine = bg::model::linestring<GeoPoint>;
+// Counter-clockwise rings that do not repeat their first point, as the record keeps them.
+using GeoPolygon = bg::model::polygon<GeoPoint, false, false>;
+
+// ---------------------------------------------------------------------------------
+// Connected regions of one colour
+
+struct Components {
+    std::vector<int32_t> id;  // per pixel, rows bottom-up; numbered in scan order
+    std::vector<int64_t> area;
+    std::vector<uint8_t> colour;
+    std::vector<int64_t> firstPixel;  // the lowest row's leftmost pixel of each
+};
+
+int32_t rootOf(std::vector<int32_t>& parent, int32_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// The root of a set is its first pixel in scan order.
+void unite(std::vector<int32_t>& parent, int32_t a, int32_t b) {
+    a = rootOf(parent, a);
+    b = rootOf(parent, b);
+    if (a < b) parent[b] = a;
+    if (b < a) parent[a] = b;
+}
+
+Components connectedRegions(int32_t width, int32_t height, const std::vector<uint8_t>& colour) {
+    const int64_t count = static_cast<int64_t>(width) * height;
+    Components regions;
+    std::vector<int32_t>& label = regions.id;
+    label.resize(static_cast<std::size_t>(count));
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t col = 0; col < width; ++col) {
+            const int32_t i = row * width + col;
+            const uint8_t c = colour[i];
+            const bool left = col > 0 && colour[i - 1] == c;
+            label[i] = left ? label[i - 1] : i;
+            if (row == 0 || colour[i - width] != c) continue;
+            // Inside a block of one colour the pixel below is already joined through
+            // the one to the left.
+            if (!left || colour[i - width - 1] != c) unite(label, i - width, i);
+        }
+    // Every parent lies before its child: one pass points each pixel at its root, the
+    // next numbers the roots, each before the pixels that point at it.
+    for (int32_t i = 0; i < count; ++i) label[i] = label[label[i]];
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t root = label[i];
+        if (root == i) {
+            label[i] = static_cast<int32_t>(regions.area.size());
+            regions.area.push_back(0);
+            regions.colour.push_back(colour[i]);
+            regions.firstPixel.push_back(i);
+        } else {
+            label[i] = label[root];  // the root, before i, already holds its number
+        }
+        ++regions.area[label[i]];
+    }
+    return regions;
+}
+
+// ---------------------------------------------------------------------------------
+// Regions smaller than one stone
+
+// For each small region, the regions beside it and the length of border it shares
+// with each, as one list (compressed rows: a small region's entries start at first[r]).
+struct SmallNeighbours {
+    std::vector<int64_t> first;
+    std::vector<std::pair<int32_t, int32_t>> entries;  // (region, shared edges)
+    std::vector<int32_t> edgeCount;                    // per small region: its border
+};
+
+SmallNeighbours smallNeighbours(int32_t width, int32_t height, const Components& regions,
+                                const std::vector<bool>& small) {
+    const std::size_t count = regions.area.size();
+    SmallNeighbours result;
+    result.edgeCount.assign(count, 0);
+    // Every pixel edge between two regions, each way round.
+    auto visitEdges = [&](auto&& visit) {
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t col = 0; col < width; ++col) {
+                const int32_t i = row * width + col;
+                const int32_t a = regions.id[i];
+                if (col + 1 < width && regions.id[i + 1] != a) {
+                    visit(a, regions.id[i + 1]);
+                    visit(regions.id[i + 1], a);
+                }
+                if (row + 1 < height && regions.id[i + width] != a) {
+                    visit(a, regions.id[i + width]);
+                    visit(regions.id[i + width], a);
+                }
+            }
+    };
+    // A small region's border runs along the picture's edge too.
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t col = 0; col < width; ++col) {
+            const int32_t a = regions.id[row * width + col];
+            if (small[a])
+                result.edgeCount[a] +=
+                    (col == 0) + (col + 1 == width) + (row == 0) + (row + 1 == height);
+        }
+    std::vector<int64_t> fill(count + 1, 0);
+    visitEdges([&](int32_t a, int32_t) {
+        if (small[a]) ++fill[a + 1];
+    });
+    for (std::size_t r = 0; r < count; ++r) fill[r + 1] += fill[r];
+    result.first = fill;
+    std::vector<int32_t> others(static_cast<std::size_t>(fill[count]));
+    visitEdges([&](int32_t a, int32_t b) {
+        if (!small[a]) return;
+        others[fill[a]++] = b;
+        ++result.edgeCount[a];
+    });
+    // Count each neighbour once; the entries of a region shrink in place.
+    std::vector<int64_t> compact(count + 1, 0);
+    for (std::size_t r = 0; r < count; ++r) {
+        compact[r] = static_cast<int64_t>(result.entries.size());
+        auto begin = others.begin() + result.first[r], end = others.begin() + result.first[r + 1];
+        std::sort(begin, end);
+        for (auto it = begin; it != end;) {
+            auto next = std::find_if(it, end, [it](int32_t b) { return b != *it; });
+            result.entries.emplace_back(*it, static_cast<int32_t>(next - it));
+            it = next;
+        }
+    }
+    compact[count] = static_cast<int64_t>(result.entries.size());
+    result.first = std::move(compact);
+    return result;
+}
+
+// Groups of regions joined as the small ones are taken in: each group's root, size,
+// and its members as a list threaded through `next`.
+struct Groups {
+    std::vector<int32_t> parent, next, last;
+    std::vector<int64_t> area;
+
+    explicit Groups(const Components& regions) : area(regions.area) {
+        const std::size_t count = regions.area.size();
+        parent.resize(count);
+        next.assign(count, -1);
+        last.resize(count);
+        for (std::size_t r = 0; r < count; ++r) parent[r] = last[r] = static_cast<int32_t>(r);
+    }
+    int32_t root(int32_t r) { return rootOf(parent, r); }
+    void join(int32_t from, int32_t into) {
+        parent[from] = into;
+        area[into] += area[from];
+        next[last[into]] = from;
+        last[into] = last[from];
+    }
+};
+
+// The neighbouring group a small group joins: the longest shared border, then the
+// larger group, then the first in scan order; -1 when it has no neighbour.
+int32_t chooseNeighbour(Groups& groups, const SmallNeighbours& neighbours, int32_t group) {
+    std::vector<std::pair<int32_t, int64_t>> shared;
+    for (int32_t m = group; m != -1; m = groups.next[m])
+        for (int64_t k = neighbours.first[m]; k < neighbours.first[m + 1]; ++k) {
+            const int32_t other = groups.root(neighbours.entries[k].first);
+            if (other != group) shared.emplace_back(other, neighbours.entries[k].second);
+        }
+    std::sort(shared.begin(), shared.end());
+    int32_t best = -1;
+    int64_t bestLength = 0;
+    for (std::size_t k = 0; k < shared.size();) {
+        const int32_t other = shared[k].first;
+        int64_t length = 0;
+        for (; k < shared.size() && shared[k].first == other; ++k) length += shared[k].second;
+        const bool better = best == -1 || length > bestLength ||
+                            (length == bestLength && groups.area[other] > groups.area[best]);
+        if (better) best = other, bestLength = length;
+    }
+    return best;
+}
+
+Zone droppedZone(int32_t width, const Components& regions, const SmallNeighbours& neighbours,
+                 int32_t r) {
+    Zone zone;
+    zone.colour = regions.colour[r];
+    zone.area = static_cast<double>(regions.area[r]);
+    zone.perimeter = neighbours.edgeCount[r];
+    // The lowest row's leftmost pixel: its lower left corner is the lowest point of
+    // the region's outline, leftmost among the lowest.
+    zone.reference = {static_cast<float>(regions.firstPixel[r] % width),
+                      static_cast<float>(regions.firstPixel[r] / width)};
+    return zone;
+}
+
+// Takes the small regions, smallest first, into their neighbours and recolours their
+// pixels; returns the dropped regions. Regions of one colour that a dropped one now
+// joins are one region after this, so the caller labels the regions again.
+std::vector<Zone> absorbSmallRegions(int32_t width, int32_t height, const Components& regions,
+                                     double smallestArea, std::vector<uint8_t>& colour) {
+    const std::size_t count = regions.area.size();
+    std::vector<bool> small(count);
+    std::vector<int32_t> order;
+    for (std::size_t r = 0; r < count; ++r)
+        if (regions.area[r] < smallestArea) {
+            small[r] = true;
+            order.push_back(static_cast<int32_t>(r));
+        }
+    if (order.empty()) return {};
+    const SmallNeighbours neighbours = smallNeighbours(width, height, regions, small);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return regions.area[a] < regions.area[b]; });
+    Groups groups(regions);
+    // A group that took in others is still taken in whole while it stays small.
+    for (int32_t r : order) {
+        if (groups.root(r) != r || groups.area[r] >= smallestArea) continue;
+        const int32_t into = chooseNeighbour(groups, neighbours, r);
+        if (into != -1) groups.join(r, into);
+    }
+    std::vector<Zone> dropped;
+    for (int32_t r : order)
+        if (groups.root(r) != r) dropped.push_back(droppedZone(width, regions, neighbours, r));
+    std::vector<uint8_t> joined(count);
+    for (std::size_t r = 0; r < count; ++r)
+        joined[r] = regions.colour[groups.root(static_cast<int32_t>(r))];
+    for (std::size_t i = 0; i < colour.size(); ++i) colour[i] = joined[regions.id[i]];
+    return dropped;
+}
+
+// ---------------------------------------------------------------------------------
+// Borders between zones, on the grid of pixel corners
+
+// Directions along pixel edges: east, north, west, south, counter-clockwise.
+constexpr int stepX[4] = {1, 0, -1, 0};
+constexpr int stepY[4] = {0, 1, 0, -1};
+int turnLeft(int d) {
+    return (d + 1) % 4;
+}
+int turnRight(int d) {
+    return (d + 3) % 4;
+}
+int reverse(int d) {
+    return (d + 2) % 4;
+}
+
+// The zone of every pixel, -1 beyond the picture; the edge of the picture is a border.
+struct ZoneGrid {
+    int32_t width = 0, height = 0;
+    const std::vector<int32_t>* zone = nullptr;
+
+    int32_t at(int col, int row) const {
+        if (col < 0 || row < 0 || col >= width || row >= height) return -1;
+        return (*zone)[pixelIndex(width, col, row)];
+    }
+    // The pixels to the left and to the right of the edge that leaves corner (x, y)
+    // in direction d.
+    int32_t leftOf(int x, int y, int d) const {
+        static constexpr int dx[4] = {0, -1, -1, 0}, dy[4] = {0, 0, -1, -1};
+        return at(x + dx[d], y + dy[d]);
+    }
+    int32_t rightOf(int x, int y, int d) const {
+        static constexpr int dx[4] = {0, 0, -1, -1}, dy[4] = {-1, 0, 0, -1};
+        return at(x + dx[d], y + dy[d]);
+    }
+    bool isBorder(int x, int y, int d) const {
+        const int toX = x + stepX[d], toY = y + stepY[d];
+        if (toX < 0 || toY < 0 || toX > width || toY > height) return false;
+        return leftOf(x, y, d) != rightOf(x, y, d);
+    }
+    // Where chains end: a corner where three or more border edges meet (three zones,
+    // or a border reaching the picture's edge, or two zones crossing diagonally), and
+    // the picture's corners, which no smoothing may cut.
+    bool isNode(int x, int y) const {
+        if ((x == 0 || x == width) && (y == 0 || y == height)) return true;
+        // The four pixels round the corner; an edge between two pixels beyond the
+        // picture is no border.
+        const int32_t lowLeft = at(x - 1, y - 1), lowRight = at(x, y - 1);
+        const int32_t highLeft = at(x - 1, y), highRight = at(x, y);
+        const int edges = (lowRight != highRight) + (highLeft != highRight) +
+                          (lowLeft != highLeft) + (lowLeft != lowRight);
+        return edges >= 3;
+    }
+    // The border edge that follows one arriving at (x, y) in direction d with zone on
+    // its left: the leftmost turn that keeps the zone on the left. Where the zone's
+    // pixels touch only diagonally this turns away from the other one, which is what
+    // makes zones 4-connected.
+    int nextDirection(int x, int y, int d, int32_t zone) const {
+        for (int next : {turnLeft(d), d, turnRight(d)})
+            if (isBorder(x, y, next) && leftOf(x, y, next) == zone) return next;
+        assert(false && "a border edge always continues at a pixel corner");
+        return d;
+    }
+};
+
+// One border between two zones, from node to node or round a loop. Its points run
+// from the start node through the middle of every pixel edge to the end node; a
+// loop starts at the middle of its lowest, leftmost edge and repeats it at the end.
+struct Chain {
+    int32_t left = -1, right = -1;  // the zones on either side, as it runs
+    int32_t startX = 0, startY = 0, endX = 0, endY = 0;
+    int firstDirection = 0, lastDirection = 0;
+    bool loop = false;
+    std::vector<Point2> smooth;
+    std::vector<Point2> simple;
+    double tolerance = zoneTolerance;
+};
+
+class ChainTracer {
+public:
+    explicit ChainTracer(const ZoneGrid& grid)
+        : grid_(grid),
+          horizontalUsed_(static_cast<std::size_t>(grid.width) * (grid.height + 1)),
+          verticalUsed_(static_cast<std::size_t>(grid.width + 1) * grid.height) {}
+
+    std::vector<Chain> trace() {
+        for (int y = 0; y <= grid_.height; ++y)
+            for (int x = 0; x <= grid_.width; ++x) {
+                if (!grid_.isNode(x, y)) continue;
+                for (int d = 0; d < 4; ++d)
+                    if (grid_.isBorder(x, y, d) && !used(x, y, d)) chains_.push_back(walk(x, y, d));
+            }
+        // What is left runs round without a node: islands and the holes they leave.
+        for (int y = 0; y <= grid_.height; ++y)
+            for (int x = 0; x < grid_.width; ++x)
+                if (grid_.isBorder(x, y, 0) && !used(x, y, 0)) chains_.push_back(walk(x, y, 0));
+        return std::move(chains_);
+    }
+
+private:
+    uint8_t& usedFlag(int x, int y, int d) {
+        const int toX = x + stepX[d], toY = y + stepY[d];
+        if (y == toY)
+            return horizontalUsed_[static_cast<std::size_t>(y) * grid_.width + std::min(x, toX)];
+        return verticalUsed_[static_cast<std::size_t>(std::min(y, toY)) * (grid_.width + 1) + x];
+    }
+    bool used(int x, int y, int d) { return usedFlag(x, y, d) != 0; }
+
+    Chain walk(int x, int y, int d) {
+        Chain chain;
+        chain.left = grid_.leftOf(x, y, d);
+        chain.right = grid_.rightOf(x, y, d);
+        chain.startX = x, chain.startY = y;
+        chain.firstDirection = d;
+        chain.loop = !grid_.isNode(x, y);
+        if (!chain.loop) chain.smooth.push_back(corner(x, y));
+        while (true) {
+            usedFlag(x, y, d) = 1;
+            chain.smooth.push_back({x + 0.5f * stepX[d], y + 0.5f * stepY[d]});
+            x += stepX[d];
+            y += stepY[d];
+            if (chain.loop && x == chain.startX && y == chain.startY) {
+                chain.smooth.push_back(chain.smooth.front());
+                break;
+            }
+            if (!chain.loop && grid_.isNode(x, y)) {
+                chain.smooth.push_back(corner(x, y));
+                break;
+            }
+            d = grid_.nextDirection(x, y, d, chain.left);
+        }
+        chain.endX = x, chain.endY = y;
+        chain.lastDirection = d;
+        return chain;
+    }
+    static Point2 corner(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+    const ZoneGrid& grid_;
+    std::vector<uint8_t> horizontalUsed_, verticalUsed_;
+    std::vector<Chain> chains_;
+};
+
+// ---------------------------------------------------------------------------------
+// Simplification
+
+// Douglas-Peucker with both ends kept, computed relative to the first point so that a
+// shape simplifies the same wherever it lies in the picture.
+void simplifyOpen(std::span<const Point2> points, double tolerance, std::vector<Point2>& out) {
+    const Point2 origin = points.front();
+    GeoLine line, simple;
+    for (Point2 p : points) line.emplace_back(p.x - origin.x, p.y - origin.y);
+    bg::simplify(line, simple, tolerance);
+    for (const GeoPoint& p : simple)
+        out.push_back({static_cast<float>(p.x() + origin.x), static_cast<float>(p.y() + origin.y)});
+}
+
+// A chain that ends where it starts is cut at its point farthest from the start, and
+// each half simplified: Douglas-Peucker needs two distinct ends.
+std::vector<Point2> simplifyChain(const std::vector<Point2>& points, double tolerance) {
+    if (tolerance <= 0.0 || points.size() <= 2) return points;
+    std::vector<Point2> out;
+    if (!(points.front() == points.back())) {
+        simplifyOpen(points, tolerance, out);
+        return out;
+    }
+    std::size_t far = 0;
+    double farthest = -1.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double dx = points[k].x - points[0].x, dy = points[k].y - points[0].y;
+        if (dx * dx + dy * dy > farthest) farthest = dx * dx + dy * dy, far = k;
+    }
+    const std::span<const Point2> all(points);
+    simplifyOpen(all.subspan(0, far + 1), tolerance, out);
+    out.pop_back();  // the far point starts the second half
+    simplifyOpen(all.subspan(far), tolerance, out);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Simplified chains must not cross or touch one another, nor themselves, except at
+// the nodes they share. Every point is a pixel corner or the middle of a pixel edge,
+// a multiple of one half, so these tests are exact in double.
+
+double orientation(Point2 a, Point2 b, Point2 c) {
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+}
+
+// Whether p, on the line through a and b, lies on the segment between them.
+bool withinSpan(Point2 a, Point2 b, Point2 p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+// True when segments ab and cd meet anywhere but at one end point they share.
+bool segmentsClash(Point2 a, Point2 b, Point2 c, Point2 d) {
+    const double o1 = orientation(a, b, c), o2 = orientation(a, b, d);
+    const double o3 = orientation(c, d, a), o4 = orientation(c, d, b);
+    if (o1 == 0.0 && o2 == 0.0) {
+        // On one line: they clash when they overlap more than in a shared end.
+        const bool alongX =
+            std::max(a.x, b.x) - std::min(a.x, b.x) >= std::max(a.y, b.y) - std::min(a.y, b.y);
+        auto key = [alongX](Point2 p) { return alongX ? p.x : p.y; };
+        const float low = std::max(std::min(key(a), key(b)), std::min(key(c), key(d)));
+        const float high = std::min(std::max(key(a), key(b)), std::max(key(c), key(d)));
+        if (low < high) return true;
+        if (low > high) return false;
+        const bool shared = a == c || a == d || b == c || b == d;
+        return !shared;
+    }
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+        return true;
+    // One end on the other segment: fine only where both segments end.
+    auto touches = [](double o, Point2 s, Point2 t, Point2 p) {
+        return o == 0.0 && withinSpan(s, t, p) && !(p == s) && !(p == t);
+    };
+    return touches(o1, a, b, c) || touches(o2, a, b, d) || touches(o3, c, d, a) ||
+           touches(o4, c, d, b);
+}
+
+struct Segment {
+    int32_t chain;
+    Point2 a, b;
+};
+
+// The chains whose simplified segments clash, found through a grid of cells.
+std::vector<int32_t> clashingChains(const std::vector<Chain>& chains, int32_t width,
+                                    int32_t height) {
+    constexpr float cellSize = 16.0f;
+    const int columns = static_cast<int>(width / cellSize) + 1;
+    const int rows = static_cast<int>(height / cellSize) + 1;
+    std::vector<std::vector<Segment>> cells(static_cast<std::size_t>(columns) * rows);
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        const std::vector<Point2>& points = chains[c].simple;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            const Point2 a = points[k], b = points[k + 1];
+            const int col0 = static_cast<int>(std::min(a.x, b.x) / cellSize);
+            const int col1 = static_cast<int>(std::max(a.x, b.x) / cellSize);
+            const int row0 = static_cast<int>(std::min(a.y, b.y) / cellSize);
+            const int row1 = static_cast<int>(std::max(a.y, b.y) / cellSize);
+            for (int row = row0; row <= row1; ++row)
+                for (int col = col0; col <= col1; ++col)
+                    cells[static_cast<std::size_t>(row) * columns + col].push_back(
+                        {static_cast<int32_t>(c), a, b});
+        }
+    }
+    std::vector<bool> clash(chains.size());
+    for (const std::vector<Segment>& cell : cells)
+        for (std::size_t i = 0; i < cell.size(); ++i)
+            for (std::size_t j = i + 1; j < cell.size(); ++j)
+                if (segmentsClash(cell[i].a, cell[i].b, cell[j].a, cell[j].b))
+                    clash[cell[i].chain] = clash[cell[j].chain] = true;
+    std::vector<int32_t> result;
+    for (std::size_t c = 0; c < chains.size(); ++c)
+        if (clash[c]) result.push_back(static_cast<int32_t>(c));
+    return result;
+}
+
+// Simplifies every chain; where simplified chains clash, those chains are simplified
+// again at half the tolerance, down to none: the unsimplified chains never clash.
+void simplifyChains(std::vector<Chain>& chains, int32_t width, int32_t height) {
+    for (Chain& chain : chains) chain.simple = simplifyChain(chain.smooth, chain.tolerance);
+    while (true) {
+        const std::vector<int32_t> clashing = clashingChains(chains, width, height);
+        if (clashing.empty()) return;
+        for (int32_t c : clashing) {
+            Chain& chain = chains[c];
+            assert(chain.tolerance > 0.0 && "unsimplified chains never clash");
+            chain.tolerance = chain.tolerance > zoneTolerance / 8 ? chain.tolerance / 2 : 0.0;
+            chain.simple = simplifyChain(chain.smooth, chain.tolerance);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Rings: each zone's outlines, made of the chains with the zone on their left
+
+// One way along a chain: forwards has the chain's left zone on its left, backwards
+// its right zone.
+struct Run {
+    int32_t chain;
+    bool backwards;
+};
+
+class RingBuilder {
+public:
+    RingBuilder(const ZoneGrid& grid, const std::vector<Chain>& chains)
+        : grid_(grid), chains_(chains), done_(2 * chains.size()) {
+        for (std::size_t c = 0; c < chains.size(); ++c) {
+            const Chain& chain = chains[c];
+            if (chain.loop) continue;
+            starts_[key(chain.startX, chain.startY, chain.firstDirection)] = {
+                static_cast<int32_t>(c), false};
+            starts_[key(chain.endX, chain.endY, reverse(chain.lastDirection))] = {
+                static_cast<int32_t>(c), true};
+        }
+    }
+
+    // Every ring of every zone, by zone.
+    std::vector<std::vector<std::vector<Point2>>> build(int32_t zoneCount) {
+        std::vector<std::vector<std::vector<Point2>>> rings(static_cast<std::size_t>(zoneCount));
+        for (std::size_t c = 0; c < chains_.size(); ++c)
+            for (bool backwards : {false, true}) {
+                const Run run{static_cast<int32_t>(c), backwards};
+                const int32_t zone = leftZone(run);
+                if (zone < 0 || done(run)) continue;
+                std::vector<bool> isNode;
+                const std::vector<Point2> ring = ringFrom(run, isNode);
+                splitAtTouches(ring, isNode, rings[zone]);
+            }
+        return rings;
+    }
+
+private:
+    int64_t key(int x, int y, int d) const {
+        return (static_cast<int64_t>(y) * (grid_.width + 1) + x) * 4 + d;
+    }
+    int32_t leftZone(Run run) const {
+        return run.backwards ? chains_[run.chain].right : chains_[run.chain].left;
+    }
+    bool done(Run run) const { return done_[2 * run.chain + run.backwards]; }
+
+    // The ring the run starts, and which of its points are nodes.
+    std::vector<Point2> ringFrom(Run first, std::vector<bool>& isNode) {
+        const int32_t zone = leftZone(first);
+        std::vector<Point2> ring;
+        Run run = first;
+        do {
+            done_[2 * run.chain + run.backwards] = true;
+            const Chain& chain = chains_[run.chain];
+            const std::vector<Point2>& points = chain.simple;
+            isNode.push_back(!chain.loop);
+            isNode.resize(isNode.size() + points.size() - 2, false);
+            // Each run gives its points but the last, which the next one starts with.
+            if (run.backwards)
+                ring.insert(ring.end(), points.rbegin(), points.rend() - 1);
+            else
+                ring.insert(ring.end(), points.begin(), points.end() - 1);
+            if (chain.loop) break;
+            const int x = run.backwards ? chain.startX : chain.endX;
+            const int y = run.backwards ? chain.startY : chain.endY;
+            const int arriving =
+                run.backwards ? reverse(chain.firstDirection) : chain.lastDirection;
+            const int leaving = grid_.nextDirection(x, y, arriving, zone);
+            run = starts_.at(key(x, y, leaving));
+            assert(leftZone(run) == zone);
+        } while (run.chain != first.chain || run.backwards != first.backwards);
+        return ring;
+    }
+
+    // Where a zone's pixels touch only at a corner, its outline passes that corner
+    // twice; it is cut there into two rings that touch at one point, as a valid
+    // polygon's rings may, instead of one ring that touches itself. Only nodes, where
+    // the runs start, can come round twice.
+    static void splitAtTouches(const std::vector<Point2>& ring, const std::vector<bool>& isNode,
+                               std::vector<std::vector<Point2>>& rings) {
+        std::vector<Point2> path;
+        std::vector<std::pair<uint64_t, std::size_t>> nodes;  // on the path, in its order
+        std::unordered_map<uint64_t, std::size_t> nodeAt;     // a node's entry in nodes
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const Point2 p = ring[k];
+            if (!isNode[k]) {
+                path.push_back(p);
+                continue;
+            }
+            const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) |
+                                 static_cast<uint32_t>(p.y);
+            const auto earlier = nodeAt.find(key);
+            if (earlier == nodeAt.end()) {
+                nodeAt[key] = nodes.size();
+                nodes.emplace_back(key, path.size());
+                path.push_back(p);
+                continue;
+            }
+            const std::size_t from = nodes[earlier->second].second;
+            rings.emplace_back(path.begin() + static_cast<std::ptrdiff_t>(from), path.end());
+            path.resize(from + 1);
+            while (nodes.back().second > from) {
+                nodeAt.erase(nodes.back().first);
+                nodes.pop_back();
+            }
+        }
+        rings.push_back(std::move(path));
+    }
+
+    const ZoneGrid& grid_;
+    const std::vector<Chain>& chains_;
+    std::unordered_map<int64_t, Run> starts_;  // the run leaving a node along an edge
+    std::vector<bool> done_;
+};
+
+// ---------------------------------------------------------------------------------
+// The zone records
+
+bool lowerLeft(Point2 a, Point2 b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
+
+double signedArea(const std::vector<Point2>& ring) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return twice / 2;
+}
+
+// Rings start at their lowest point, leftmost among the lowest, so that two zones of
+// one shape, wherever they lie, list the same points in the same order.
+void startAtLowest(std::vector<Point2>& ring) {
+    std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), lowerLeft), ring.end());
+}
+
+Zone makeZone(uint8_t colour, std::vector<std::vector<Point2>> rings) {
+    for (std::vector<Point2>& ring : rings) startAtLowest(ring);
+    // The one counter-clockwise ring is the outline, the clockwise ones its holes.
+    auto outer = std::find_if(rings.begin(), rings.end(),
+                              [](const std::vector<Point2>& ring) { return signedArea(ring) > 0; });
+    assert(outer != rings.end() && "every zone has an outer outline");
+    std::iter_swap(rings.begin(), outer);
+    std::sort(rings.begin() + 1, rings.end(),
+              [](const std::vector<Point2>& a, const std::vector<Point2>& b) {
+                  return lowerLeft(a.front(), b.front());
+              });
+    GeoPolygon polygon;
+    for (std::size_t k = 0; k < rings.size(); ++k) {
+        auto& target = k == 0 ? polygon.outer() : polygon.inners().emplace_back();
+        for (Point2 p : rings[k]) target.emplace_back(p.x, p.y);
+    }
+    Zone zone;
+    zone.colour = colour;
+    zone.area = bg::area(polygon);
+    zone.perimeter = bg::perimeter(polygon);
+    zone.reference = rings.front().front();
+    zone.rings = std::move(rings);
+    return zone;
+}
+
+// Ids in a stable order: by colour, then by reference point, lowest first; the zones
+// that were dropped are numbered after the traced ones.
+void numberZones(std::vector<Zone>& zones, int32_t firstId) {
+    std::stable_sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) {
+        if (a.colour != b.colour) return a.colour < b.colour;
+        return lowerLeft(a.reference, b.reference);
+    });
+    for (Zone& zone : zones) zone.id = firstId++;
+}
+
+}  // namespace
+
+TracedZones traceZones(const ColourRegions& grid, double smallestArea) {
+    TracedZones traced;
+    std::vector<uint8_t> colour = grid.index;
+    Components regions = connectedRegions(grid.width, grid.height, colour);
+    traced.dropped = absorbSmallRegions(grid.width, grid.height, regions, smallestArea, colour);
+    if (!traced.dropped.empty()) regions = connectedRegions(grid.width, grid.height, colour);
+
+    const ZoneGrid zoneGrid{grid.width, grid.height, &regions.id};
+    std::vector<Chain> chains = ChainTracer(zoneGrid).trace();
+    simplifyChains(chains, grid.width, grid.height);
+    std::vector<std::vector<std::vector<Point2>>> rings =
+        RingBuilder(zoneGrid, chains).build(static_cast<int32_t>(regions.area.size()));
+    chains = {};
+    // Scan order first, so that the stable sort settles equal references the same way.
+    for (std::size_t z = 0; z < rings.size(); ++z)
+        traced.zones.push_back(makeZone(regions.colour[z], std::move(rings[z])));
+    numberZones(traced.zones, 1);
+    numberZones(traced.dropped, static_cast<int32_t>(traced.zones.size()) + 1);
+    return traced;
+}
+
+void traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea,
+                Pavement& pavement) {
+    TracedZones traced;
+    if (regions != nullptr) {
+        traced = traceZones(*regions, smallestArea);
+    } else {
+        ColourRegions plain;
+        plain.width = picture.width;
+        plain.height = picture.height;
+        plain.index.resize(static_cast<std::size_t>(picture.width) * picture.height);
+        for (int row = 0; row < picture.height; ++row)
+            for (int col = 0; col < picture.width; ++col)
+                plain.index[pixelIndex(picture.width, col, row)] =
+                    static_cast<uint8_t>(colourIndex(picture, nullptr, col, row));
+        traced = traceZones(plain, smallestArea);
+    }
+    pavement.zones = std::move(traced.zones);
+    pavement.droppedZones = std::move(traced.dropped);
+}

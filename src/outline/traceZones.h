@@ -1,0 +1,34 @@
+// Colour zones: every connected region of one colour of the picture traced into closed
+// outlines in picture pixels, for the drawings and the order of a pavement that is
+// built. Reads the colour regions (or the picture's red byte), writes Pavement::zones.
+#pragma once
+
+#include <vector>
+
+#include "image/ColourRegions.h"
+#include "image/Image.h"
+#include "layout/Pavement.h"
+
+// How far a simplified outline may stray from the line through the middles of the
+// pixel edges it replaces, in pixels. Half a pixel straightens a staircase of any
+// slope into one line, and keeps every outline within about half a pixel of the
+// pixel border it follows.
+constexpr double zoneTolerance = 0.4;
+
+struct TracedZones {
+    std::vector<Zone> zones;
+    std::vector<Zone> dropped;  // no rings: their pixels went to a neighbouring zone
+};
+
+// The zones of a grid of colour indices (its width, height and index; the colours are
+// not read). A zone is one 4-connected region of one colour: pixels that touch only at
+// a corner belong to different zones, whose outlines meet at that corner, while a
+// one-pixel neck holds a zone together. A region of fewer than smallestArea pixels is
+// dropped: its pixels join the neighbour it shares the longest border with, before any
+// outline is traced.
+TracedZones traceZones(const ColourRegions& grid, double smallestArea);
+
+// The pavement's zones, from its colour regions or, for black and white (regions
+// null), from the picture's red byte; smallestArea as above, in square pixels.
+void traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea,
+                Pavement& pavement);
