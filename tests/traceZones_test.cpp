@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,13 +66,6 @@ double distanceToSegment(Point2 p, Point2 a, Point2 b) {
     return std::hypot(p.x - (a.x + along * dx), p.y - (a.y + along * dy));
 }
 
-double distanceToRing(Point2 p, const Ring& ring) {
-    double nearest = INFINITY;
-    for (std::size_t k = 0; k < ring.size(); ++k)
-        nearest = std::min(nearest, distanceToSegment(p, ring[k], ring[(k + 1) % ring.size()]));
-    return nearest;
-}
-
 GeoPolygon polygonOf(const Zone& zone) {
     GeoPolygon polygon;
     for (std::size_t k = 0; k < zone.rings.size(); ++k) {
@@ -87,7 +81,10 @@ int colourAt(const ColourRegions& grid, int col, int row) {
 }
 
 // What every tracing must satisfy, whatever the picture.
-void checkInvariants(const ColourRegions& grid, const TracedZones& traced) {
+// Without the grid (when regions were dropped, the pixels changed), the outlines are
+// not compared with the pixel borders.
+void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
+                     bool againstPixels = true) {
     const float width = static_cast<float>(grid.width), height = static_cast<float>(grid.height);
     double total = 0.0;
     // Directed segments of every ring, and the zone each belongs to.
@@ -143,19 +140,20 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced) {
             EXPECT_NE(twin->second, zone);
         }
     }
-    // Within half a pixel: every point of the outlines lies on a pixel border (its
-    // vertices are pixel corners or middles of pixel edges), and the middle of every
-    // pixel edge between two zones lies within half a pixel of an outline.
-    std::vector<Ring> rings;
+    if (!againstPixels) return;
+    // Within half a pixel: every outline vertex lies on a pixel edge or corner, and the
+    // outlines and the pixel borders between zones (the picture's frame included) stay
+    // within half a pixel of each other, both ways.
+    std::vector<std::pair<Point2, Point2>> outlines, borders;
     for (const Zone& zone : traced.zones)
-        for (const Ring& ring : zone.rings) {
-            rings.push_back(ring);
-            for (Point2 p : ring) {
+        for (const Ring& ring : zone.rings)
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                const Point2 p = ring[k];
                 EXPECT_EQ(std::fmod(p.x * 2, 1.0f), 0.0f);
                 EXPECT_EQ(std::fmod(p.y * 2, 1.0f), 0.0f);
                 EXPECT_TRUE(std::fmod(p.x, 1.0f) == 0.0f || std::fmod(p.y, 1.0f) == 0.0f);
+                outlines.emplace_back(p, ring[(k + 1) % ring.size()]);
             }
-        }
     for (int row = 0; row <= grid.height; ++row)
         for (int col = 0; col <= grid.width; ++col)
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
@@ -163,14 +161,27 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced) {
                 // The pixels either side of the edge from (col, row) east or north.
                 const int one = dx ? colourAt(grid, col, row - 1) : colourAt(grid, col - 1, row);
                 const int other = colourAt(grid, col, row);
-                if (one == other) continue;
-                const Point2 middle{col + 0.5f * dx, row + 0.5f * dy};
-                double nearest = INFINITY;
-                for (const Ring& ring : rings)
-                    nearest = std::min(nearest, distanceToRing(middle, ring));
-                EXPECT_LE(nearest, zoneTolerance + 1e-9)
-                    << "(" << middle.x << ", " << middle.y << ")";
+                if (one != other)
+                    borders.push_back(
+                        {{float(col), float(row)}, {float(col + dx), float(row + dy)}});
             }
+    auto farthest = [](const auto& from, const auto& to) {
+        double worst = 0.0;
+        for (const auto& [a, b] : from) {
+            const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+            const int samples = static_cast<int>(std::ceil(length / 0.125));
+            for (int k = 0; k <= samples; ++k) {
+                const Point2 p = a + (float(k) / samples) * (b - a);
+                double nearest = INFINITY;
+                for (const auto& [c, d] : to)
+                    nearest = std::min(nearest, distanceToSegment(p, c, d));
+                worst = std::max(worst, nearest);
+            }
+        }
+        return worst;
+    };
+    EXPECT_LE(farthest(outlines, borders), 0.5 + 1e-6) << "an outline strays from the pixels";
+    EXPECT_LE(farthest(borders, outlines), 0.5 + 1e-6) << "a pixel border strays from the outlines";
 }
 
 struct ZoneExpected {
@@ -190,23 +201,23 @@ struct TracingCase {
 
 TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
     // Areas: a region of whole pixels loses an eighth of a pixel at each convex corner
-    // and gains one at each concave corner that is not a node, as the outline cuts
-    // through the middles of the pixel edges.
+    // and gains one at each concave corner, except at nodes, as the outline cuts each
+    // corner half a pixel either side.
     const std::vector<TracingCase> cases = {
         {"one colour", {"....", "....", "...."}, {{0, 12, 1}}},
         {"a square with a hole",
          {"......", ".####.", ".#..#.", ".####.", "......"},
-         {{0, 0, 2}, {0, 0, 1}, {1, 0, 2}}},
+         {{0, 18.5, 2}, {0, 1.5, 1}, {1, 10, 2}}},
         {"two squares touching at a corner",
          {"......", ".##...", ".##...", "...##.", "...##.", "......"},
-         {{0, 0, 3}, {1, 0, 1}, {1, 0, 1}}},
+         {{0, 28.75, 3}, {1, 3.625, 1}, {1, 3.625, 1}}},
         {"a one-pixel neck joins",
          {".........", ".###.###.", ".###.###.", ".#######.", ".###.###.", ".###.###.",
           "........."},
-         {{0, 0, 2}, {1, 0, 1}}},
+         {{0, 32.5, 2}, {1, 30.5, 1}}},
         {"a ring round a hole round an island",
          {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"},
-         {{0, 0, 2}, {0, 0, 1}, {1, 0, 2}, {1, 0, 2}}},
+         {{0, 16, 2}, {0, 0.5, 1}, {1, 24.5, 2}, {1, 8, 2}}},
         {"zones along the picture's edge",
          {"aab", "aab", "ccb"},
          {{2, 4, 1}, {3, 3, 1}, {4, 2, 1}}},
@@ -218,7 +229,7 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
          {".....", ".....", ".....", ".....", "....."}},
         {"a speck at a meeting of colours joins the longest border",
          {"aaabbb", "aaabbb", "aa#bbb", "cccccc"},
-         {{2, 0, 1}, {3, 0, 1}, {4, 0, 1}},
+         {{2, 9, 1}, {3, 9, 1}, {4, 6, 1}},
          1,
          2.0,
          {"aaabbb", "aaabbb", "aaabbb", "cccccc"}},
@@ -233,9 +244,150 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
             SCOPED_TRACE("zone " + std::to_string(z + 1));
             EXPECT_EQ(traced.zones[z].colour, c.zones[z].colour);
             EXPECT_EQ(traced.zones[z].rings.size(), static_cast<std::size_t>(c.zones[z].rings));
-            if (c.zones[z].area > 0) EXPECT_NEAR(traced.zones[z].area, c.zones[z].area, 1e-9);
+            EXPECT_NEAR(traced.zones[z].area, c.zones[z].area, 1e-9);
         }
         EXPECT_EQ(traced.dropped.size(), static_cast<std::size_t>(c.dropped));
+    }
+}
+
+// Regions smaller than one stone are listed, numbered after the traced zones, with
+// their colour, pixel area, border length and lowest, leftmost corner.
+TEST(TraceZones, SmallRegionsAreListedAsDropped) {
+    const ColourRegions grid =
+        drawnGrid({"........", ".a......", ".a....#.", "........", "...##...", "........"});
+    const TracedZones traced = traceZones(grid, 3.0);
+    ASSERT_EQ(traced.zones.size(), 1u);
+    EXPECT_TRUE(traced.zones[0].rings.size() == 1 && traced.zones[0].area == 48.0);
+    ASSERT_EQ(traced.dropped.size(), 3u);
+    struct Dropped {
+        int id, colour;
+        double area, perimeter;
+        Point2 reference;
+    };
+    const Dropped expected[] = {{2, 1, 2, 6, {3, 1}}, {3, 1, 1, 4, {6, 3}}, {4, 2, 2, 6, {1, 3}}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Zone& zone = traced.dropped[k];
+        EXPECT_EQ(zone.id, expected[k].id);
+        EXPECT_EQ(zone.colour, expected[k].colour);
+        EXPECT_EQ(zone.area, expected[k].area);
+        EXPECT_EQ(zone.perimeter, expected[k].perimeter);
+        EXPECT_EQ(zone.reference, expected[k].reference);
+        EXPECT_TRUE(zone.rings.empty());
+    }
+}
+
+// A shape outlines the same wherever it lies: its rings, taken from its reference
+// point, match point for point, which is what finds repeated figures.
+TEST(TraceZones, ShapesOutlineTheSameWhereverTheyLie) {
+    const std::vector<std::string> shape = {"..##....", ".####...", "######..",
+                                            ".#######", "..####..", "...##..."};
+    std::vector<std::string> rows(30, std::string(40, '.'));
+    for (auto [col, row] : {std::pair{2, 3}, std::pair{25, 20}, std::pair{13, 11}})
+        for (std::size_t r = 0; r < shape.size(); ++r)
+            rows[row + r].replace(col, shape[r].size(), shape[r]);
+    const ColourRegions grid = drawnGrid(rows);
+    const TracedZones traced = traceZones(grid, 1.0);
+    checkInvariants(grid, traced);
+    std::vector<Ring> relative;
+    for (const Zone& zone : traced.zones) {
+        if (zone.colour != 1) continue;
+        Ring ring;
+        for (Point2 p : zone.rings[0]) ring.push_back(p - zone.reference);
+        relative.push_back(ring);
+    }
+    ASSERT_EQ(relative.size(), 3u);
+    EXPECT_EQ(relative[0], relative[1]);
+    EXPECT_EQ(relative[0], relative[2]);
+}
+
+// A digital straight line of any slope becomes one straight edge; the square's corners
+// stay where the pixels put them, cut by an eighth of a pixel at most.
+TEST(TraceZones, StaircasesStraightenAndCornersStay) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 12; ++row) {
+        // Below the line y = (x + 1) / 5, a run of five pixels a row.
+        std::string line(60, '.');
+        for (int col = 0; col < 60; ++col)
+            if (row < (col + 1) / 5) line[col] = '#';
+        rows.insert(rows.begin(), line);
+    }
+    const ColourRegions grid = drawnGrid(rows);
+    const TracedZones traced = traceZones(grid, 1.0);
+    checkInvariants(grid, traced);
+    ASSERT_EQ(traced.zones.size(), 2u);
+    // The '#' wedge: the picture's bottom and right edges, and the slope in one edge
+    // between the half pixels next to the nodes where it meets them.
+    EXPECT_EQ(traced.zones[1].rings[0],
+              (Ring{{4, 0}, {60, 0}, {60, 12}, {59, 12}, {59, 11.5f}, {4, 0.5f}}));
+
+    const ColourRegions square =
+        drawnGrid({"..........", "..........", "..######..", "..######..", "..######..",
+                   "..######..", "..######..", "..######..", "..........", ".........."});
+    const TracedZones squared = traceZones(square, 1.0);
+    checkInvariants(square, squared);
+    EXPECT_EQ(squared.zones[1].rings[0], (Ring{{2.5f, 2},
+                                               {7.5f, 2},
+                                               {8, 2.5f},
+                                               {8, 7.5f},
+                                               {7.5f, 8},
+                                               {2.5f, 8},
+                                               {2, 7.5f},
+                                               {2, 2.5f}}));
+    EXPECT_EQ(squared.zones[1].area, 36 - 4 * 0.125);
+}
+
+// Random pictures in up to four colours, of blobs or of streaky noise full of
+// one-pixel features and corners where colours cross: the outlines never cross, and
+// every invariant holds whatever the simplification had to fall back to.
+std::vector<std::string> randomBlobs(std::mt19937& random) {
+    std::vector<std::string> rows(18, std::string(24, '.'));
+    for (int blob = 0; blob < 10; ++blob) {
+        const char colour = "#abc"[random() % 4];
+        const int col = random() % 24, row = random() % 18, radius = 1 + random() % 5;
+        for (int r = 0; r < 18; ++r)
+            for (int c = 0; c < 24; ++c)
+                if ((c - col) * (c - col) + (r - row) * (r - row) <= radius * radius + random() % 3)
+                    rows[r][c] = colour;
+    }
+    return rows;
+}
+
+std::vector<std::string> randomStreaks(std::mt19937& random) {
+    std::vector<std::string> rows(18, std::string(24, '.'));
+    const int colours = 2 + random() % 3;
+    for (int r = 0; r < 18; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const int draw = random() % 10;
+            if (draw < 6 && c > 0)
+                rows[r][c] = rows[r][c - 1];
+            else if (draw < 8 && r > 0)
+                rows[r][c] = rows[r - 1][c];
+            else
+                rows[r][c] = ".#ab"[random() % colours];
+        }
+    return rows;
+}
+
+TEST(TraceZones, RandomPicturesKeepEveryInvariant) {
+    std::mt19937 random(7);
+    for (int picture = 0; picture < 40; ++picture) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        const std::vector<std::string> rows =
+            picture % 2 == 0 ? randomBlobs(random) : randomStreaks(random);
+        const double smallestArea = picture % 4 < 2 ? 1.0 : 4.0;
+        const ColourRegions grid = drawnGrid(rows);
+        const TracedZones traced = traceZones(grid, smallestArea);
+        checkInvariants(grid, traced, traced.dropped.empty());
+        for (const Zone& zone : traced.zones)
+            EXPECT_GE(zone.area + 2.0, smallestArea) << "a zone that should have been dropped";
+        for (const Zone& zone : traced.dropped) {
+            EXPECT_LT(zone.area, smallestArea);
+            EXPECT_TRUE(zone.rings.empty());
+        }
+        if (HasFailure()) {
+            for (const std::string& row : rows) ADD_FAILURE() << row;
+            break;
+        }
     }
 }
 

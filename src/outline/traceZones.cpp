@@ -311,17 +311,17 @@ struct ZoneGrid {
     }
 };
 
-// One border between two zones, from node to node or round a loop. Its points run
-// from the start node through the middle of every pixel edge to the end node; a
-// loop starts at the middle of its lowest, leftmost edge and repeats it at the end.
+// One border between two zones, from node to node or round a loop, as the pixel
+// edges it follows: from its start corner, one direction an edge. A loop starts at
+// the left end of its lowest, leftmost edge.
 struct Chain {
     int32_t left = -1, right = -1;  // the zones on either side, as it runs
     int32_t startX = 0, startY = 0, endX = 0, endY = 0;
     int firstDirection = 0, lastDirection = 0;
     bool loop = false;
-    std::vector<Point2> smooth;
-    std::vector<Point2> simple;
-    double tolerance = zoneTolerance;
+    std::vector<uint8_t> directions;
+    std::vector<Point2> simple;  // the outline both zones take
+    int smoothing = 0;           // how far it had to fall back; see simplifyChains
 };
 
 class ChainTracer {
@@ -361,67 +361,236 @@ private:
         chain.startX = x, chain.startY = y;
         chain.firstDirection = d;
         chain.loop = !grid_.isNode(x, y);
-        if (!chain.loop) chain.smooth.push_back(corner(x, y));
         while (true) {
             usedFlag(x, y, d) = 1;
-            chain.smooth.push_back({x + 0.5f * stepX[d], y + 0.5f * stepY[d]});
+            chain.directions.push_back(static_cast<uint8_t>(d));
             x += stepX[d];
             y += stepY[d];
-            if (chain.loop && x == chain.startX && y == chain.startY) {
-                chain.smooth.push_back(chain.smooth.front());
-                break;
-            }
-            if (!chain.loop && grid_.isNode(x, y)) {
-                chain.smooth.push_back(corner(x, y));
-                break;
-            }
+            if (chain.loop ? x == chain.startX && y == chain.startY : grid_.isNode(x, y)) break;
             d = grid_.nextDirection(x, y, d, chain.left);
         }
         chain.endX = x, chain.endY = y;
         chain.lastDirection = d;
         return chain;
     }
-    static Point2 corner(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
     const ZoneGrid& grid_;
     std::vector<uint8_t> horizontalUsed_, verticalUsed_;
     std::vector<Chain> chains_;
 };
 
 // ---------------------------------------------------------------------------------
-// Simplification
+// Smoothing
 
-// Douglas-Peucker with both ends kept, computed relative to the first point so that a
-// shape simplifies the same wherever it lies in the picture.
-void simplifyOpen(std::span<const Point2> points, double tolerance, std::vector<Point2>& out) {
-    const Point2 origin = points.front();
-    GeoLine line, simple;
-    for (Point2 p : points) line.emplace_back(p.x - origin.x, p.y - origin.y);
-    bg::simplify(line, simple, tolerance);
-    for (const GeoPoint& p : simple)
-        out.push_back({static_cast<float>(p.x() + origin.x), static_cast<float>(p.y() + origin.y)});
+// A straight run of pixel edges along a chain: where it starts (as a corner and as
+// the number of edges before it), its direction and length, and which way the chain
+// turns at either end (none at a node).
+struct EdgeRun {
+    Point2 start;
+    int32_t first;
+    int direction, length;
+    int turnIn, turnOut;  // +1 left, -1 right, 0 at a node
+};
+
+Point2 stepOf(int d) {
+    return {static_cast<float>(stepX[d]), static_cast<float>(stepY[d])};
 }
 
-// A chain that ends where it starts is cut at its point farthest from the start, and
-// each half simplified: Douglas-Peucker needs two distinct ends.
-std::vector<Point2> simplifyChain(const std::vector<Point2>& points, double tolerance) {
-    if (tolerance <= 0.0 || points.size() <= 2) return points;
-    std::vector<Point2> out;
-    if (!(points.front() == points.back())) {
-        simplifyOpen(points, tolerance, out);
-        return out;
+std::vector<EdgeRun> edgeRuns(const Chain& chain) {
+    std::vector<EdgeRun> runs;
+    Point2 at{static_cast<float>(chain.startX), static_cast<float>(chain.startY)};
+    for (std::size_t k = 0; k < chain.directions.size(); ++k) {
+        const int d = chain.directions[k];
+        if (runs.empty() || runs.back().direction != d)
+            runs.push_back({at, static_cast<int32_t>(k), d, 0, 0, 0});
+        ++runs.back().length;
+        at = at + stepOf(d);
     }
-    std::size_t far = 0;
-    double farthest = -1.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const double dx = points[k].x - points[0].x, dy = points[k].y - points[0].y;
-        if (dx * dx + dy * dy > farthest) farthest = dx * dx + dy * dy, far = k;
+    const std::size_t count = runs.size();
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r + 1 == count && !chain.loop) continue;
+        EdgeRun& next = runs[(r + 1) % count];
+        const int turn = next.direction == turnLeft(runs[r].direction) ? 1 : -1;
+        runs[r].turnOut = turn;
+        next.turnIn = turn;
     }
-    const std::span<const Point2> all(points);
-    simplifyOpen(all.subspan(0, far + 1), tolerance, out);
-    out.pop_back();  // the far point starts the second half
-    simplifyOpen(all.subspan(far), tolerance, out);
-    return out;
+    return runs;
+}
+
+// Points along a chain, each with how far along the chain it lies, in pixel edges.
+struct ChainPoints {
+    std::vector<Point2> points;
+    std::vector<float> at;
+
+    void add(const EdgeRun& run, float distance) {
+        points.push_back(run.start + distance * stepOf(run.direction));
+        at.push_back(static_cast<float>(run.first) + distance);
+    }
+};
+
+// The chain through the middles of the steps of its pixel border. A digital straight
+// line is a staircase of runs between a left and a right turn, those of one direction
+// a pixel long: kept by its runs' middles, a staircase of any slope lies on one
+// straight line. Any other run is a side, kept from half a pixel after its first
+// corner to half a pixel before its last, so corners stay corners. Runs that end at
+// a node keep the node and the middle of their edge nearest the next run. No point
+// of this line is farther than half a pixel from the pixel border, nor the reverse.
+ChainPoints stepMiddles(const Chain& chain) {
+    const std::vector<EdgeRun> runs = edgeRuns(chain);
+    const std::size_t count = runs.size();
+    const float edges = static_cast<float>(chain.directions.size());
+    ChainPoints line;
+    if (!chain.loop) line.add(runs.front(), 0.0f);
+    for (std::size_t r = 0; r < count; ++r) {
+        const EdgeRun& run = runs[r];
+        const float length = static_cast<float>(run.length);
+        const bool between = run.turnIn != 0 && run.turnOut != 0 && run.turnIn != run.turnOut;
+        const bool step =
+            between && (run.length == 1 || (runs[(r + count - 1) % count].length == 1 &&
+                                            runs[(r + 1) % count].length == 1));
+        if (step) {
+            line.add(run, length / 2);
+            continue;
+        }
+        if (run.turnIn != 0) line.add(run, 0.5f);
+        if (run.turnOut != 0 && (run.length > 1 || run.turnIn == 0)) line.add(run, length - 0.5f);
+    }
+    if (chain.loop) {
+        line.points.push_back(line.points.front());
+        line.at.push_back(line.at.front() + edges);
+    } else {
+        line.add(runs.back(), static_cast<float>(runs.back().length));
+    }
+    return line;
+}
+
+// The chain through the middle of every pixel edge: it cuts each corner of the pixel
+// border by an eighth of a pixel and nothing more, and two such chains never meet
+// but at their nodes.
+std::vector<Point2> edgeMiddles(const Chain& chain) {
+    std::vector<Point2> points;
+    Point2 at{static_cast<float>(chain.startX), static_cast<float>(chain.startY)};
+    if (!chain.loop) points.push_back(at);
+    for (uint8_t d : chain.directions) {
+        points.push_back(at + 0.5f * stepOf(d));
+        at = at + stepOf(d);
+    }
+    points.push_back(chain.loop ? points.front() : at);
+    return points;
+}
+
+// ---------------------------------------------------------------------------------
+// Simplification
+
+double distanceToSegment(Point2 p, Point2 a, Point2 b) {
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0.0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The pixel border a chain follows: its corners, and where it turns.
+class PixelBorder {
+public:
+    explicit PixelBorder(const Chain& chain) : loop_(chain.loop) {
+        const std::size_t n = chain.directions.size();
+        corners_.reserve(n + 1);
+        Point2 at{static_cast<float>(chain.startX), static_cast<float>(chain.startY)};
+        for (uint8_t d : chain.directions) {
+            corners_.push_back(at);
+            at = at + stepOf(d);
+        }
+        corners_.push_back(at);
+        turns_.resize(n + 1);
+        for (std::size_t k = 1; k < n; ++k)
+            turns_[k] = chain.directions[k] != chain.directions[k - 1];
+        if (loop_) turns_[0] = turns_[n] = chain.directions[0] != chain.directions[n - 1];
+    }
+
+    // Whether the border between two points of the chain stays within half a pixel
+    // of the straight line between them. The border runs from one to the other, so
+    // then the line stays within half a pixel of the border too.
+    bool follows(Point2 a, float from, Point2 b, float to) const {
+        const std::size_t n = corners_.size() - 1;
+        for (int32_t k = static_cast<int32_t>(std::floor(from)) + 1; k < to; ++k) {
+            const std::size_t corner = loop_ ? static_cast<std::size_t>(k) % n : k;
+            if (turns_[corner] && distanceToSegment(corners_[corner], a, b) > 0.5) return false;
+        }
+        return true;
+    }
+
+private:
+    bool loop_;
+    std::vector<Point2> corners_;
+    std::vector<bool> turns_;
+};
+
+// Douglas-Peucker on points[first..last], both ends kept, computed relative to the
+// first point so that a shape simplifies the same wherever it lies in the picture;
+// the indices of the points it keeps.
+std::vector<std::size_t> keptPoints(const std::vector<Point2>& points, std::size_t first,
+                                    std::size_t last, double tolerance) {
+    const Point2 origin = points[first];
+    GeoLine line, simple;
+    for (std::size_t k = first; k <= last; ++k)
+        line.emplace_back(points[k].x - origin.x, points[k].y - origin.y);
+    bg::simplify(line, simple, tolerance);
+    // What it keeps is a subsequence of what it was given, point for point.
+    std::vector<std::size_t> kept;
+    std::size_t k = first;
+    for (const GeoPoint& p : simple) {
+        while (points[k].x - origin.x != p.x() || points[k].y - origin.y != p.y()) ++k;
+        kept.push_back(k++);
+    }
+    assert(kept.front() == first && kept.back() == last);
+    return kept;
+}
+
+// The points of line[first..last] that stay: simplified at the tolerance, and where
+// a simplified edge strays more than half a pixel from the pixel border, that stretch
+// again at half the tolerance, down to every point.
+void simplifyStretch(const ChainPoints& line, const PixelBorder& border, std::size_t first,
+                     std::size_t last, double tolerance, std::vector<std::size_t>& out) {
+    const std::vector<std::size_t> kept = tolerance > zoneTolerance / 16
+                                              ? keptPoints(line.points, first, last, tolerance)
+                                              : std::vector<std::size_t>{};
+    if (kept.empty()) {
+        for (std::size_t k = first; k < last; ++k) out.push_back(k);
+        return;
+    }
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        const std::size_t a = kept[k], b = kept[k + 1];
+        if (border.follows(line.points[a], line.at[a], line.points[b], line.at[b]))
+            out.push_back(a);
+        else
+            simplifyStretch(line, border, a, b, tolerance / 2, out);
+    }
+}
+
+// A chain smoothed and simplified at the tolerance; a chain that ends where it starts
+// is cut at its point farthest from the start, as Douglas-Peucker needs two ends.
+std::vector<Point2> simplifiedChain(const Chain& chain, double tolerance) {
+    const ChainPoints line = stepMiddles(chain);
+    const PixelBorder border(chain);
+    const std::size_t last = line.points.size() - 1;
+    std::vector<std::size_t> kept;
+    if (line.points.front() == line.points.back()) {
+        std::size_t far = 0;
+        double farthest = -1.0;
+        for (std::size_t k = 0; k <= last; ++k) {
+            const double dx = line.points[k].x - line.points[0].x;
+            const double dy = line.points[k].y - line.points[0].y;
+            if (dx * dx + dy * dy > farthest) farthest = dx * dx + dy * dy, far = k;
+        }
+        simplifyStretch(line, border, 0, far, tolerance, kept);
+        simplifyStretch(line, border, far, last, tolerance, kept);
+    } else {
+        simplifyStretch(line, border, 0, last, tolerance, kept);
+    }
+    kept.push_back(last);
+    std::vector<Point2> points;
+    for (std::size_t k : kept) points.push_back(line.points[k]);
+    return points;
 }
 
 // ---------------------------------------------------------------------------------
@@ -504,18 +673,26 @@ std::vector<int32_t> clashingChains(const std::vector<Chain>& chains, int32_t wi
     return result;
 }
 
-// Simplifies every chain; where simplified chains clash, those chains are simplified
-// again at half the tolerance, down to none: the unsimplified chains never clash.
+// The outline of a chain at a level of smoothing: the middles of its steps simplified
+// at the tolerance, then at half of it, at a quarter, unsimplified; last the middles
+// of its edges, which never clash.
+constexpr int lastSmoothing = 4;
+std::vector<Point2> smoothedChain(const Chain& chain, int level) {
+    if (level == lastSmoothing) return edgeMiddles(chain);
+    return simplifiedChain(chain, level == lastSmoothing - 1 ? 0.0 : zoneTolerance / (1 << level));
+}
+
+// Smooths and simplifies every chain; where outlines clash, those chains fall back
+// a level until none do.
 void simplifyChains(std::vector<Chain>& chains, int32_t width, int32_t height) {
-    for (Chain& chain : chains) chain.simple = simplifyChain(chain.smooth, chain.tolerance);
+    for (Chain& chain : chains) chain.simple = smoothedChain(chain, 0);
     while (true) {
         const std::vector<int32_t> clashing = clashingChains(chains, width, height);
         if (clashing.empty()) return;
         for (int32_t c : clashing) {
             Chain& chain = chains[c];
-            assert(chain.tolerance > 0.0 && "unsimplified chains never clash");
-            chain.tolerance = chain.tolerance > zoneTolerance / 8 ? chain.tolerance / 2 : 0.0;
-            chain.simple = simplifyChain(chain.smooth, chain.tolerance);
+            assert(chain.smoothing < lastSmoothing && "the middles of pixel edges never clash");
+            chain.simple = smoothedChain(chain, ++chain.smoothing);
         }
     }
 }

@@ -9,11 +9,11 @@
 #include "image/Image.h"
 #include "layout/Pavement.h"
 
-// How far a simplified outline may stray from the line through the middles of the
-// pixel edges it replaces, in pixels. Half a pixel straightens a staircase of any
-// slope into one line, and keeps every outline within about half a pixel of the
-// pixel border it follows.
-constexpr double zoneTolerance = 0.4;
+// How far Douglas-Peucker may move an outline from the line through the middles of
+// the steps of its pixel border, in pixels. Whatever it removes, no outline strays
+// more than half a pixel from the pixel border, nor the border from it: where it
+// would, that stretch is simplified again more finely.
+constexpr double zoneTolerance = 0.3;
 
 struct TracedZones {
     std::vector<Zone> zones;
