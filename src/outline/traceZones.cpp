@@ -689,11 +689,15 @@ void simplifyChains(std::vector<Chain>& chains, int32_t width, int32_t height) {
     while (true) {
         const std::vector<int32_t> clashing = clashingChains(chains, width, height);
         if (clashing.empty()) return;
+        bool changed = false;
         for (int32_t c : clashing) {
             Chain& chain = chains[c];
-            assert(chain.smoothing < lastSmoothing && "the middles of pixel edges never clash");
+            if (chain.smoothing == lastSmoothing) continue;  // the other one falls back
             chain.simple = smoothedChain(chain, ++chain.smoothing);
+            changed = true;
         }
+        assert(changed && "the middles of pixel edges never clash");
+        if (!changed) return;
     }
 }
 
