@@ -21,6 +21,7 @@ packages=(
     time
     strace                     # the test that the reader starts no program
     man-db groff-base          # rendering the manual page in its test
+    qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
     python3-ezdxf              # reading the DXF drawings back in their tests
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/buildingSite.h"
 #include "app/chooseStoneSize.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
@@ -83,6 +84,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     run->colours = reduceToColours(picture, options.colours);
     run->distance = makeEdgeDistance(picture, run->colours);
     run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
+    refuseJointWiderThanStones(options, picture.width, run->stoneSize);
     warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
@@ -101,7 +103,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
-    makePolygons(mosaic);
+    makePolygons(mosaic, jointInPixels(options, picture.width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(mosaic);

@@ -19,6 +19,10 @@ enum class OptionId {
     scale,
     colours,
     palette,
+    jointWidth,
+    stoneDepth,
+    waste,
+    order,
     help,
     version
 };
@@ -32,6 +36,7 @@ enum class ValueKind {
     whole,     // digits only, from `lowest` to `highest`
     number,    // a decimal number above `lowest` and at most `highest`, or one of `words`
     length,    // a decimal number and m, cm or mm: above `lowest` and at most `highest` metres
+    percent,   // a decimal number, a % after it or not: from `lowest` to `highest`, both taken
 };
 
 struct OptionSpec {
