@@ -75,16 +75,49 @@ GeoPolygon polygonOf(const Zone& zone) {
     return polygon;
 }
 
-int colourAt(const ColourRegions& grid, int col, int row) {
-    if (col < 0 || row < 0 || col >= grid.width || row >= grid.height) return -1;
-    return grid.index[pixelIndex(grid.width, col, row)];
-}
+// The pixels as the zones see them: a region of fewer than smallestArea pixels is in
+// no zone. Found here by a flood fill of their own.
+struct ZonePixels {
+    const ColourRegions& grid;
+    std::vector<bool> dropped;
+
+    ZonePixels(const ColourRegions& grid, double smallestArea)
+        : grid(grid), dropped(grid.index.size()) {
+        std::vector<bool> seen(grid.index.size());
+        for (std::size_t start = 0; start < grid.index.size(); ++start) {
+            if (seen[start]) continue;
+            std::vector<std::size_t> region = {start}, todo = {start};
+            seen[start] = true;
+            while (!todo.empty()) {
+                const std::size_t i = todo.back();
+                todo.pop_back();
+                const int col = int(i % grid.width), row = int(i / grid.width);
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int c = col + dx, r = row + dy;
+                    if (c < 0 || r < 0 || c >= grid.width || r >= grid.height) continue;
+                    const std::size_t j = pixelIndex(grid.width, c, r);
+                    if (seen[j] || grid.index[j] != grid.index[i]) continue;
+                    seen[j] = true;
+                    region.push_back(j);
+                    todo.push_back(j);
+                }
+            }
+            if (double(region.size()) < smallestArea)
+                for (std::size_t i : region) dropped[i] = true;
+        }
+    }
+    // A pixel's colour; -1 beyond the picture and in a dropped region.
+    int at(int col, int row) const {
+        if (col < 0 || row < 0 || col >= grid.width || row >= grid.height) return -1;
+        const std::size_t i = pixelIndex(grid.width, col, row);
+        return dropped[i] ? -1 : grid.index[i];
+    }
+};
 
 // What every tracing must satisfy, whatever the picture.
-// Without the grid (when regions were dropped, the pixels changed), the outlines are
-// not compared with the pixel borders.
 void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
-                     bool againstPixels = true) {
+                     double smallestArea = 1.0) {
+    const ZonePixels pixels(grid, smallestArea);
     const float width = static_cast<float>(grid.width), height = static_cast<float>(grid.height);
     double total = 0.0;
     // Directed segments of every ring, and the zone each belongs to.
@@ -122,10 +155,32 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
                 << "zones are listed by colour, then by reference point";
         }
     }
-    EXPECT_NEAR(total, grid.width * static_cast<double>(grid.height), 1e-9)
+    // The zones and the dropped regions cover the picture; round a dropped region the
+    // outline cuts each corner by an eighth of a pixel at most.
+    double dropped = 0.0, droppedBorder = 0.0;
+    for (const Zone& zone : traced.dropped) {
+        dropped += zone.area;
+        droppedBorder += zone.perimeter;
+        EXPECT_TRUE(zone.rings.empty());
+        EXPECT_LT(zone.area, smallestArea);
+    }
+    EXPECT_NEAR(total + dropped, grid.width * static_cast<double>(grid.height),
+                1e-9 + 0.125 * droppedBorder)
         << "the zones cover the picture";
     // Every border segment runs the other way in the zone beside it; only the
-    // picture's frame has one side.
+    // picture's frame and the edges of dropped regions have one side.
+    auto nextToDropped = [&pixels](Point2 a, Point2 b) {
+        const Point2 middle = 0.5f * (a + b);
+        for (float dx : {-0.5f, 0.5f})
+            for (float dy : {-0.5f, 0.5f}) {
+                const int col = int(std::floor(middle.x + dx)),
+                          row = int(std::floor(middle.y + dy));
+                if (col >= 0 && row >= 0 && col < pixels.grid.width && row < pixels.grid.height &&
+                    pixels.dropped[pixelIndex(pixels.grid.width, col, row)])
+                    return true;
+            }
+        return false;
+    };
     for (const auto& [segment, zone] : segments) {
         const auto [a, b] = segment;
         const bool onFrame = (a.first == b.first && (a.first == 0 || a.first == width)) ||
@@ -133,6 +188,9 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
         const auto twin = segments.find({b, a});
         if (onFrame) {
             EXPECT_EQ(twin, segments.end());
+        } else if (twin == segments.end() &&
+                   nextToDropped({a.first, a.second}, {b.first, b.second})) {
+            continue;
         } else {
             ASSERT_NE(twin, segments.end())
                 << "a border with one side at (" << a.first << ", " << a.second << ")-(" << b.first
@@ -140,7 +198,6 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
             EXPECT_NE(twin->second, zone);
         }
     }
-    if (!againstPixels) return;
     // Within half a pixel: every outline vertex lies on a pixel edge or corner, and the
     // outlines and the pixel borders between zones (the picture's frame included) stay
     // within half a pixel of each other, both ways.
@@ -159,8 +216,8 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 if (col + dx > grid.width || row + dy > grid.height) continue;
                 // The pixels either side of the edge from (col, row) east or north.
-                const int one = dx ? colourAt(grid, col, row - 1) : colourAt(grid, col - 1, row);
-                const int other = colourAt(grid, col, row);
+                const int one = dx ? pixels.at(col, row - 1) : pixels.at(col - 1, row);
+                const int other = pixels.at(col, row);
                 if (one != other)
                     borders.push_back(
                         {{float(col), float(row)}, {float(col + dx), float(row + dy)}});
@@ -196,7 +253,6 @@ struct TracingCase {
     std::vector<ZoneExpected> zones;  // in the order they are listed
     int dropped = 0;
     double smallestArea = 1.0;
-    std::vector<std::string> after = {};  // the grid once dropped regions joined others
 };
 
 TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
@@ -221,24 +277,22 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
         {"zones along the picture's edge",
          {"aab", "aab", "ccb"},
          {{2, 4, 1}, {3, 3, 1}, {4, 2, 1}}},
-        {"a speck joins the zone round it",
+        {"a speck is a hole that no zone covers",
          {".....", ".....", "..#..", ".....", "....."},
-         {{0, 25, 1}},
+         {{0, 24.5, 2}},
          1,
-         2.0,
-         {".....", ".....", ".....", ".....", "....."}},
-        {"a speck at a meeting of colours joins the longest border",
+         2.0},
+        {"a speck where colours meet is in no zone",
          {"aaabbb", "aaabbb", "aa#bbb", "cccccc"},
-         {{2, 9, 1}, {3, 9, 1}, {4, 6, 1}},
+         {{2, 8.25, 1}, {3, 9, 1}, {4, 6, 1}},
          1,
-         2.0,
-         {"aaabbb", "aaabbb", "aaabbb", "cccccc"}},
+         2.0},
     };
     for (const TracingCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ColourRegions grid = drawnGrid(c.rows);
         const TracedZones traced = traceZones(grid, c.smallestArea);
-        checkInvariants(c.after.empty() ? grid : drawnGrid(c.after), traced);
+        checkInvariants(grid, traced, c.smallestArea);
         ASSERT_EQ(traced.zones.size(), c.zones.size());
         for (std::size_t z = 0; z < c.zones.size(); ++z) {
             SCOPED_TRACE("zone " + std::to_string(z + 1));
@@ -251,13 +305,16 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
 }
 
 // Regions smaller than one stone are listed, numbered after the traced zones, with
-// their colour, pixel area, border length and lowest, leftmost corner.
+// their colour, pixel area, border length and lowest, leftmost corner; the zone round
+// them has a hole for each.
 TEST(TraceZones, SmallRegionsAreListedAsDropped) {
     const ColourRegions grid =
         drawnGrid({"........", ".a......", ".a....#.", "........", "...##...", "........"});
     const TracedZones traced = traceZones(grid, 3.0);
+    checkInvariants(grid, traced, 3.0);
     ASSERT_EQ(traced.zones.size(), 1u);
-    EXPECT_TRUE(traced.zones[0].rings.size() == 1 && traced.zones[0].area == 48.0);
+    EXPECT_EQ(traced.zones[0].rings.size(), 4u);
+    EXPECT_EQ(traced.zones[0].area, 48 - 1.5 - 0.5 - 1.5);
     ASSERT_EQ(traced.dropped.size(), 3u);
     struct Dropped {
         int id, colour;
@@ -377,7 +434,7 @@ TEST(TraceZones, RandomPicturesKeepEveryInvariant) {
         const double smallestArea = picture % 4 < 2 ? 1.0 : 4.0;
         const ColourRegions grid = drawnGrid(rows);
         const TracedZones traced = traceZones(grid, smallestArea);
-        checkInvariants(grid, traced, traced.dropped.empty());
+        checkInvariants(grid, traced, smallestArea);
         for (const Zone& zone : traced.zones)
             EXPECT_GE(zone.area + 2.0, smallestArea) << "a zone that should have been dropped";
         for (const Zone& zone : traced.dropped) {

@@ -2,7 +2,8 @@
 // as a chain between the corners where three zones meet (or a border meets the
 // picture's edge), smoothed and simplified once with its ends fixed, and the rings of
 // both zones beside it are made of that one chain: neighbours share their borders
-// exactly, and the areas of the zones add up to the picture's.
+// exactly, and the areas of the zones and of the regions set aside add up to the
+// picture's.
 #include "outline/traceZones.h"
 
 #include <algorithm>
@@ -88,162 +89,46 @@ Components connectedRegions(int32_t width, int32_t height, const std::vector<uin
 // ---------------------------------------------------------------------------------
 // Regions smaller than one stone
 
-// For each small region, the regions beside it and the length of border it shares
-// with each, as one list (compressed rows: a small region's entries start at first[r]).
-struct SmallNeighbours {
-    std::vector<int64_t> first;
-    std::vector<std::pair<int32_t, int32_t>> entries;  // (region, shared edges)
-    std::vector<int32_t> edgeCount;                    // per small region: its border
-};
-
-SmallNeighbours smallNeighbours(int32_t width, int32_t height, const Components& regions,
-                                const std::vector<bool>& small) {
+// The zones among the regions: a region smaller than one stone is set aside, listed
+// with its colour, area, border length and lowest, leftmost corner. Its pixels belong
+// to no zone: the zones round it are outlined round it as round a hole, and the
+// stones round it cover it. Every pixel's region number becomes its zone's, -1 for
+// one set aside; returns each zone's region.
+std::vector<int32_t> setAsideSmallRegions(int32_t width, int32_t height, Components& regions,
+                                          double smallestArea, std::vector<Zone>& setAside) {
     const std::size_t count = regions.area.size();
-    SmallNeighbours result;
-    result.edgeCount.assign(count, 0);
-    // Every pixel edge between two regions, each way round.
-    auto visitEdges = [&](auto&& visit) {
-        for (int32_t row = 0; row < height; ++row)
-            for (int32_t col = 0; col < width; ++col) {
-                const int32_t i = row * width + col;
-                const int32_t a = regions.id[i];
-                if (col + 1 < width && regions.id[i + 1] != a) {
-                    visit(a, regions.id[i + 1]);
-                    visit(regions.id[i + 1], a);
-                }
-                if (row + 1 < height && regions.id[i + width] != a) {
-                    visit(a, regions.id[i + width]);
-                    visit(regions.id[i + width], a);
-                }
-            }
-    };
-    // A small region's border runs along the picture's edge too.
+    std::vector<int32_t> zoneOf(count, -1), regionOf;
+    std::vector<int64_t> border(count, 0);
+    for (std::size_t r = 0; r < count; ++r)
+        if (regions.area[r] >= smallestArea) {
+            zoneOf[r] = static_cast<int32_t>(regionOf.size());
+            regionOf.push_back(static_cast<int32_t>(r));
+        }
+    if (regionOf.size() == count) return regionOf;
+    // The border of a region set aside: its pixel edges to other regions and the
+    // picture's edge.
     for (int32_t row = 0; row < height; ++row)
         for (int32_t col = 0; col < width; ++col) {
-            const int32_t a = regions.id[row * width + col];
-            if (small[a])
-                result.edgeCount[a] +=
-                    (col == 0) + (col + 1 == width) + (row == 0) + (row + 1 == height);
+            const int32_t i = row * width + col, r = regions.id[i];
+            if (zoneOf[r] != -1) continue;
+            border[r] += (col == 0 || regions.id[i - 1] != r) +
+                         (col + 1 == width || regions.id[i + 1] != r) +
+                         (row == 0 || regions.id[i - width] != r) +
+                         (row + 1 == height || regions.id[i + width] != r);
         }
-    std::vector<int64_t> fill(count + 1, 0);
-    visitEdges([&](int32_t a, int32_t) {
-        if (small[a]) ++fill[a + 1];
-    });
-    for (std::size_t r = 0; r < count; ++r) fill[r + 1] += fill[r];
-    result.first = fill;
-    std::vector<int32_t> others(static_cast<std::size_t>(fill[count]));
-    visitEdges([&](int32_t a, int32_t b) {
-        if (!small[a]) return;
-        others[fill[a]++] = b;
-        ++result.edgeCount[a];
-    });
-    // Count each neighbour once; the entries of a region shrink in place.
-    std::vector<int64_t> compact(count + 1, 0);
     for (std::size_t r = 0; r < count; ++r) {
-        compact[r] = static_cast<int64_t>(result.entries.size());
-        auto begin = others.begin() + result.first[r], end = others.begin() + result.first[r + 1];
-        std::sort(begin, end);
-        for (auto it = begin; it != end;) {
-            auto next = std::find_if(it, end, [it](int32_t b) { return b != *it; });
-            result.entries.emplace_back(*it, static_cast<int32_t>(next - it));
-            it = next;
-        }
+        if (zoneOf[r] != -1) continue;
+        Zone zone;
+        zone.colour = regions.colour[r];
+        zone.area = static_cast<double>(regions.area[r]);
+        zone.perimeter = static_cast<double>(border[r]);
+        // The lower left corner of its lowest row's leftmost pixel.
+        zone.reference = {static_cast<float>(regions.firstPixel[r] % width),
+                          static_cast<float>(regions.firstPixel[r] / width)};
+        setAside.push_back(zone);
     }
-    compact[count] = static_cast<int64_t>(result.entries.size());
-    result.first = std::move(compact);
-    return result;
-}
-
-// Groups of regions joined as the small ones are taken in: each group's root, size,
-// and its members as a list threaded through `next`.
-struct Groups {
-    std::vector<int32_t> parent, next, last;
-    std::vector<int64_t> area;
-
-    explicit Groups(const Components& regions) : area(regions.area) {
-        const std::size_t count = regions.area.size();
-        parent.resize(count);
-        next.assign(count, -1);
-        last.resize(count);
-        for (std::size_t r = 0; r < count; ++r) parent[r] = last[r] = static_cast<int32_t>(r);
-    }
-    int32_t root(int32_t r) { return rootOf(parent, r); }
-    void join(int32_t from, int32_t into) {
-        parent[from] = into;
-        area[into] += area[from];
-        next[last[into]] = from;
-        last[into] = last[from];
-    }
-};
-
-// The neighbouring group a small group joins: the longest shared border, then the
-// larger group, then the first in scan order; -1 when it has no neighbour.
-int32_t chooseNeighbour(Groups& groups, const SmallNeighbours& neighbours, int32_t group) {
-    std::vector<std::pair<int32_t, int64_t>> shared;
-    for (int32_t m = group; m != -1; m = groups.next[m])
-        for (int64_t k = neighbours.first[m]; k < neighbours.first[m + 1]; ++k) {
-            const int32_t other = groups.root(neighbours.entries[k].first);
-            if (other != group) shared.emplace_back(other, neighbours.entries[k].second);
-        }
-    std::sort(shared.begin(), shared.end());
-    int32_t best = -1;
-    int64_t bestLength = 0;
-    for (std::size_t k = 0; k < shared.size();) {
-        const int32_t other = shared[k].first;
-        int64_t length = 0;
-        for (; k < shared.size() && shared[k].first == other; ++k) length += shared[k].second;
-        const bool better = best == -1 || length > bestLength ||
-                            (length == bestLength && groups.area[other] > groups.area[best]);
-        if (better) best = other, bestLength = length;
-    }
-    return best;
-}
-
-Zone droppedZone(int32_t width, const Components& regions, const SmallNeighbours& neighbours,
-                 int32_t r) {
-    Zone zone;
-    zone.colour = regions.colour[r];
-    zone.area = static_cast<double>(regions.area[r]);
-    zone.perimeter = neighbours.edgeCount[r];
-    // The lowest row's leftmost pixel: its lower left corner is the lowest point of
-    // the region's outline, leftmost among the lowest.
-    zone.reference = {static_cast<float>(regions.firstPixel[r] % width),
-                      static_cast<float>(regions.firstPixel[r] / width)};
-    return zone;
-}
-
-// Takes the small regions, smallest first, into their neighbours and recolours their
-// pixels; returns the dropped regions. Regions of one colour that a dropped one now
-// joins are one region after this, so the caller labels the regions again.
-std::vector<Zone> absorbSmallRegions(int32_t width, int32_t height, const Components& regions,
-                                     double smallestArea, std::vector<uint8_t>& colour) {
-    const std::size_t count = regions.area.size();
-    std::vector<bool> small(count);
-    std::vector<int32_t> order;
-    for (std::size_t r = 0; r < count; ++r)
-        if (regions.area[r] < smallestArea) {
-            small[r] = true;
-            order.push_back(static_cast<int32_t>(r));
-        }
-    if (order.empty()) return {};
-    const SmallNeighbours neighbours = smallNeighbours(width, height, regions, small);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return regions.area[a] < regions.area[b]; });
-    Groups groups(regions);
-    // A group that took in others is still taken in whole while it stays small.
-    for (int32_t r : order) {
-        if (groups.root(r) != r || groups.area[r] >= smallestArea) continue;
-        const int32_t into = chooseNeighbour(groups, neighbours, r);
-        if (into != -1) groups.join(r, into);
-    }
-    std::vector<Zone> dropped;
-    for (int32_t r : order)
-        if (groups.root(r) != r) dropped.push_back(droppedZone(width, regions, neighbours, r));
-    std::vector<uint8_t> joined(count);
-    for (std::size_t r = 0; r < count; ++r)
-        joined[r] = regions.colour[groups.root(static_cast<int32_t>(r))];
-    for (std::size_t i = 0; i < colour.size(); ++i) colour[i] = joined[regions.id[i]];
-    return dropped;
+    for (int32_t& id : regions.id) id = zoneOf[id];
+    return regionOf;
 }
 
 // ---------------------------------------------------------------------------------
@@ -879,20 +764,19 @@ void numberZones(std::vector<Zone>& zones, int32_t firstId) {
 
 TracedZones traceZones(const ColourRegions& grid, double smallestArea) {
     TracedZones traced;
-    std::vector<uint8_t> colour = grid.index;
-    Components regions = connectedRegions(grid.width, grid.height, colour);
-    traced.dropped = absorbSmallRegions(grid.width, grid.height, regions, smallestArea, colour);
-    if (!traced.dropped.empty()) regions = connectedRegions(grid.width, grid.height, colour);
+    Components regions = connectedRegions(grid.width, grid.height, grid.index);
+    const std::vector<int32_t> regionOf =
+        setAsideSmallRegions(grid.width, grid.height, regions, smallestArea, traced.dropped);
 
     const ZoneGrid zoneGrid{grid.width, grid.height, &regions.id};
     std::vector<Chain> chains = ChainTracer(zoneGrid).trace();
     simplifyChains(chains, grid.width, grid.height);
     std::vector<std::vector<std::vector<Point2>>> rings =
-        RingBuilder(zoneGrid, chains).build(static_cast<int32_t>(regions.area.size()));
+        RingBuilder(zoneGrid, chains).build(static_cast<int32_t>(regionOf.size()));
     chains = {};
     // Scan order first, so that the stable sort settles equal references the same way.
     for (std::size_t z = 0; z < rings.size(); ++z)
-        traced.zones.push_back(makeZone(regions.colour[z], std::move(rings[z])));
+        traced.zones.push_back(makeZone(regions.colour[regionOf[z]], std::move(rings[z])));
     numberZones(traced.zones, 1);
     numberZones(traced.dropped, static_cast<int32_t>(traced.zones.size()) + 1);
     return traced;

@@ -17,15 +17,16 @@ constexpr double zoneTolerance = 0.3;
 
 struct TracedZones {
     std::vector<Zone> zones;
-    std::vector<Zone> dropped;  // no rings: their pixels went to a neighbouring zone
+    std::vector<Zone> dropped;  // no rings: no zone covers their pixels
 };
 
 // The zones of a grid of colour indices (its width, height and index; the colours are
 // not read). A zone is one 4-connected region of one colour: pixels that touch only at
 // a corner belong to different zones, whose outlines meet at that corner, while a
 // one-pixel neck holds a zone together. A region of fewer than smallestArea pixels is
-// dropped: its pixels join the neighbour it shares the longest border with, before any
-// outline is traced.
+// dropped: listed with its colour, area, border length and lowest, leftmost pixel
+// corner, its pixels in no zone; the zones round it are outlined round it, as round
+// a hole.
 TracedZones traceZones(const ColourRegions& grid, double smallestArea);
 
 // The pavement's zones, from its colour regions or, for black and white (regions
