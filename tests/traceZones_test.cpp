@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+// GCC 12 takes a variable of Boost 1.74's validity check for one that may be used
+// uninitialised, once inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -155,17 +160,15 @@ void checkInvariants(const ColourRegions& grid, const TracedZones& traced,
                 << "zones are listed by colour, then by reference point";
         }
     }
-    // The zones and the dropped regions cover the picture; round a dropped region the
-    // outline cuts each corner by an eighth of a pixel at most.
-    double dropped = 0.0, droppedBorder = 0.0;
+    // The zones and the dropped regions cover the picture: round a dropped region the
+    // outlines keep to its pixels.
+    double dropped = 0.0;
     for (const Zone& zone : traced.dropped) {
         dropped += zone.area;
-        droppedBorder += zone.perimeter;
         EXPECT_TRUE(zone.rings.empty());
         EXPECT_LT(zone.area, smallestArea);
     }
-    EXPECT_NEAR(total + dropped, grid.width * static_cast<double>(grid.height),
-                1e-9 + 0.125 * droppedBorder)
+    EXPECT_NEAR(total + dropped, grid.width * static_cast<double>(grid.height), 1e-9)
         << "the zones cover the picture";
     // Every border segment runs the other way in the zone beside it; only the
     // picture's frame and the edges of dropped regions have one side.
@@ -258,7 +261,7 @@ struct TracingCase {
 TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
     // Areas: a region of whole pixels loses an eighth of a pixel at each convex corner
     // and gains one at each concave corner, except at nodes, as the outline cuts each
-    // corner half a pixel either side.
+    // corner half a pixel either side; round a dropped region it keeps to the pixels.
     const std::vector<TracingCase> cases = {
         {"one colour", {"....", "....", "...."}, {{0, 12, 1}}},
         {"a square with a hole",
@@ -279,12 +282,12 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
          {{2, 4, 1}, {3, 3, 1}, {4, 2, 1}}},
         {"a speck is a hole that no zone covers",
          {".....", ".....", "..#..", ".....", "....."},
-         {{0, 24.5, 2}},
+         {{0, 24, 2}},
          1,
          2.0},
         {"a speck where colours meet is in no zone",
          {"aaabbb", "aaabbb", "aa#bbb", "cccccc"},
-         {{2, 8.25, 1}, {3, 9, 1}, {4, 6, 1}},
+         {{2, 8, 1}, {3, 9, 1}, {4, 6, 1}},
          1,
          2.0},
     };
@@ -306,7 +309,7 @@ TEST(TraceZones, CasesKeepTheirShapeAndShareTheirBorders) {
 
 // Regions smaller than one stone are listed, numbered after the traced zones, with
 // their colour, pixel area, border length and lowest, leftmost corner; the zone round
-// them has a hole for each.
+// them has a hole for each, along their pixels.
 TEST(TraceZones, SmallRegionsAreListedAsDropped) {
     const ColourRegions grid =
         drawnGrid({"........", ".a......", ".a....#.", "........", "...##...", "........"});
@@ -314,7 +317,7 @@ TEST(TraceZones, SmallRegionsAreListedAsDropped) {
     checkInvariants(grid, traced, 3.0);
     ASSERT_EQ(traced.zones.size(), 1u);
     EXPECT_EQ(traced.zones[0].rings.size(), 4u);
-    EXPECT_EQ(traced.zones[0].area, 48 - 1.5 - 0.5 - 1.5);
+    EXPECT_EQ(traced.zones[0].area, 48 - 2 - 1 - 2);
     ASSERT_EQ(traced.dropped.size(), 3u);
     struct Dropped {
         int id, colour;
@@ -400,10 +403,12 @@ std::vector<std::string> randomBlobs(std::mt19937& random) {
     std::vector<std::string> rows(18, std::string(24, '.'));
     for (int blob = 0; blob < 10; ++blob) {
         const char colour = "#abc"[random() % 4];
-        const int col = random() % 24, row = random() % 18, radius = 1 + random() % 5;
+        const int col = int(random() % 24), row = int(random() % 18);
+        const int radius = 1 + int(random() % 5);
         for (int r = 0; r < 18; ++r)
             for (int c = 0; c < 24; ++c)
-                if ((c - col) * (c - col) + (r - row) * (r - row) <= radius * radius + random() % 3)
+                if ((c - col) * (c - col) + (r - row) * (r - row) <=
+                    radius * radius + int(random() % 3))
                     rows[r][c] = colour;
     }
     return rows;

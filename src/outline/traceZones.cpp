@@ -348,6 +348,23 @@ ChainPoints stepMiddles(const Chain& chain) {
     return line;
 }
 
+// The pixel border itself, corner to corner: for a chain with no zone on one side
+// (the picture's edge, where it is straight, and a dropped region, whose pixels are
+// then left out exactly). It meets no other chain but at their nodes.
+std::vector<Point2> pixelCorners(const Chain& chain) {
+    std::vector<Point2> points;
+    Point2 at{static_cast<float>(chain.startX), static_cast<float>(chain.startY)};
+    const std::size_t n = chain.directions.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool turns = k > 0 ? chain.directions[k] != chain.directions[k - 1]
+                                 : !chain.loop || chain.directions[0] != chain.directions[n - 1];
+        if (turns) points.push_back(at);
+        at = at + stepOf(chain.directions[k]);
+    }
+    points.push_back(chain.loop ? points.front() : at);
+    return points;
+}
+
 // The chain through the middle of every pixel edge: it cuts each corner of the pixel
 // border by an eighth of a pixel and nothing more, and two such chains never meet
 // but at their nodes.
@@ -560,9 +577,10 @@ std::vector<int32_t> clashingChains(const std::vector<Chain>& chains, int32_t wi
 
 // The outline of a chain at a level of smoothing: the middles of its steps simplified
 // at the tolerance, then at half of it, at a quarter, unsimplified; last the middles
-// of its edges, which never clash.
+// of its edges, which never clash. A chain beside no zone keeps its pixel corners.
 constexpr int lastSmoothing = 4;
 std::vector<Point2> smoothedChain(const Chain& chain, int level) {
+    if (chain.left < 0 || chain.right < 0) return pixelCorners(chain);
     if (level == lastSmoothing) return edgeMiddles(chain);
     return simplifiedChain(chain, level == lastSmoothing - 1 ? 0.0 : zoneTolerance / (1 << level));
 }
