@@ -26,6 +26,8 @@ packages=(
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)
+    # bench/windowFrames.sh: zooms and pans the windows as a user would
+    packages+=(xdotool)
     # bench/textLegibility.sh: OCR, and the fonts it draws its text pictures in
     packages+=(tesseract-ocr tesseract-ocr-eng fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf)
 fi

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <thread>
@@ -115,6 +116,79 @@ void exposeWindow(XDisplay* display, XWindow window) {
 
 void resizeWindow(XDisplay* display, XWindow window, int width, int height) {
     XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
+WindowGeometry windowGeometry(XDisplay* display, XWindow window) {
+    WindowGeometry geometry;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return geometry;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x,
+                          &geometry.y, &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    return geometry;
+}
+
+namespace {
+
+// An event of the pointer or the keyboard, filled as the server fills one it delivers.
+template <typename Event>
+void fillCommon(Display* display, Window window, Event& event, int x, int y) {
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.subwindow = None;
+    event.time = CurrentTime;
+    event.x = x;
+    event.y = y;
+    event.same_screen = True;
+}
+
+void sendButton(Display* display, Window window, int type, unsigned int button, int x, int y,
+                unsigned int state) {
+    XEvent event{};
+    event.xbutton.type = type;
+    fillCommon(display, window, event.xbutton, x, y);
+    event.xbutton.button = button;
+    event.xbutton.state = state;
+    XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+               &event);
+}
+
+}  // namespace
+
+void sendKey(XDisplay* display, XWindow window, const std::string& keyName) {
+    const KeySym symbol = XStringToKeysym(keyName.c_str());
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        fillCommon(display, window, event.xkey, 1, 1);
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+void sendWheel(XDisplay* display, XWindow window, int x, int y, bool away) {
+    const unsigned int button = away ? Button4 : Button5;
+    sendButton(display, window, ButtonPress, button, x, y, 0);
+    sendButton(display, window, ButtonRelease, button, x, y, Button4Mask << (button - Button4));
+    XSync(display, False);
+}
+
+void sendDrag(XDisplay* display, XWindow window, int x0, int y0, int x1, int y1, int steps) {
+    sendButton(display, window, ButtonPress, Button1, x0, y0, 0);
+    for (int step = 1; step <= steps; ++step) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        fillCommon(display, window, event.xmotion, x0 + (x1 - x0) * step / steps,
+                   y0 + (y1 - y0) * step / steps);
+        event.xmotion.state = Button1Mask;
+        XSendEvent(display, window, True, Button1MotionMask | PointerMotionMask, &event);
+    }
+    sendButton(display, window, ButtonRelease, Button1, x1, y1, Button1Mask);
     XSync(display, False);
 }
 

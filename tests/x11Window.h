@@ -46,5 +46,21 @@ void exposeWindow(XDisplay* display, XWindow window);
 // Changes the size of the window's drawing area, as a user dragging its border.
 void resizeWindow(XDisplay* display, XWindow window, int width, int height);
 
+// Where the window's drawing area lies on the screen, from its top-left corner.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry windowGeometry(XDisplay* display, XWindow window);
+
+// Input sent to the window itself, as the X server would deliver it, whatever
+// other window might lie over it on the shared test display. Coordinates are in
+// the window, from its top-left corner.
+// A key by its X name: "0", "equal", "minus", "Right".
+void sendKey(XDisplay* display, XWindow window, const std::string& keyName);
+// One notch of the wheel, away from the user (zoom in) or towards.
+void sendWheel(XDisplay* display, XWindow window, int x, int y, bool away = true);
+// The left button pressed at (x0, y0), the pointer moved in steps to (x1, y1), released.
+void sendDrag(XDisplay* display, XWindow window, int x0, int y0, int x1, int y1, int steps = 4);
+
 // The WM_DELETE_WINDOW message a window manager sends when the user closes a window.
 void sendDeleteWindow(XDisplay* display, XWindow window);

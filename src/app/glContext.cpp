@@ -8,15 +8,98 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/currentContext.h"
 #include "app/fatalError.h"
 #include "app/sourceWindow.h"
+#include "app/viewControls.h"
 #include "display/displayPavement.h"
 #include "layout/renderLabels.h"
 
 // ---- GLUT windows ----------------------------------------------------------
+
+namespace {
+
+// A rectangle of the screen, in its pixels from the top-left corner.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the windows open when the picture does not fit the screen (GLUT's
+// coordinates, from the screen's top-left corner); unset, the window system's choice.
+struct WindowPlace {
+    bool chosen = false;
+    int sourceX = 0, pavementX = 0, y = 0;
+};
+WindowPlace windowPlace;
+
+// Room a window manager's frame takes around a window: a title bar and borders.
+// The frame's true size is known only once a window is shown.
+constexpr int frameWidth = 8, frameHeight = 48;
+
+// The part of the screen that windows may cover: what the window manager says is
+// free of panels and docks, less room for a frame; without a window manager (a
+// bare X server), the whole screen.
+ScreenArea usableArea(Display* display) {
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    ScreenArea area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    auto cardinals = [&](const char* name, std::vector<long>& values) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        values.clear();
+        // An atom nobody has named yet: no such property either.
+        const Atom property = XInternAtom(display, name, True);
+        if (property == None) return false;
+        if (XGetWindowProperty(display, root, property, 0, 64, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const auto* longs = reinterpret_cast<const long*>(data);
+            values.assign(longs, longs + count);
+        }
+        if (data != nullptr) XFree(data);
+        return !values.empty();
+    };
+    std::vector<long> values;
+    if (!cardinals("_NET_SUPPORTING_WM_CHECK", values)) return area;
+    std::vector<long> desktop;
+    const std::size_t index = cardinals("_NET_CURRENT_DESKTOP", desktop) ? desktop[0] : 0;
+    if (cardinals("_NET_WORKAREA", values) && values.size() >= 4 * (index + 1)) {
+        const long* work = values.data() + 4 * index;
+        if (work[2] > 0 && work[3] > 0) {
+            area = {static_cast<int>(work[0]), static_cast<int>(work[1]), static_cast<int>(work[2]),
+                    static_cast<int>(work[3])};
+        }
+    }
+    area.width = std::max(1, area.width - frameWidth);
+    area.height = std::max(1, area.height - frameHeight);
+    return area;
+}
+
+// Both windows open at the picture's size when it fits the usable area, as the
+// one-argument program always has; otherwise at the largest size of the same
+// aspect that fits, the source window at the area's left edge and the pavement
+// at its right, both showing the whole picture.
+void chooseWindows(const ScreenArea& usable, int width, int height) {
+    const Extent picture{width, height};
+    const Extent area{usable.width, usable.height};
+    const Extent opening = openingSize(picture, area);
+    const bool fits = fitsWithin(picture, area);
+    sharedView = {picture, opening, fitView(picture, opening), fits};
+    glutInitWindowSize(opening.width, opening.height);
+    windowPlace = {};
+    if (!fits) {
+        windowPlace = {true, usable.x, usable.x + std::max(0, usable.width - opening.width),
+                       usable.y};
+    }
+}
+
+}  // namespace
 
 void initWindowSystem(int* argc, char** argv, int width, int height) {
     // freeglut ends the process in English with status 1 when there is no display;
@@ -27,6 +110,7 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
             "Nenhuma tela disponivel para abrir as janelas. "
             "Use -o ARQUIVO para gravar o pavimento num arquivo.\n");
     }
+    const ScreenArea usable = usableArea(display);
     // One thread holds one current context at a time: GLX cannot take over while
     // the headless EGL context is current.
     releaseEglContext();
@@ -36,21 +120,25 @@ void initWindowSystem(int* argc, char** argv, int width, int height) {
     // does) would refuse freeglut's connection during the reset.
     XCloseDisplay(display);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(width, height);
+    chooseWindows(usable, width, height);
     // Closing either window ends the program with status 0 (freeglut's default, stated).
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
 }
 
 void createSourceWindow(const RgbImage& picture) {
     sourceImage = &picture;
+    if (windowPlace.chosen) glutInitWindowPosition(windowPlace.sourceX, windowPlace.y);
     glutCreateWindow("Source image");
     glutDisplayFunc(displaySource);
+    attachViewControls();
     markCurrentWindowWithProcessId();
 }
 
 int createPavementWindow() {
+    if (windowPlace.chosen) glutInitWindowPosition(windowPlace.pavementX, windowPlace.y);
     int window = glutCreateWindow("Portuguese pavement");
     glutDisplayFunc(displayPavement);
+    attachViewControls();
     markCurrentWindowWithProcessId();
     return window;
 }

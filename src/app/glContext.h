@@ -7,7 +7,9 @@
 #include "image/Image.h"
 #include "layout/Mosaic.h"
 
-// GLUT set-up shared by both windows: RGB, double-buffered, with depth, picture-sized.
+// GLUT set-up shared by both windows: RGB, double-buffered, with depth; the size
+// of the picture when it fits the screen, else the largest of its aspect that does.
+// Sets up the view both windows share.
 void initWindowSystem(int* argc, char** argv, int width, int height);
 // Creates the "Source image" window showing picture, which must outlive it.
 void createSourceWindow(const RgbImage& picture);

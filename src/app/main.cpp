@@ -18,6 +18,7 @@
 #include "app/runChecks.h"
 #include "app/sourceWindow.h"
 #include "display/displayPavement.h"
+#include "display/frameTimes.h"
 #include "display/stoneData.h"
 #include "display/writePavement.h"
 
@@ -37,6 +38,7 @@ void announce(const char* text) {
 // ends the process from inside the event loop with status 0.
 [[noreturn]] void showWindows(const Pavement& pavement) {
     activePavement = &pavement;
+    startFrameClock();
     // The loop never returns: freeglut calls exit from inside it, so nothing of
     // main's is destroyed, and X11, GLX and the OpenGL driver keep allocations of
     // their own to the end. A leak report of this path would list theirs, not ours.

@@ -88,6 +88,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
+    mosaic.fill = fillPattern(options, picture.width);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;

@@ -146,6 +146,34 @@ constexpr OptionSpec table[] = {
              "area a pavimentar, faces, volume e toneladas, e o\n"
              "total; exige --pavement-width (tambem sem abrir\n"
              "janelas)"},
+    {.id = OptionId::fill,
+     .names = "--fill",
+     .valueName = "PADRAO",
+     .kind = ValueKind::word,
+     .words = "noise|rows|contour|fan",
+     .expected = "noise, rows, contour ou fan",
+     .help = "como se assentam as pedras longe dos contornos: noise\n"
+             "(giradas por um ruido suave; o padrao), rows (fiadas\n"
+             "retas), contour (fiadas paralelas ao contorno mais\n"
+             "proximo) ou fan (leque: colunas de arcos)"},
+    {.id = OptionId::fillAngle,
+     .names = "--fill-angle",
+     .valueName = "GRAUS",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 360.0,
+     .lowestTaken = true,
+     .expected = "um numero de 0 a 360",
+     .help = "giro das fiadas (rows) ou das colunas do leque (fan),\n"
+             "em graus, de 0 a 360, no sentido anti-horario: 0 segue\n"
+             "a largura da imagem, 45 e a diagonal; padrao 0"},
+    {.id = OptionId::fanWidth,
+     .names = "--fan-width",
+     .valueName = "L",
+     .kind = ValueKind::list,
+     .help = "largura de cada coluna do leque, a corda dos arcos:\n"
+             "um comprimento real (como 1.5m) com --pavement-width,\n"
+             "senao em pixels; padrao 30 espacamentos de pedra"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",
@@ -173,6 +201,17 @@ const char* const usageText =
     "Sem opcoes, mostra a imagem e o pavimento em duas janelas.\n"
     "\n"
     "Opcoes:\n";
+
+// The windows' keys and mouse, after the options.
+const char* const windowKeysText =
+    "\n"
+    "Nas janelas (as duas mostram sempre a mesma vista):\n"
+    "  roda do rato     aproxima ou afasta em torno do ponteiro\n"
+    "  + e -            aproximam ou afastam em torno do centro\n"
+    "  arrastar         com o botao esquerdo, move a imagem junto com o rato\n"
+    "  setas            movem a vista um oitavo da janela\n"
+    "  0                mostra a imagem inteira\n"
+    "  1                um pixel da imagem por pixel da tela\n";
 
 const char* const examplesText =
     "\n"
@@ -213,9 +252,11 @@ std::string helpEntry(const OptionSpec& spec) {
 }
 
 // Whole numbers and percentages take both ends of their range; numbers and lengths
-// are above the lowest, as a size or a length of 0 makes no pavement.
+// are above the lowest, as a size or a length of 0 makes no pavement, unless their
+// row takes it.
 bool inRange(double value, const OptionSpec& spec) {
-    bool bothEnds = spec.kind == ValueKind::whole || spec.kind == ValueKind::percent;
+    bool bothEnds =
+        spec.kind == ValueKind::whole || spec.kind == ValueKind::percent || spec.lowestTaken;
     bool aboveLowest = bothEnds ? value >= spec.lowest : value > spec.lowest;
     return aboveLowest && value <= spec.highest;
 }
@@ -273,5 +314,5 @@ std::optional<double> readNumberValue(const OptionSpec& spec, const std::string&
 std::string helpText() {
     std::string text = usageText;
     for (const OptionSpec& spec : optionTable()) text += helpEntry(spec);
-    return text + examplesText;
+    return text + windowKeysText + examplesText;
 }

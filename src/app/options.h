@@ -9,6 +9,7 @@
 
 #include "app/glContext.h"
 #include "image/reduceColours.h"
+#include "layout/fillPattern.h"
 
 struct Options {
     std::string picture;
@@ -28,7 +29,15 @@ struct Options {
     std::optional<double> stoneDepth;  // --stone-depth, in metres
     double waste = 0.0;                // --waste, per cent
     std::string orderCsv;              // --order
+    FillKind fill = FillKind::noise;   // --fill
+    double fillAngle = 0.0;            // --fill-angle, degrees
+    // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
+    std::optional<double> fanWidth;
 };
+
+// The fill as the layout takes it, the fan's width in pixels of a picture
+// pictureWidth pixels wide.
+FillPattern fillPattern(const Options& options, int32_t pictureWidth);
 
 enum class ParseOutcome {
     run,       // options holds what to do

@@ -1,5 +1,5 @@
 // The "Source image" window: the picture pixel for pixel at the bottom-left
-// corner on a grey ground.
+// corner on a grey ground, or zoomed and panned as the pavement window is.
 #pragma once
 
 #include "image/Image.h"
