@@ -13,6 +13,7 @@ packages=(
     freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options
+    libboost-dev               # Boost.Geometry: simplifying the colour zones' outlines
     libgtest-dev libbenchmark-dev
     xvfb xauth                 # a display for the window tests
     clang libclang-rt-14-dev   # fuzzers and sanitizers
@@ -21,6 +22,7 @@ packages=(
     strace                     # the test that the reader starts no program
     man-db groff-base          # rendering the manual page in its test
     qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
+    python3-ezdxf              # reading the DXF drawings back in their tests
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)

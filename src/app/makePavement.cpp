@@ -4,16 +4,19 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/buildingSite.h"
 #include "app/chooseStoneSize.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
+#include "display/writePavement.h"
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
 #include "layout/relaxStones.h"
@@ -24,6 +27,7 @@
 #include "outline/makePolygons.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
+#include "outline/traceZones.h"
 
 namespace {
 
@@ -41,6 +45,15 @@ void releaseDistanceField(FloatImage& field, Mosaic& mosaic) {
 void releaseCorners(Mosaic& mosaic) {
     mosaic.vertexPool = std::vector<int32_t>();
     mosaic.junctions = std::vector<Point2>();
+}
+
+// The zones are traced only for the outputs that read them: the order in real units
+// and the CAD drawing. A plain run pays nothing for them.
+bool needsZones(const Options& options) {
+    return options.pavementWidth.has_value() ||
+           std::any_of(options.outputs.begin(), options.outputs.end(), [](const std::string& path) {
+               return formatForPath(path) == PavementFormat::dxf;
+           });
 }
 
 }  // namespace
@@ -95,6 +108,11 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(mosaic);
+    if (needsZones(options)) {
+        const double spacing = stoneSpacing(mosaic);
+        traceZones(picture, run->colours ? &*run->colours : nullptr, spacing * spacing,
+                   run->pavement);
+    }
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;
 }

@@ -19,7 +19,7 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::fileName,
      .repeatable = true,
      .help = "grava o pavimento em ARQUIVO em vez de abrir janelas;\n"
-             "o formato segue a extensao: .svg, .png ou .pdf;\n"
+             "o formato segue a extensao: .svg, .png, .pdf ou .dxf;\n"
              "pode ser repetida"},
     {.id = OptionId::stones,
      .names = "--stones",
@@ -243,6 +243,9 @@ const char* const examplesText =
     "            --waste 5 --order encomenda.csv -o praca.pdf logo.png\n"
     "      juntas de 3 mm em escala, e a encomenda de pedra por cor em\n"
     "      toneladas, com 5% a mais para quebra e corte\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm -o calcada.dxf imagem.png\n"
+    "      desenho CAD de uma calcada de 10 m em pedras de 5 cm, em metros:\n"
+    "      por cor, uma camada com o contorno das zonas e uma com as pedras\n"
     "  tesselmar --pavement-width 10m --stone-spacing 5cm --templates moldes.pdf\n"
     "            --paper A3 logo.png\n"
     "      a planta de locacao e os moldes das figuras em tamanho real, em\n"

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "display/drawPavement.h"
+#include "display/dxfFile.h"
 #include "display/outputFile.h"
 #include "display/pavementFormats.h"
 #include "display/pdfFile.h"
@@ -58,6 +59,7 @@ PavementFormat formatForPath(const std::string& path) {
     if (extension == ".svg") return PavementFormat::svg;
     if (extension == ".png") return PavementFormat::png;
     if (extension == ".pdf") return PavementFormat::pdf;
+    if (extension == ".dxf") return PavementFormat::dxf;
     return PavementFormat::unknown;
 }
 
@@ -72,6 +74,8 @@ bool writePavement(const Pavement& pavement, const std::string& path, double sca
                 return writePng(file, pavement, scale);
             case PavementFormat::pdf:
                 return writePdf(file, pavement, scale);
+            case PavementFormat::dxf:
+                return writeDxf(file, pavement);
             case PavementFormat::unknown:
                 break;
         }
@@ -82,6 +86,6 @@ bool writePavement(const Pavement& pavement, const std::string& path, double sca
 std::string outputPathProblem(const std::string& path) {
     if (formatForPath(path) == PavementFormat::unknown)
         return "Formato de saida desconhecido: " + path +
-               " (o pavimento e gravado em .svg, .png ou .pdf).";
+               " (o pavimento e gravado em .svg, .png, .pdf ou .dxf).";
     return folderProblem(path);
 }

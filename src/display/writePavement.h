@@ -1,4 +1,4 @@
-// Pavements as files: SVG, PNG and PDF drawn from the same record, through the
+// Pavements as files: SVG, PNG, PDF and DXF drawn from the same record, through the
 // same routine, as the pavement window; each file written whole or not at all.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "layout/Pavement.h"
 
-enum class PavementFormat { svg, png, pdf, unknown };
+enum class PavementFormat { svg, png, pdf, dxf, unknown };
 
 PavementFormat formatForPath(const std::string& path);
 

@@ -1,0 +1,437 @@
+// The DXF drawing, written as plain text: the structure CAD programs require of a
+// drawing of AutoCAD 2000 and later (the tables, the two block records, the root
+// dictionary, a handle on every object), then the stones through the drawing routine
+// and the zones from the record. Entities take their layer's colour.
+#include "display/dxfFile.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/drawPavement.h"
+#include "image/stoneColours.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------
+// AutoCAD's colour index: six plain colours, two greys, 24 hues in five shades at
+// full and half saturation (10 to 249), and six more greys.
+
+struct Rgb {
+    int red, green, blue;
+};
+
+Rgb indexColour(int index) {
+    static constexpr Rgb plain[10] = {
+        {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+        {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
+    static constexpr int greys[6] = {51, 80, 105, 130, 190, 255};
+    if (index < 10) return plain[index];
+    if (index >= 250) return {greys[index - 250], greys[index - 250], greys[index - 250]};
+    static constexpr double shades[5] = {255, 165, 127, 76, 38};
+    const int hue = (index - 10) / 10, shade = (index - 10) % 10;
+    const double value = shades[shade / 2], chroma = shade % 2 == 0 ? value : value / 2;
+    const double sector = hue * 15.0 / 60.0;
+    const double second = chroma * (1.0 - std::fabs(std::fmod(sector, 2.0) - 1.0));
+    const double low = value - chroma;
+    double rgb[3] = {};
+    const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const int* place = order[static_cast<int>(sector)];
+    rgb[place[0]] = chroma;
+    rgb[place[1]] = second;
+    auto channel = [low](double c) { return static_cast<int>(std::lround(c + low)); };
+    return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
+}
+
+bool isGrey(int red, int green, int blue) {
+    return std::max({red, green, blue}) - std::min({red, green, blue}) < 16;
+}
+
+// ---------------------------------------------------------------------------------
+// Tags: a group code on one line, its value on the next.
+
+class DxfWriter {
+public:
+    DxfWriter(std::FILE* file, double unit, int decimals)
+        : file_(file), unit_(unit), decimals_(decimals) {}
+
+    void text(int code, const std::string& value) {
+        std::fprintf(file_, "%3d\n%s\n", code, value.c_str());
+    }
+    void integer(int code, long long value) { std::fprintf(file_, "%3d\n%lld\n", code, value); }
+    void handle(int code, uint32_t value) { std::fprintf(file_, "%3d\n%X\n", code, value); }
+    void real(int code, double value) { text(code, number(value, 6)); }
+    // A length of the pavement, given in pixels, in the drawing's unit.
+    void length(int code, double pixels) { text(code, number(pixels * unit_, decimals_)); }
+    void point(double x, double y) {
+        length(10, x);
+        length(20, y);
+    }
+
+private:
+    static std::string number(double value, int decimals) {
+        char digits[48];
+        std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+        std::string shown = digits;
+        shown.erase(shown.find_last_not_of('0') + 1);
+        if (shown.back() == '.') shown.push_back('0');
+        return shown == "-0.0" ? "0.0" : shown;
+    }
+
+    std::FILE* file_;
+    double unit_;
+    int decimals_;
+};
+
+// Every object's handle, given out in the order the file lists them; the entities
+// come last, so the header can name the next free handle before they are written.
+struct Handles {
+    uint32_t rootDictionary = 1, groups = 2;
+    uint32_t vportTable = 3, vport = 4;
+    uint32_t ltypeTable = 5, byBlock = 6, byLayer = 7, continuous = 8;
+    uint32_t layerTable = 9, layerZero = 10, borderLayer = 11;
+    uint32_t firstColourLayer = 12;  // two a colour: its zones, then its stones
+    uint32_t styleTable, style, viewTable, ucsTable, appidTable, appid, dimstyleTable, dimstyle;
+    uint32_t blockRecordTable, modelRecord, paperRecord;
+    uint32_t modelBlock, modelEnd, paperBlock, paperEnd;
+    uint32_t firstEntity, seed;
+
+    Handles(std::size_t colours, int64_t entities) {
+        uint32_t next = firstColourLayer + 2 * static_cast<uint32_t>(colours);
+        for (uint32_t* h :
+             {&styleTable, &style, &viewTable, &ucsTable, &appidTable, &appid, &dimstyleTable,
+              &dimstyle, &blockRecordTable, &modelRecord, &paperRecord, &modelBlock, &modelEnd,
+              &paperBlock, &paperEnd, &firstEntity})
+            *h = next++;
+        seed = firstEntity + static_cast<uint32_t>(entities);
+    }
+};
+
+struct Layer {
+    std::string name;
+    int colourIndex;
+    int32_t trueColour;  // -1: none
+};
+
+struct Drawing {
+    const Pavement& pavement;
+    DxfWriter& out;
+    Handles handles;
+    std::vector<Layer> layers;  // "0", the border, then zones and stones per colour
+    double width, height;       // in pixels
+};
+
+// ---------------------------------------------------------------------------------
+// The sections before the entities
+
+void writeHeader(Drawing& d, bool metres) {
+    DxfWriter& out = d.out;
+    out.text(999, std::string("Tesselmar ") + TESSELMAR_VERSION);
+    out.text(0, "SECTION");
+    out.text(2, "HEADER");
+    auto variable = [&out](const char* name) { out.text(9, name); };
+    variable("$ACADVER");
+    out.text(1, "AC1018");
+    variable("$DWGCODEPAGE");
+    out.text(3, "ANSI_1252");
+    variable("$INSBASE");
+    out.point(0, 0);
+    out.real(30, 0);
+    variable("$EXTMIN");
+    out.point(0, 0);
+    out.real(30, 0);
+    variable("$EXTMAX");
+    out.point(d.width, d.height);
+    out.real(30, 0);
+    variable("$LIMMIN");
+    out.point(0, 0);
+    variable("$LIMMAX");
+    out.point(d.width, d.height);
+    variable("$LUNITS");
+    out.integer(70, 2);  // decimal
+    variable("$MEASUREMENT");
+    out.integer(70, 1);  // metric
+    variable("$INSUNITS");
+    out.integer(70, metres ? 6 : 0);  // metres, or no unit for pixels
+    variable("$HANDSEED");
+    out.handle(5, d.handles.seed);
+    out.text(0, "ENDSEC");
+    out.text(0, "SECTION");
+    out.text(2, "CLASSES");
+    out.text(0, "ENDSEC");
+}
+
+void beginTable(DxfWriter& out, const char* name, uint32_t handle, int entries) {
+    out.text(0, "TABLE");
+    out.text(2, name);
+    out.handle(5, handle);
+    out.handle(330, 0);
+    out.text(100, "AcDbSymbolTable");
+    out.integer(70, entries);
+}
+
+void beginRecord(DxfWriter& out, const char* type, const char* subclass, uint32_t handle,
+                 uint32_t table, const std::string& name, int handleCode = 5) {
+    out.text(0, type);
+    out.handle(handleCode, handle);
+    out.handle(330, table);
+    out.text(100, "AcDbSymbolTableRecord");
+    out.text(100, subclass);
+    out.text(2, name);
+    out.integer(70, 0);
+}
+
+// The view a program opens the drawing with: the whole pavement and a margin.
+void writeViewport(Drawing& d) {
+    DxfWriter& out = d.out;
+    beginTable(out, "VPORT", d.handles.vportTable, 1);
+    beginRecord(out, "VPORT", "AcDbViewportTableRecord", d.handles.vport, d.handles.vportTable,
+                "*Active");
+    out.real(10, 0);
+    out.real(20, 0);
+    out.real(11, 1);
+    out.real(21, 1);
+    out.length(12, d.width / 2);
+    out.length(22, d.height / 2);
+    out.length(40, std::max(d.height, 1.0) * 1.1);
+    out.real(41, std::max(d.width, 1.0) / std::max(d.height, 1.0));
+    out.text(0, "ENDTAB");
+}
+
+void writeLineTypes(Drawing& d) {
+    DxfWriter& out = d.out;
+    beginTable(out, "LTYPE", d.handles.ltypeTable, 3);
+    const std::pair<const char*, uint32_t> types[] = {{"ByBlock", d.handles.byBlock},
+                                                      {"ByLayer", d.handles.byLayer},
+                                                      {"Continuous", d.handles.continuous}};
+    for (auto [name, handle] : types) {
+        beginRecord(out, "LTYPE", "AcDbLinetypeTableRecord", handle, d.handles.ltypeTable, name);
+        out.text(3, name == std::string("Continuous") ? "Solid line" : "");
+        out.integer(72, 65);
+        out.integer(73, 0);
+        out.real(40, 0);
+    }
+    out.text(0, "ENDTAB");
+}
+
+void writeLayers(Drawing& d) {
+    DxfWriter& out = d.out;
+    beginTable(out, "LAYER", d.handles.layerTable, static_cast<int>(d.layers.size()));
+    for (std::size_t k = 0; k < d.layers.size(); ++k) {
+        const Layer& layer = d.layers[k];
+        beginRecord(out, "LAYER", "AcDbLayerTableRecord",
+                    d.handles.layerZero + static_cast<uint32_t>(k), d.handles.layerTable,
+                    layer.name);
+        out.integer(62, layer.colourIndex);
+        if (layer.trueColour >= 0) out.integer(420, layer.trueColour);
+        out.text(6, "Continuous");
+        out.integer(370, -3);  // the default line weight
+    }
+    out.text(0, "ENDTAB");
+}
+
+void writeOtherTables(Drawing& d) {
+    DxfWriter& out = d.out;
+    const Handles& h = d.handles;
+    beginTable(out, "STYLE", h.styleTable, 1);
+    beginRecord(out, "STYLE", "AcDbTextStyleTableRecord", h.style, h.styleTable, "Standard");
+    out.real(40, 0);
+    out.real(41, 1);
+    out.real(50, 0);
+    out.integer(71, 0);
+    out.real(42, 2.5);
+    out.text(3, "txt");
+    out.text(4, "");
+    out.text(0, "ENDTAB");
+    beginTable(out, "VIEW", h.viewTable, 0);
+    out.text(0, "ENDTAB");
+    beginTable(out, "UCS", h.ucsTable, 0);
+    out.text(0, "ENDTAB");
+    beginTable(out, "APPID", h.appidTable, 1);
+    beginRecord(out, "APPID", "AcDbRegAppTableRecord", h.appid, h.appidTable, "ACAD");
+    out.text(0, "ENDTAB");
+    beginTable(out, "DIMSTYLE", h.dimstyleTable, 1);
+    out.text(100, "AcDbDimStyleTable");
+    beginRecord(out, "DIMSTYLE", "AcDbDimStyleTableRecord", h.dimstyle, h.dimstyleTable, "Standard",
+                105);
+    out.text(0, "ENDTAB");
+    beginTable(out, "BLOCK_RECORD", h.blockRecordTable, 2);
+    beginRecord(out, "BLOCK_RECORD", "AcDbBlockTableRecord", h.modelRecord, h.blockRecordTable,
+                "*Model_Space");
+    beginRecord(out, "BLOCK_RECORD", "AcDbBlockTableRecord", h.paperRecord, h.blockRecordTable,
+                "*Paper_Space");
+    out.text(0, "ENDTAB");
+}
+
+void writeBlock(DxfWriter& out, const std::string& name, uint32_t block, uint32_t end,
+                uint32_t record) {
+    out.text(0, "BLOCK");
+    out.handle(5, block);
+    out.handle(330, record);
+    out.text(100, "AcDbEntity");
+    out.text(8, "0");
+    out.text(100, "AcDbBlockBegin");
+    out.text(2, name);
+    out.integer(70, 0);
+    out.real(10, 0);
+    out.real(20, 0);
+    out.real(30, 0);
+    out.text(3, name);
+    out.text(1, "");
+    out.text(0, "ENDBLK");
+    out.handle(5, end);
+    out.handle(330, record);
+    out.text(100, "AcDbEntity");
+    out.text(8, "0");
+    out.text(100, "AcDbBlockEnd");
+}
+
+void writeStructure(Drawing& d, bool metres) {
+    writeHeader(d, metres);
+    d.out.text(0, "SECTION");
+    d.out.text(2, "TABLES");
+    writeViewport(d);
+    writeLineTypes(d);
+    writeLayers(d);
+    writeOtherTables(d);
+    d.out.text(0, "ENDSEC");
+    d.out.text(0, "SECTION");
+    d.out.text(2, "BLOCKS");
+    writeBlock(d.out, "*Model_Space", d.handles.modelBlock, d.handles.modelEnd,
+               d.handles.modelRecord);
+    writeBlock(d.out, "*Paper_Space", d.handles.paperBlock, d.handles.paperEnd,
+               d.handles.paperRecord);
+    d.out.text(0, "ENDSEC");
+}
+
+void writeObjects(Drawing& d) {
+    DxfWriter& out = d.out;
+    out.text(0, "SECTION");
+    out.text(2, "OBJECTS");
+    out.text(0, "DICTIONARY");
+    out.handle(5, d.handles.rootDictionary);
+    out.handle(330, 0);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
+    out.text(3, "ACAD_GROUP");
+    out.handle(350, d.handles.groups);
+    out.text(0, "DICTIONARY");
+    out.handle(5, d.handles.groups);
+    out.handle(330, d.handles.rootDictionary);
+    out.text(100, "AcDbDictionary");
+    out.integer(281, 1);
+    out.text(0, "ENDSEC");
+}
+
+// ---------------------------------------------------------------------------------
+// The entities: closed polylines on the model space
+
+struct PolylineWriter {
+    Drawing& d;
+    uint32_t next;
+
+    void write(const std::string& layer, std::span<const Point2> points) {
+        DxfWriter& out = d.out;
+        out.text(0, "LWPOLYLINE");
+        out.handle(5, next++);
+        out.handle(330, d.handles.modelRecord);
+        out.text(100, "AcDbEntity");
+        out.text(8, layer);
+        out.text(100, "AcDbPolyline");
+        out.integer(90, static_cast<long long>(points.size()));
+        out.integer(70, 1);  // closed
+        for (Point2 p : points) out.point(p.x, p.y);
+    }
+};
+
+// The stones arrive from the drawing routine, each with its palette entry.
+struct DxfStoneSink {
+    PolylineWriter& polylines;
+    const Pavement& pavement;
+    const std::vector<Layer>& layers;
+
+    void ground(double) {}  // no ground: a drawing shows lines
+    void stone(std::span<const Point2> corners, const StoneColour& colour) {
+        const std::size_t k = static_cast<std::size_t>(&colour - pavement.palette.data());
+        assert(k < pavement.palette.size() && "stones are drawn in palette colours");
+        polylines.write(layers[2 + pavement.palette.size() + k].name, corners);
+    }
+};
+
+int64_t entityCount(const Pavement& pavement) {
+    int64_t count = 1;  // the border
+    for (const Zone& zone : pavement.zones) count += static_cast<int64_t>(zone.rings.size());
+    for (const PavementStone& stone : pavement.stones) count += stone.pointCount >= 3;
+    return count;
+}
+
+std::vector<Layer> layersOf(const Pavement& pavement) {
+    std::vector<Layer> layers = {{"0", 7, -1}, {"contorno", 7, -1}};
+    const std::vector<std::string> names = dxfColourNames(pavement);
+    for (const char* kind : {"zonas-", "pedras-"})
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const StoneColour& c = pavement.palette[k];
+            layers.push_back({kind + names[k], nearestColourIndex(c.red, c.green, c.blue),
+                              (c.red << 16) | (c.green << 8) | c.blue});
+        }
+    return layers;
+}
+
+}  // namespace
+
+int nearestColourIndex(uint8_t red, uint8_t green, uint8_t blue) {
+    const bool grey = isGrey(red, green, blue);
+    int best = 0;
+    long bestDistance = 0;
+    for (int index = 1; index <= 255; ++index) {
+        const Rgb c = indexColour(index);
+        if (index == 7 || (grey && !isGrey(c.red, c.green, c.blue))) continue;
+        const long distance = (c.red - red) * (c.red - red) +
+                              (c.green - green) * (c.green - green) +
+                              (c.blue - blue) * (c.blue - blue);
+        if (best == 0 || distance < bestDistance) best = index, bestDistance = distance;
+    }
+    return best;
+}
+
+std::vector<std::string> dxfColourNames(const Pavement& pavement) {
+    std::vector<std::string> names;
+    for (const StoneColour& colour : pavement.palette)
+        // Older CAD programs take only letters, digits, '$', '-' and '_' in a layer's name.
+        names.push_back(colour.name.empty() ? hexText(colour).substr(1) : colour.name);
+    return names;
+}
+
+bool writeDxf(std::FILE* file, const Pavement& pavement) {
+    const bool metres = pavement.realScale.has_value();
+    DxfWriter out(file, metres ? pavement.realScale->metresPerPixel : 1.0, metres ? 6 : 3);
+    Drawing d{pavement,
+              out,
+              Handles(pavement.palette.size(), entityCount(pavement)),
+              layersOf(pavement),
+              static_cast<double>(pavement.width),
+              static_cast<double>(pavement.height)};
+    writeStructure(d, metres);
+    out.text(0, "SECTION");
+    out.text(2, "ENTITIES");
+    PolylineWriter polylines{d, d.handles.firstEntity};
+    DxfStoneSink stones{polylines, pavement, d.layers};
+    drawPavement(pavement, stones);
+    for (const Zone& zone : pavement.zones)
+        for (const std::vector<Point2>& ring : zone.rings)
+            polylines.write(d.layers[2 + zone.colour].name, ring);
+    const float right = static_cast<float>(pavement.width),
+                top = static_cast<float>(pavement.height);
+    const Point2 frame[4] = {{0, 0}, {right, 0}, {right, top}, {0, top}};
+    polylines.write("contorno", frame);
+    assert(polylines.next == d.handles.seed);
+    out.text(0, "ENDSEC");
+    writeObjects(d);
+    out.text(0, "EOF");
+    return !std::ferror(file);
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+# Reads a DXF drawing back with ezdxf, as a CAD user's tools would, and reports what
+# the tests check, one fact a line: the audit's errors and fixes, the units, the
+# extent of every polyline, and per layer its colours, polylines and areas.
+# Usage: dxfReport.py FILE.dxf
+import sys
+
+from ezdxf import recover
+
+
+def signed_area(points):
+    twice = 0.0
+    for k in range(len(points)):
+        x0, y0 = points[k]
+        x1, y1 = points[(k + 1) % len(points)]
+        twice += x0 * y1 - x1 * y0
+    return twice / 2
+
+
+def main(path):
+    doc, auditor = recover.readfile(path)
+    print(f"audit {len(auditor.errors)} {len(auditor.fixes)}")
+    print(f"version {doc.dxfversion}")
+    print(f"units {doc.header.get('$INSUNITS', 0)}")
+    layers = {}
+    for layer in doc.layers:
+        true_colour = layer.dxf.get("true_color", -1)
+        layers[layer.dxf.name] = [layer.dxf.color, true_colour, 0, 0, 0.0, 0.0]
+    low = [float("inf")] * 2
+    high = [float("-inf")] * 2
+    for entity in doc.modelspace():
+        if entity.dxftype() != "LWPOLYLINE":
+            print(f"other {entity.dxftype()}")
+            continue
+        points = [(x, y) for x, y, *_ in entity.get_points()]
+        for x, y in points:
+            low = [min(low[0], x), min(low[1], y)]
+            high = [max(high[0], x), max(high[1], y)]
+        entry = layers[entity.dxf.layer]
+        entry[2] += 1
+        entry[3] += 1 if entity.closed else 0
+        area = signed_area(points)
+        entry[4] += area
+        entry[5] += abs(area)
+    print(f"extent {low[0]!r} {low[1]!r} {high[0]!r} {high[1]!r}")
+    # name, colour index, true colour, polylines, closed ones, signed area, unsigned area
+    for name, (index, true_colour, count, closed, area, unsigned) in layers.items():
+        print(f"layer {name} {index} {true_colour} {count} {closed} {area!r} {unsigned!r}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
