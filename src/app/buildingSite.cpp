@@ -1,13 +1,18 @@
-// The building site's options turned into pixels and into the order's request; a
-// joint too wide for a stone size in pixels is refused like a bad option value.
+// The building site's options turned into pixels and into the order's and the
+// templates' requests; a joint too wide for a stone size in pixels is refused like a
+// bad option value, and templates of too many sheets before the stones are laid.
 #include "app/buildingSite.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/fatalError.h"
+#include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
+#include "outline/traceZones.h"
 
 namespace {
 
@@ -34,6 +39,22 @@ void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, fl
     std::fflush(stderr);
     std::fflush(stdout);
     std::exit(2);
+}
+
+void refuseTooManySheets(const Options& options, const RgbImage& picture,
+                         const ColourRegions* colours, float stoneSize) {
+    if (options.templatesPdf.empty()) return;
+    // The smallest zone the pipeline keeps is a stone's spacing squared, the spacing
+    // as the mosaic will have it: the picture's area over its stone count.
+    const int64_t area = static_cast<int64_t>(picture.width) * picture.height;
+    const float spacing = static_cast<float>(std::sqrt(
+        static_cast<double>(area / stoneCountFor(picture.width, picture.height, stoneSize))));
+    Pavement zones;
+    traceZones(picture, colours, static_cast<double>(spacing) * spacing, zones);
+    const TemplateJob job =
+        planTemplates(zones.zones, metresPerPixel(options, picture.width), options.paper);
+    const std::string problem = sheetCountProblem(job, options.paper);
+    if (!problem.empty()) fatalError(problem);
 }
 
 OrderRequest orderRequest(const Options& options) {

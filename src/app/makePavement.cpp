@@ -85,6 +85,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     run->distance = makeEdgeDistance(picture, run->colours);
     run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
     refuseJointWiderThanStones(options, picture.width, run->stoneSize);
+    refuseTooManySheets(options, picture, run->colours ? &*run->colours : nullptr, run->stoneSize);
     warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
