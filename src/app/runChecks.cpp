@@ -37,6 +37,10 @@ void refuseThePicture(const std::string& path, const std::string& picture) {
 
 }  // namespace
 
+bool showsWindows(const Options& options) {
+    return options.outputs.empty() && options.stonesCsv.empty();
+}
+
 void checkOutputPaths(const Options& options) {
     for (const std::string& path : options.outputs) {
         refuseThePicture(path, options.picture);

@@ -90,18 +90,41 @@ LoadFailure sizeClaimedByPng(const Magick::Blob& blob, const char* format) {
                : LoadFailure::cannotReadInfo;
 }
 
+// The library reports two kinds of resource failure alike: a picture past its size
+// limits, and memory that ran out (or the disk cache it would have fallen back on,
+// which is switched off). Its size limits name themselves as the hint of -limit.
+LoadFailure resourceFailure(const Magick::Exception& error) {
+    const char* what = error.what();
+    for (const char* sizeLimit : {"-limit Width)", "-limit Height)", "-limit Pixels)"})
+        if (std::strstr(what, sizeLimit) != nullptr) return LoadFailure::tooLarge;
+    return LoadFailure::outOfMemory;
+}
+
+// What reading holds at its peak beside the rest of the program, as measured for each
+// decoder (bench/memoryModel.sh): the file's bytes, then for libpng's direct path the
+// picture and a few rows; for the library its own 16-bit RGBA copy of the pixels
+// (8 bytes each) beside the picture, and its decoders' buffers. An interlaced PNG is
+// decoded whole before the library copies it.
+int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    const auto file = static_cast<int64_t>(blob.length());
+    if (std::strcmp(format, "PNG") != 0) return file + 15 * pixels;
+    bool interlaced = blob.length() > 28 && b[28] != 0;
+    return file + (interlaced ? 18 : 4) * pixels;
+}
+
 // The sizes of an accepted header come back in width and height.
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
                        int32_t& width, int32_t& height) {
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
-    } catch (const Magick::ErrorResourceLimit&) {
-        return LoadFailure::tooLarge;
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return resourceFailure(error);
     } catch (const Magick::Warning&) {
         // A warning still leaves the sizes read; they decide below.
     } catch (const std::bad_alloc&) {
-        return LoadFailure::tooLarge;
+        return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
         return sizeClaimedByPng(blob, format);
     }
@@ -109,7 +132,9 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
     if (size != LoadFailure::none) return size;
     width = static_cast<int32_t>(header.columns());
     height = static_cast<int32_t>(header.rows());
-    return check && !check(width, height) ? LoadFailure::refused : LoadFailure::none;
+    const PictureHeader accepted{width, height,
+                                 readingBytes(blob, format, static_cast<int64_t>(width) * height)};
+    return check && !check(accepted) ? LoadFailure::refused : LoadFailure::none;
 }
 
 // Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
@@ -120,12 +145,12 @@ LoadFailure decodePixels(const Magick::Blob& blob, const char* format, Magick::I
         image.read(blob);
     } catch (const Magick::WarningCorruptImage&) {
         return LoadFailure::cannotDecode;
-    } catch (const Magick::ErrorResourceLimit&) {
-        return LoadFailure::tooLarge;
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return resourceFailure(error);
     } catch (const Magick::Warning&) {
         // Other warnings (unknown tags, odd profiles) leave the pixels sound.
     } catch (const std::bad_alloc&) {
-        return LoadFailure::tooLarge;
+        return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
         return LoadFailure::cannotDecode;
     }
@@ -199,8 +224,10 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
     LoadResult result;
     try {
         toRgbImage(decoded, result.image, alpha);
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return failed(resourceFailure(error));
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     } catch (const std::exception&) {
         return failed(LoadFailure::cannotDecode);
     }
@@ -253,7 +280,7 @@ LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck
     try {
         return decodeBlob(Magick::Blob(bytes, size), format, check, alpha);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
@@ -263,7 +290,7 @@ LoadResult readImageBytesWithLibrary(const void* bytes, std::size_t size, AlphaH
     try {
         return decodeBlob(Magick::Blob(bytes, size), format, {}, alpha, PngDecoder::libraryOnly);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
@@ -285,14 +312,15 @@ LoadResult readImageFile(const std::string& path, const HeaderCheck& check, Alph
     try {
         return decodeFile(file.fd, static_cast<std::size_t>(status.st_size), check, alpha);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
 const char* loadFailureMessage(LoadFailure failure) {
     switch (failure) {
         case LoadFailure::none:
-        case LoadFailure::refused:  // the check that refused has its own message
+        case LoadFailure::refused:      // the check that refused has its own message
+        case LoadFailure::outOfMemory:  // and the program one for memory, whatever ran out
             return "";
         case LoadFailure::cannotOpen:
             return "Erro no abertura do arquivo\n";
