@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "app/glContext.h"
-#include "image/edgeDistance.h"
-#include "layout/relaxStones.h"
+#include "app/makePavement.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "shapeDistance.h"
 
 namespace {
 
-bool headlessGl() {
-    return createHeadlessContext();
-}
+// The OpenGL side draws into the headless context; a machine that cannot make one
+// cannot compare the renderers, which is a failure, not a skip.
+#define ASSERT_HEADLESS_GL() \
+    ASSERT_TRUE(createHeadlessContext()) << "no headless OpenGL context (EGL)"
 
 // A pixel's distance to a stone's shape; the background counts as the reach,
 // where a shape gives out.
@@ -58,7 +58,7 @@ Stone randomStone(std::mt19937& random) {
 }
 
 TEST(LabelRenderCompare, RandomLayoutsAgree) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    ASSERT_HEADLESS_GL();
     std::srand(11);
     std::mt19937 random(11);
     Mosaic mosaic;
@@ -70,27 +70,31 @@ TEST(LabelRenderCompare, RandomLayoutsAgree) {
         mosaic.seeds.push_back(Point2{x(random), y(random)});
         mosaic.stones.push_back(randomStone(random));
     }
-    SCOPED_TRACE("oriented");
-    expectRenderersAgree(mosaic, LabelShape::oriented);
-    SCOPED_TRACE("plain");
-    expectRenderersAgree(mosaic, LabelShape::plain);
+    for (LabelShape shape : {LabelShape::oriented, LabelShape::plain}) {
+        SCOPED_TRACE(shapeName(shape));
+        expectRenderersAgree(mosaic, shape);
+    }
 }
 
 TEST(LabelRenderCompare, RelaxedMosaicAgrees) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+    ASSERT_HEADLESS_GL();
     RgbImage picture{128, 128, std::vector<uint8_t>(128 * 128 * 3, 255)};
     for (int row = 0; row < 128; ++row)
         for (int col = 0; col < 128; ++col)
             if (std::hypot(col + 0.5 - 64, row + 0.5 - 64) < 30)
                 for (int c = 0; c < 3; ++c) picture.data[3 * pixelIndex(128, col, row) + c] = 0;
-    FloatImage field = makeEdgeDistance(picture);
-    std::srand(5);
-    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
-    const PerlinNoise noise = makeOrientationNoise();
-    mosaic.renderer = LabelRenderer::cpu;
-    SCOPED_TRACE("first render");
-    expectRenderersAgree(mosaic, LabelShape::plain);
-    relaxStones(mosaic, noise);
+    // The program's pipeline from seed 5: the scattered stones, then the relaxed ones.
+    Options options;
+    options.seed = 5;
+    options.backend = BackendChoice::cpu;
+    {
+        SCOPED_TRACE("first render");
+        std::unique_ptr<PipelineRun> scattered = runPipeline(picture, options, Stage::scatter);
+        scattered->mosaic.renderer = LabelRenderer::cpu;
+        expectRenderersAgree(scattered->mosaic, LabelShape::plain);
+    }
+    std::unique_ptr<PipelineRun> relaxed = runPipeline(picture, options, Stage::relaxation);
+    Mosaic& mosaic = relaxed->mosaic;
     SCOPED_TRACE("relaxed");
     expectRenderersAgree(mosaic, LabelShape::oriented);
 }

@@ -1,88 +1,31 @@
-// The OpenGL label render, headless through EGL: the id colours, the background,
-// row order, and random layouts against an exact nearest-shape search.
+// The OpenGL label render's own machinery, headless through EGL: ids carried as
+// colours, the state the label pass sets whatever the context was left in, the size
+// check of its target, the error check after it, and a render in a GLUT window's
+// context. What both renderers must do is in labelRender_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <random>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "app/glContext.h"
 #include "app/leakCheck.h"
+#include "labelRenderCases.h"
 #include "layout/renderLabels.h"
-#include "layout/scatterStones.h"
-#include "shapeDistance.h"
 #include "x11Window.h"
 
 namespace {
 
 // The render draws into whatever context is current: here the headless one.
-bool headlessGl() {
-    return createHeadlessContext();
-}
-
-Stone makeStone(float aspect, float randomAngle, std::optional<float> angle = std::nullopt) {
-    Stone stone;
-    stone.reach = stoneReach;
-    stone.aspect = aspect;
-    stone.randomAngle = randomAngle;
-    stone.angle = angle;
-    const float h = 2.0f;  // half the default stone size
-    stone.half = {aspect * h, h};
-    return stone;
-}
-
-Mosaic makeMosaic(int width, int height, int stoneCount) {
-    Mosaic mosaic;
-    mosaic.width = width;
-    mosaic.height = height;
-    mosaic.stoneCount = stoneCount;
-    mosaic.seeds.assign(stoneCount, Point2{});
-    mosaic.stones.assign(stoneCount, makeStone(1.0f, 0.0f));
-    mosaic.renderer = LabelRenderer::gl;
-    return mosaic;
-}
-
-int idAt(const Mosaic& mosaic, int col, int row) {
-    return labelAt(mosaic.labels, mosaic.width, col, row);
-}
-
-struct Comparison {
-    int equal = 0;
-    int nearTie = 0;
-    int wrong = 0;
-};
-
-// Every pixel's id against the nearest shape; a different id passes as a near
-// tie when its shape is within half a pixel of the nearest.
-Comparison compareWithExact(const Mosaic& mosaic, LabelShape shape) {
-    Comparison result;
-    for (int row = 0; row < mosaic.height; ++row) {
-        for (int col = 0; col < mosaic.width; ++col) {
-            std::vector<double> distances(mosaic.stoneCount);
-            int nearest = backgroundId;
-            double best = stoneReach;
-            for (int i = 0; i < mosaic.stoneCount; ++i) {
-                distances[i] = exactDistance(mosaic, i, col, row, shape);
-                if (distances[i] < best) best = distances[i], nearest = i;
-            }
-            int got = idAt(mosaic, col, row);
-            if (got == nearest) {
-                ++result.equal;
-            } else if (got < mosaic.stoneCount && distances[got] - best <= 0.5) {
-                ++result.nearTie;
-            } else {
-                ++result.wrong;
-            }
-        }
-    }
-    return result;
-}
-
-// ---- Tests -----------------------------------------------------------------
+#define ASSERT_HEADLESS_GL() \
+    ASSERT_TRUE(createHeadlessContext()) << "no headless OpenGL context (EGL)"
 
 TEST(LabelColours, KeepTheirFirstFormBelow65535AndUseAllThreeBytesBeyond) {
     struct Case {
@@ -112,80 +55,224 @@ TEST(LabelColours, EveryIdComesBackFromItsColour) {
     }
 }
 
-// Three stones side by side, ids first, first + 1 and first + 2, drawn in their
-// colours and read back: past 16 bits and up to the last id there is.
-TEST(LabelRenderGl, WideIdsComeBackThroughDrawingAndReadBack) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    const std::vector<Point2> seeds = {{4, 4}, {12, 4}, {20, 4}};
-    const std::vector<Stone> stones(3, makeStone(1.0f, 0.0f, 0.0f));
-    for (int32_t first : {0, 65533, 65534, static_cast<int32_t>(labelIdCount) - 3}) {
-        SCOPED_TRACE(first);
-        std::vector<int32_t> labels;
-        renderLabelsGl(LabelStones{seeds, stones, first}, LabelShape::oriented, 24, 8, labels);
-        for (int k = 0; k < 3; ++k) {
-            // The pixels of the 4 x 4 rectangle around seed k.
-            for (int row = 2; row < 6; ++row)
-                for (int col = 8 * k + 2; col < 8 * k + 6; ++col)
-                    ASSERT_EQ(labelAt(labels, 24, col, row), first + k) << col << "," << row;
-        }
+// ---- The state the label pass sets -------------------------------------------
+
+// A fragment shader that paints everything black, id 0.
+GLuint blackProgram() {
+    const char* source = "void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }";
+    GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, shader);
+    glLinkProgram(program);
+    glDeleteShader(shader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    return program;
+}
+
+// A black texture of one texel, bound and enabled: modulates every colour to black.
+GLuint blackTexture() {
+    GLuint texture = 0;
+    const uint8_t black[4] = {0, 0, 0, 255};
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    return texture;
+}
+
+struct Spoiler {
+    const char* name;
+    std::function<void()> spoil;
+};
+
+// What a context may have been left with by other drawing, each of which alone
+// would change or lose ids were the label pass to trust it.
+std::vector<Spoiler> spoilers() {
+    return {
+        {"blending that keeps the background",
+         [] {
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_ZERO, GL_ONE);
+         }},
+        {"lighting without lights", [] { glEnable(GL_LIGHTING); }},
+        {"a black texture", [] { blackTexture(); }},
+        {"dense black fog",
+         [] {
+             const float black[4] = {0, 0, 0, 1};
+             glEnable(GL_FOG);
+             glFogi(GL_FOG_MODE, GL_EXP);
+             glFogf(GL_FOG_DENSITY, 10.0f);
+             glFogfv(GL_FOG_COLOR, black);
+         }},
+        {"an alpha test that passes nothing",
+         [] {
+             glEnable(GL_ALPHA_TEST);
+             glAlphaFunc(GL_NEVER, 0.0f);
+         }},
+        {"culling every face",
+         [] {
+             glEnable(GL_CULL_FACE);
+             glCullFace(GL_FRONT_AND_BACK);
+         }},
+        {"a scissor box of one pixel",
+         [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(0, 0, 1, 1);
+         }},
+        {"a logic operation that writes nothing",
+         [] {
+             glEnable(GL_COLOR_LOGIC_OP);
+             glLogicOp(GL_NOOP);
+         }},
+        {"a polygon offset past the far plane",
+         [] {
+             glEnable(GL_POLYGON_OFFSET_FILL);
+             glPolygonOffset(0.0f, 1e8f);
+         }},
+        {"a shader program", [] { glUseProgram(blackProgram()); }},
+        {"outlines only", [] { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }},
+        {"no colour written", [] { glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); }},
+        {"the depth test reversed", [] { glDepthFunc(GL_GREATER); }},
+        {"no depth written", [] { glDepthMask(GL_FALSE); }},
+        {"every depth the same", [] { glDepthRange(0.5, 0.5); }},
+        {"depth cleared to the near plane", [] { glClearDepth(0.0); }},
+        {"the background cleared to black", [] { glClearColor(0.0f, 0.0f, 0.0f, 1.0f); }},
+        {"a viewport of one pixel", [] { glViewport(0, 0, 1, 1); }},
+        {"matrices turned and moved",
+         [] {
+             glMatrixMode(GL_PROJECTION);
+             glLoadIdentity();
+             glScalef(0.5f, 2.0f, 1.0f);
+             glMatrixMode(GL_MODELVIEW);
+             glLoadIdentity();
+             glTranslatef(3.0f, 1.0f, 0.0f);
+             glRotatef(30.0f, 0.0f, 0.0f, 1.0f);
+         }},
+        {"rows packed with gaps",
+         [] {
+             glPixelStorei(GL_PACK_ALIGNMENT, 8);
+             glPixelStorei(GL_PACK_ROW_LENGTH, 100);
+             glPixelStorei(GL_PACK_SKIP_ROWS, 2);
+             glPixelStorei(GL_PACK_SKIP_PIXELS, 3);
+         }},
+        {"a white secondary colour summed in",
+         [] {
+             glEnable(GL_COLOR_SUM);
+             glSecondaryColor3f(1.0f, 1.0f, 1.0f);
+         }},
+        {"a stipple that lets nothing through",
+         [] {
+             const GLubyte none[128] = {};
+             glPolygonStipple(none);
+             glEnable(GL_POLYGON_STIPPLE);
+         }},
+        {"a clip plane that cuts everything away",
+         [] {
+             const GLdouble nowhere[4] = {0.0, 0.0, 0.0, -1.0};
+             glClipPlane(GL_CLIP_PLANE0, nowhere);
+             glEnable(GL_CLIP_PLANE0);
+         }},
+        {"rasterising switched off", [] { glEnable(GL_RASTERIZER_DISCARD); }},
+        {"a black texture on the second unit",
+         [] {
+             glActiveTexture(GL_TEXTURE1);
+             blackTexture();
+             glActiveTexture(GL_TEXTURE0);
+         }},
+        {"colours scaled on read-back", [] { glPixelTransferf(GL_RED_SCALE, 0.5f); }},
+        {"a pixel pack buffer",
+         [] {
+             GLuint buffer = 0;
+             glGenBuffers(1, &buffer);
+             glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+             glBufferData(GL_PIXEL_PACK_BUFFER, 1 << 20, nullptr, GL_STREAM_READ);
+         }},
+    };
+}
+
+// Puts back what the attribute stacks do not hold, and deletes what a spoiler made.
+void undoSpoiler() {
+    glDisable(GL_RASTERIZER_DISCARD);
+    glActiveTexture(GL_TEXTURE1);
+    GLint second = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &second);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    if (second != 0) {
+        auto name = static_cast<GLuint>(second);
+        glDeleteTextures(1, &name);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLint program = 0, buffer = 0, texture = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &buffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glUseProgram(0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (program != 0) glDeleteProgram(static_cast<GLuint>(program));
+    if (buffer != 0) {
+        auto name = static_cast<GLuint>(buffer);
+        glDeleteBuffers(1, &name);
+    }
+    if (texture != 0) {
+        auto name = static_cast<GLuint>(texture);
+        glDeleteTextures(1, &name);
+    }
+    for (GLenum matrix : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(matrix);
+        glLoadIdentity();
     }
 }
 
-TEST(LabelRenderGl, LeavesThePictureBeyondReachAsBackground) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
+// An odd width, so that any row padding shows, and stones on every pixel.
+TEST(LabelRenderGl, SetsEveryStateTheIdsDependOn) {
+    ASSERT_HEADLESS_GL();
     for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
         SCOPED_TRACE(shapeName(shape));
-        Mosaic mosaic = makeMosaic(256, 256, 1);
+        Mosaic mosaic =
+            randomMosaic(LayoutCase{"oddSize", 61, 37, 40, 0, 200, false}, 7, LabelRenderer::gl);
         renderLabelsGl(mosaic, shape);
-        for (int row = 0; row < 256; row += 3) {
-            for (int col = 0; col < 256; col += 3) {
-                // The facets of a cone reach between 199.04 and 200 pixels.
-                double distance = exactDistance(mosaic, 0, col, row, shape);
-                if (distance < 198.5) {
-                    ASSERT_EQ(idAt(mosaic, col, row), 0) << col << "," << row;
-                }
-                if (distance > 200.5) {
-                    ASSERT_EQ(idAt(mosaic, col, row), backgroundId) << col << "," << row;
-                }
-            }
+        const std::vector<int32_t> clean = mosaic.labels;
+        expectNearestShapes(mosaic, shape, toleranceOf(LabelRenderer::gl));
+        for (const Spoiler& spoiler : spoilers()) {
+            SCOPED_TRACE(spoiler.name);
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+            spoiler.spoil();
+            ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the spoiler itself";
+            mosaic.labels.assign(clean.size(), 0);
+            renderLabelsGl(mosaic, shape);
+            glPopClientAttrib();
+            glPopAttrib();
+            undoSpoiler();
+            EXPECT_TRUE(mosaic.labels == clean);
         }
     }
-    Mosaic empty = makeMosaic(16, 16, 0);
-    renderLabelsGl(empty, LabelShape::oriented);
-    for (int32_t id : empty.labels) ASSERT_EQ(id, backgroundId);
 }
 
-TEST(LabelRenderGl, PutsRowZeroAtTheBottom) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    Mosaic mosaic = makeMosaic(32, 16, 2);
-    mosaic.seeds[0] = {16.0f, 15.0f};  // top
-    mosaic.seeds[1] = {16.0f, 1.0f};   // bottom
-    renderLabelsGl(mosaic, LabelShape::oriented);
-    EXPECT_EQ(idAt(mosaic, 16, 0), 1);
-    EXPECT_EQ(idAt(mosaic, 16, 15), 0);
-}
-
-TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    // Stone 1 is a turned copy laid over stone 0; stone 2 sits exactly on stone 3.
-    Mosaic mosaic = makeMosaic(32, 32, 4);
-    mosaic.seeds = {{10.0f, 10.0f}, {11.0f, 10.5f}, {24.0f, 24.0f}, {24.0f, 24.0f}};
-    mosaic.stones = {makeStone(1.9f, 0.0f, 10.0f), makeStone(1.9f, 0.0f, 35.0f),
-                     makeStone(1.5f, 0.0f, 60.0f), makeStone(1.5f, 0.0f, 60.0f)};
-    renderLabelsGl(mosaic, LabelShape::oriented);
-    int inBoth = 0;
-    for (int row = 0; row < 32; ++row) {
-        for (int col = 0; col < 32; ++col) {
-            int got = idAt(mosaic, col, row);
-            EXPECT_NE(got, 3) << col << "," << row;
-            if (exactDistance(mosaic, 0, col, row, LabelShape::oriented) == 0.0 &&
-                exactDistance(mosaic, 1, col, row, LabelShape::oriented) == 0.0) {
-                EXPECT_EQ(got, 0) << col << "," << row;
-                ++inBoth;
-            }
-        }
+// The program asks before it renders: a picture the context can hold is accepted,
+// one a pixel wider or taller than its largest target gets the reason, in Portuguese.
+TEST(LabelRenderGl, TargetProblemNamesTheLargestPictureTheContextHolds) {
+    ASSERT_HEADLESS_GL();
+    EXPECT_EQ(labelTargetProblem(61, 37), "");
+    GLint largest = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    largest = std::min({largest, viewport[0], viewport[1]});
+    ASSERT_GT(largest, 0);
+    for (auto [width, height] : {std::pair{largest + 1, 1}, std::pair{1, largest + 1}}) {
+        std::string problem = labelTargetProblem(width, height);
+        EXPECT_NE(problem.find("grande demais"), std::string::npos) << problem;
+        EXPECT_NE(problem.find(std::to_string(largest)), std::string::npos) << problem;
     }
-    EXPECT_GT(inBoth, 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The check after the render runs in the builds the tests use: an error still
@@ -193,53 +280,15 @@ TEST(LabelRenderGl, GivesOverlapsToTheLowerId) {
 // since a forked copy would lack the driver's threads.
 TEST(LabelRenderGlDeathTest, StopsOnAPendingOpenGLError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    Mosaic mosaic = makeMosaic(8, 8, 1);
+    ASSERT_HEADLESS_GL();
+    Mosaic mosaic = emptyMosaic(8, 8, LabelRenderer::gl);
+    addStone(mosaic, Point2{4, 4}, makeStone(1.0f, 0.0f));
     EXPECT_DEATH(
         {
             glEnable(GL_RGB);  // not a capability: GL_INVALID_ENUM
             renderLabelsGl(mosaic, LabelShape::plain);
         },
         "label render left an OpenGL error");
-}
-
-// Stones scattered at random: plain renders turn by the whole-degree random
-// angle, oriented ones by any angle relaxation may set.
-Mosaic randomMosaic(int width, int height, int stoneCount, unsigned seed, LabelShape shape) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> column(0.0f, static_cast<float>(width));
-    std::uniform_real_distribution<float> row(0.0f, static_cast<float>(height));
-    std::uniform_int_distribution<int> aspectStep(0, 149);
-    std::uniform_real_distribution<float> turn(0.0f, 360.0f);
-    Mosaic mosaic = makeMosaic(width, height, stoneCount);
-    for (int i = 0; i < stoneCount; ++i) {
-        mosaic.seeds[i] = {column(random), row(random)};
-        float aspect = static_cast<float>(aspectStep(random) / 100.0 + 0.5);
-        float randomAngle = std::floor(turn(random));
-        mosaic.stones[i] = makeStone(
-            aspect, randomAngle,
-            shape == LabelShape::oriented ? std::optional<float>(turn(random)) : std::nullopt);
-    }
-    return mosaic;
-}
-
-void expectNearestShapes(Mosaic& mosaic, LabelShape shape) {
-    SCOPED_TRACE(shapeName(shape));
-    renderLabelsGl(mosaic, shape);
-    Comparison result = compareWithExact(mosaic, shape);
-    EXPECT_EQ(result.wrong, 0);
-    EXPECT_GE(result.equal, 0.99 * mosaic.width * mosaic.height) << result.nearTie << " near ties";
-}
-
-TEST(LabelRenderGl, MatchesTheExactNearestShape) {
-    if (!headlessGl()) GTEST_SKIP() << "no headless OpenGL context (EGL)";
-    for (unsigned seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
-            Mosaic mosaic = randomMosaic(128, 128, 300, seed, shape);
-            expectNearestShapes(mosaic, shape);
-        }
-    }
 }
 
 // In the pavement window's own context through GLUT, as the program renders:
@@ -266,9 +315,11 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
     int window = createPavementWindow();
     closeTestDisplay(display);
     ASSERT_NE(window, 0);
+    Mosaic mosaic =
+        randomMosaic(LayoutCase{"wide", width, height, 60, 0, 200, false}, 7, LabelRenderer::gl);
     for (LabelShape shape : {LabelShape::plain, LabelShape::oriented}) {
-        Mosaic mosaic = randomMosaic(width, height, 60, 7, shape);
-        expectNearestShapes(mosaic, shape);
+        renderLabelsGl(mosaic, shape);
+        expectNearestShapes(mosaic, shape, toleranceOf(LabelRenderer::gl));
     }
     // freeglut destroys windows in its event loop; leave none on the display.
     glutDestroyWindow(window);

@@ -169,13 +169,19 @@ TEST(ReadImage, PixelTypesBecomeEightBitRgb) {
         unsigned depth;
         const char* format;
     };
-    // Grey, palette and one-bit versions of a black-and-white picture.
-    const Case greys[] = {{"8-bit grey PNG", Magick::GrayscaleType, 8, "PNG"},
-                          {"16-bit grey PNG", Magick::GrayscaleType, 16, "PNG"},
-                          {"palette PNG", Magick::PaletteType, 8, "PNG"},
+    // Grey, palette and one-bit versions of a black-and-white picture. The library's
+    // PNG writer stores such a picture as one-bit grey whatever type and depth it is
+    // given, so wider grey goes in TIFF and PGM, a palette PNG is asked for by name
+    // (PNG8), and each PNG's header is checked to hold the kind its case names.
+    // Grey PNGs of every depth are read in readPng_test.cpp.
+    const Case greys[] = {{"8-bit grey TIFF", Magick::GrayscaleType, 8, "TIFF"},
+                          {"16-bit grey TIFF", Magick::GrayscaleType, 16, "TIFF"},
+                          {"palette PNG", Magick::PaletteType, 8, "PNG8"},
+                          {"palette TIFF", Magick::PaletteType, 8, "TIFF"},
                           {"one-bit PNG", Magick::BilevelType, 1, "PNG"},
                           {"one-bit TIFF", Magick::BilevelType, 1, "TIFF"},
                           {"PGM", Magick::GrayscaleType, 8, "PGM"},
+                          {"16-bit PGM", Magick::GrayscaleType, 16, "PGM"},
                           {"PBM", Magick::BilevelType, 1, "PBM"}};
     for (const Case& c : greys) {
         Magick::Image image = figure();
@@ -183,7 +189,15 @@ TEST(ReadImage, PixelTypesBecomeEightBitRgb) {
         image.threshold(MaxRGB / 2);
         image.type(c.type);
         image.depth(c.depth);
-        LoadResult result = readBlob(encode(image, c.format));
+        const Magick::Blob blob = encode(image, c.format);
+        if (std::string(c.format).starts_with("PNG")) {
+            // The header's bit depth and colour type: 3 for a palette, 0 for grey.
+            const std::string png = asString(blob);
+            ASSERT_GT(png.size(), 25u) << c.name;
+            EXPECT_EQ(png[24], static_cast<char>(c.depth)) << c.name;
+            EXPECT_EQ(png[25], c.type == Magick::PaletteType ? 3 : 0) << c.name;
+        }
+        LoadResult result = readBlob(blob);
         ASSERT_EQ(result.failure, LoadFailure::none) << c.name;
         for (int row = 0; row < 11; ++row)
             for (int col = 0; col < 16; ++col) {
@@ -197,11 +211,39 @@ TEST(ReadImage, PixelTypesBecomeEightBitRgb) {
     }
 }
 
+// Samples whose two bytes differ, so that keeping the low byte shows: the figure's
+// own 0 and 65535 would read right either way. The library's exact rounding is held
+// to in readPng_test.cpp; here a sample v must read within 1 of v / 257.
 TEST(ReadImage, SixteenBitColourIsScaledToEightBits) {
-    Magick::Image image = figure();
+    const uint16_t samples[] = {0x0000, 0x00ff, 0x1234, 0x7f80, 0x80ff, 0xff00, 0xfedc, 0xffff};
+    auto sampleAt = [&](int col, int row, int channel) {
+        return samples[(col + 3 * row + 5 * channel) % 8];
+    };
+    static_assert(QuantumDepth == 16, "the samples are set as 16-bit quanta");
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image(Magick::Geometry(16, 11), Magick::Color("white"));
     image.depth(16);
-    expectFigure(readBlob(encode(image, "PNG")), 0, "16-bit PNG");
-    expectFigure(readBlob(encode(image, "TIFF")), 0, "16-bit TIFF");
+    for (int row = 0; row < 11; ++row)
+        for (int col = 0; col < 16; ++col)
+            image.pixelColor(
+                col, 10 - row,
+                Magick::Color(sampleAt(col, row, 0), sampleAt(col, row, 1), sampleAt(col, row, 2)));
+    for (const char* format : {"PNG", "TIFF"}) {
+        const Magick::Blob blob = encode(image, format);
+        if (std::string(format) == "PNG") {
+            ASSERT_EQ(asString(blob)[24], 16) << "a 16-bit PNG";
+        }
+        LoadResult result = readBlob(blob);
+        ASSERT_EQ(result.failure, LoadFailure::none) << format;
+        for (int row = 0; row < 11; ++row)
+            for (int col = 0; col < 16; ++col) {
+                Rgb got = pixelAt(result.image, col, row);
+                const uint8_t channels[3] = {got.r, got.g, got.b};
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_NEAR(channels[c], sampleAt(col, row, c) / 257.0, 1.0)
+                        << format << " at " << col << "," << row << " channel " << c;
+            }
+    }
 }
 
 TEST(ReadImage, AlphaIsDroppedNotComposited) {

@@ -1,11 +1,19 @@
 // The command line: the one-argument form untouched, every option read into
-// Options, and every bad use refused with a message that names the option.
+// Options, every bad use refused with a message that names the option, one grammar
+// for numbers, and --help and the README made from or checked against the table.
 #include "app/options.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/optionTable.h"
 
 namespace {
 
@@ -116,12 +124,233 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
         EXPECT_EQ(help.outcome, ParseOutcome::exitNow);
         for (const char* option :
              {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
-              "--palette", "--pavement-width", "--stone-spacing", "--help", "--version"})
+              "--palette", "--pavement-width", "--stone-spacing", "--joint-width", "--stone-depth",
+              "--waste", "--order", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
     EXPECT_EQ(version.outcome, ParseOutcome::exitNow);
     EXPECT_EQ(version.out, "tesselmar " TESSELMAR_VERSION "\n");
+}
+
+// Every option that takes a value, by any of its names, given another option or
+// nothing in its place, is said to lack it.
+TEST(Options, EveryOptionWithAValueMissesIt) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (spec.kind == ValueKind::flag) continue;
+        std::string message = "Falta o valor de " + longName(spec) + ".\n";
+        for (const std::string& name : allNames(spec)) {
+            for (auto arguments : {std::vector<std::string>{name, "--seed", "1", "p.png"},
+                                   std::vector<std::string>{"p.png", name}}) {
+                Parsed p = parse(arguments);
+                EXPECT_EQ(p.outcome, ParseOutcome::badOption) << name;
+                EXPECT_EQ(p.err.rfind(message, 0), 0u) << name << " -> " << p.err;
+            }
+        }
+    }
+}
+
+// Words only, commas as spaces: the entry's layout is --help's business, its words the table's.
+std::string wordsOf(std::string_view text) {
+    std::string words;
+    std::istringstream in(std::regex_replace(std::string(text), std::regex(","), " "));
+    for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+    return words;
+}
+
+TEST(Options, HelpIsMadeFromTheTable) {
+    Parsed help = parse({"--help"});
+    ASSERT_EQ(help.outcome, ParseOutcome::exitNow);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Uso: tesselmar IMAGEM\n     tesselmar [opcoes] IMAGEM\n", 0), 0u);
+    EXPECT_NE(help.out.find("\nExemplos:\n  tesselmar imagem.png\n"), std::string::npos);
+    EXPECT_TRUE(help.out.ends_with("\n\nManual completo: man tesselmar\n"));
+
+    // The entries: from "Opcoes:" to the blank line, each from a line "  -" on.
+    std::size_t begin = help.out.find("Opcoes:\n") + 8;
+    std::istringstream lines(help.out.substr(begin, help.out.find("\n\n", begin) - begin));
+    std::vector<std::string> entries, firstLines, furtherLines;
+    for (std::string line; std::getline(lines, line);) {
+        (line.starts_with("  -") ? firstLines : furtherLines).push_back(line);
+        if (line.starts_with("  -")) entries.emplace_back();
+        ASSERT_FALSE(entries.empty()) << line;
+        entries.back() += line + "\n";
+    }
+    ASSERT_EQ(entries.size(), optionTable().size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const OptionSpec& spec = optionTable()[i];
+        std::string expected = spec.names + std::string(" ") + spec.valueName + " " + spec.help;
+        EXPECT_EQ(wordsOf(entries[i]), wordsOf(expected)) << longName(spec);
+    }
+    // Every text starts in one column, two spaces at least after the longest name.
+    ASSERT_FALSE(furtherLines.empty());
+    std::size_t column = furtherLines[0].find_first_not_of(' ');
+    for (const std::string& line : furtherLines) EXPECT_EQ(line.find_first_not_of(' '), column);
+    for (const std::string& line : firstLines) {
+        EXPECT_EQ(line.substr(column - 2, 2), "  ") << line;
+        EXPECT_NE(line[column], ' ') << line;
+    }
+}
+
+// Every long name anywhere in the README is an option, and the README's list of options
+// names every option of the table and no other.
+TEST(Options, ReadmeListsEveryOptionAndNoOther) {
+    std::ifstream in(TESSELMAR_README);
+    ASSERT_TRUE(in) << TESSELMAR_README;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string readme = text.str();
+    std::set<std::string> table;
+    for (const OptionSpec& spec : optionTable())
+        for (const std::string& name : allNames(spec)) table.insert(name);
+
+    const std::regex longOption("(^|[^A-Za-z0-9-])(--[a-z][a-z0-9-]*)");
+    for (std::sregex_iterator it(readme.begin(), readme.end(), longOption), end; it != end; ++it)
+        EXPECT_TRUE(table.count((*it)[2])) << "the README names " << (*it)[2];
+
+    // The list: the first column of the table under "## Options".
+    std::size_t section = readme.find("\n## Options\n");
+    ASSERT_NE(section, std::string::npos);
+    std::string options = readme.substr(section, readme.find("\n## ", section + 1) - section);
+    std::set<std::string> listed;
+    std::istringstream rows(options);
+    const std::regex name("`(--?[a-z][a-z0-9-]*)");
+    for (std::string row; std::getline(rows, row);) {
+        if (!row.starts_with("| `-")) continue;
+        std::string first = row.substr(0, row.find(" | "));
+        for (std::sregex_iterator it(first.begin(), first.end(), name), end; it != end; ++it)
+            listed.insert((*it)[1]);
+    }
+    EXPECT_EQ(listed, table);
+}
+
+// One grammar for every number: decimal digits, at most one decimal point or comma,
+// a digit at least, the mark not last; whole numbers are digits only. Lengths add a
+// unit. Whatever the grammar refuses gets the option's own message.
+TEST(Options, NumbersHaveOneGrammar) {
+    struct Case {
+        const char* option;
+        const char* text;
+        bool accepted;
+        double value = 0.0;  // as read into Options; metres for a length
+    } cases[] = {
+        {"--scale", "2", true, 2.0},
+        {"--scale", "1,5", true, 1.5},
+        {"--scale", "0.25", true, 0.25},
+        {"--scale", ".5", true, 0.5},
+        {"--scale", ",5", true, 0.5},
+        {"--scale", "007", true, 7.0},
+        {"--scale", "16", true, 16.0},
+        {"--scale", "0x2", false},
+        {"--scale", "1e0", false},
+        {"--scale", "+3", false},
+        {"--scale", "-1", false},
+        {"--scale", " 4", false},
+        {"--scale", "4 ", false},
+        {"--scale", "inf", false},
+        {"--scale", "nan", false},
+        {"--scale", "4.", false},
+        {"--scale", "4,", false},
+        {"--scale", ".", false},
+        {"--scale", "1.2.3", false},
+        {"--scale", "1,2.3", false},
+        {"--scale", "", false},
+        {"--scale", "0", false},
+        {"--scale", "0,0", false},
+        {"--scale", "16.001", false},
+        {"--scale", "2x", false},
+        {"--stone-size", "6.5", true, 6.5},
+        {"--stone-size", "1,5", true, 1.5},
+        {"--stone-size", ".5", true, 0.5},
+        {"--stone-size", "64", true, 64.0},
+        {"--stone-size", "0x2", false},
+        {"--stone-size", "1e0", false},
+        {"--stone-size", "+3", false},
+        {"--stone-size", "-1", false},
+        {"--stone-size", " 4", false},
+        {"--stone-size", "4 ", false},
+        {"--stone-size", "inf", false},
+        {"--stone-size", "nan", false},
+        {"--stone-size", "4.", false},
+        {"--stone-size", "1.2.3", false},
+        {"--stone-size", "64.5", false},
+        {"--stone-size", "4px", false},
+        {"--stone-size", "auto ", false},
+        {"--stone-size", "AUTO", false},
+        {"--pavement-width", "12m", true, 12.0},
+        {"--pavement-width", "1,5m", true, 1.5},
+        {"--pavement-width", ".5m", true, 0.5},
+        {"--pavement-width", "850cm", true, 8.5},
+        {"--pavement-width", "40MM", true, 0.04},
+        {"--pavement-width", "0x2m", false},
+        {"--pavement-width", "1e0m", false},
+        {"--pavement-width", "+3m", false},
+        {"--pavement-width", "-1m", false},
+        {"--pavement-width", " 4m", false},
+        {"--pavement-width", "4m ", false},
+        {"--pavement-width", "4 m", false},
+        {"--pavement-width", "infm", false},
+        {"--pavement-width", "nanm", false},
+        {"--pavement-width", "4.m", false},
+        {"--pavement-width", "1.2.3m", false},
+        {"--pavement-width", "1,5", false},
+        {"--pavement-width", "m", false},
+        {"--seed", "0", true, 0.0},
+        {"--seed", "007", true, 7.0},
+        {"--seed", "4294967295", true, 4294967295.0},
+        {"--seed", "0x2", false},
+        {"--seed", "1e0", false},
+        {"--seed", "+3", false},
+        {"--seed", "-1", false},
+        {"--seed", " 4", false},
+        {"--seed", "4 ", false},
+        {"--seed", "inf", false},
+        {"--seed", "nan", false},
+        {"--seed", "1,5", false},
+        {"--seed", "1.0", false},
+        {"--seed", ".5", false},
+        {"--seed", "4.", false},
+        {"--seed", "", false},
+        {"--seed", "4294967296", false},
+        {"--seed", "99999999999999999999999", false},
+        {"--colors", "2", true, 2.0},
+        {"--colors", "8", true, 8.0},
+        {"--colors", "03", true, 3.0},
+        {"--colors", "0x2", false},
+        {"--colors", "1e0", false},
+        {"--colors", "+3", false},
+        {"--colors", "-1", false},
+        {"--colors", " 4", false},
+        {"--colors", "4 ", false},
+        {"--colors", "inf", false},
+        {"--colors", "nan", false},
+        {"--colors", "1,5", false},
+        {"--colors", "3.0", false},
+        {"--colors", ".5", false},
+        {"--colors", "4.", false},
+        {"--colors", "1", false},
+        {"--colors", "9", false},
+    };
+    for (const Case& c : cases) {
+        std::string shown = std::string(c.option) + " \"" + c.text + "\"";
+        Parsed p = parse({c.option, c.text, "p.png"});
+        if (!c.accepted) {
+            EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
+            std::string message =
+                "Valor invalido para " + std::string(c.option) + ": \"" + c.text + "\" (";
+            EXPECT_EQ(p.err.rfind(message, 0), 0u) << shown << " -> " << p.err;
+            continue;
+        }
+        ASSERT_EQ(p.outcome, ParseOutcome::run) << shown << " -> " << p.err;
+        const Options& o = p.options;
+        std::string_view option = c.option;
+        double read = option == "--scale"            ? o.scale
+                      : option == "--stone-size"     ? o.stoneSize
+                      : option == "--pavement-width" ? o.pavementWidth.value_or(-1.0)
+                      : option == "--seed"           ? o.seed.value_or(1u) * 1.0
+                                                     : o.colours.count;
+        EXPECT_NEAR(read, c.value, c.value * 1e-12) << shown;
+    }
 }
 
 TEST(Options, BadUseIsRefusedNamingTheOption) {
@@ -178,6 +407,12 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
          "--stone-size"},
         {{"-o", "a.svg"}, "imagem"},
         {{"-o", "a.svg", "p.png", "q.png"}, "q.png"},
+        // The building site is measured on the ground: each of its options needs the width.
+        {{"--joint-width", "3mm", "p.png"}, "--joint-width"},
+        {{"--stone-depth", "5cm", "p.png"}, "--stone-depth"},
+        {{"--waste", "5", "p.png"}, "--waste"},
+        {{"--order", "o.csv", "--stones", "s.csv", "p.png"}, "--order"},
+        {{"--pavement-width", "10m", "--order", "--seed", "1", "p.png"}, "--order"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -186,6 +421,80 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
         EXPECT_NE(p.err.find(c.named), std::string::npos) << shown << "-> " << p.err;
         EXPECT_EQ(p.out, "") << shown;
+    }
+}
+
+TEST(Options, BuildingSiteOptionsAreRead) {
+    Parsed p = parse({"--pavement-width", "10m", "--stone-spacing", "5cm", "--joint-width", "3mm",
+                      "--stone-depth", "6cm", "--waste", "7,5%", "--order", "o.csv", "p.png"});
+    ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
+    EXPECT_DOUBLE_EQ(*p.options.jointWidth, 0.003);
+    EXPECT_DOUBLE_EQ(*p.options.stoneDepth, 0.06);
+    EXPECT_DOUBLE_EQ(p.options.waste, 7.5);
+    EXPECT_EQ(p.options.orderCsv, "o.csv");
+
+    Parsed none = parse({"--pavement-width", "10m", "p.png"});
+    ASSERT_EQ(none.outcome, ParseOutcome::run) << none.err;
+    EXPECT_FALSE(none.options.jointWidth || none.options.stoneDepth);
+    EXPECT_DOUBLE_EQ(none.options.waste, 0.0);
+    EXPECT_EQ(none.options.orderCsv, "");
+}
+
+// Joints, depths and allowances that no pavement has are refused with the option's
+// own message, before anything is read; the ends of each range are taken.
+TEST(Options, BuildingSiteValuesOutOfReachAreRefused) {
+    struct Case {
+        const char* option;
+        const char* text;
+        bool accepted;
+        double value = 0.0;  // metres, or per cent for --waste
+    } cases[] = {
+        {"--waste", "0", true, 0.0},
+        {"--waste", "100", true, 100.0},
+        {"--waste", "2,5", true, 2.5},
+        {"--waste", "10%", true, 10.0},
+        {"--waste", "-1", false},
+        {"--waste", "100.5", false},
+        {"--waste", "5%%", false},
+        {"--waste", "%", false},
+        {"--waste", "5 %", false},
+        {"--waste", "1e1", false},
+        {"--waste", "cinco", false},
+        {"--stone-depth", "50cm", true, 0.5},
+        {"--stone-depth", "4,7cm", true, 0.047},
+        {"--stone-depth", "0cm", false},
+        {"--stone-depth", "-5cm", false},
+        {"--stone-depth", "50.1cm", false},
+        {"--stone-depth", "1m", false},
+        {"--stone-depth", "5", false},
+        {"--stone-depth", "5 cm", false},
+        {"--joint-width", "3mm", true, 0.003},
+        {"--joint-width", "2.4999cm", true, 0.024999},  // under half of 5 cm
+        {"--joint-width", "2.5cm", false},              // half of it: the stones lose their face
+        {"--joint-width", "4cm", false},
+        {"--joint-width", "0mm", false},
+        {"--joint-width", "-3mm", false},
+        {"--joint-width", "3", false},
+        {"--joint-width", "3 mm", false},
+    };
+    for (const Case& c : cases) {
+        std::string shown = std::string(c.option) + " \"" + c.text + "\"";
+        Parsed p =
+            parse({"--pavement-width", "10m", "--stone-spacing", "5cm", c.option, c.text, "p.png"});
+        if (!c.accepted) {
+            EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
+            std::string message =
+                "Valor invalido para " + std::string(c.option) + ": \"" + c.text + "\" (";
+            EXPECT_EQ(p.err.rfind(message, 0), 0u) << shown << " -> " << p.err;
+            EXPECT_EQ(p.out, "") << shown;
+            continue;
+        }
+        ASSERT_EQ(p.outcome, ParseOutcome::run) << shown << " -> " << p.err;
+        std::string_view option = c.option;
+        double read = option == "--waste"         ? p.options.waste
+                      : option == "--stone-depth" ? p.options.stoneDepth.value_or(-1.0)
+                                                  : p.options.jointWidth.value_or(-1.0);
+        EXPECT_NEAR(read, c.value, c.value * 1e-12) << shown;
     }
 }
 

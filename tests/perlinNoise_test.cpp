@@ -111,12 +111,16 @@ TEST(PerlinNoise, FractalSumOfScaledOctaves) {
     EXPECT_EQ(PerlinNoise(0, 3.0f, 1.0f, 143).fractalNoise2(Point2{0.3f, 0.7f}), 0.0f);
 }
 
-TEST(PerlinNoise, OrientationNoiseHasTheProgramsParameters) {
+// The noise that turns the stones in open areas is the field pinned above: four
+// octaves from frequency 4 at full amplitude, from seed 143.
+TEST(PerlinNoise, OrientationNoiseIsTheFieldOfSeed143) {
+    std::srand(1);
     PerlinNoise noise = makeOrientationNoise();
-    EXPECT_EQ(noise.octaves, 4);
-    EXPECT_EQ(noise.frequency, 4.0f);
-    EXPECT_EQ(noise.amplitude, 1.0f);
-    EXPECT_EQ(noise.seed, 143);
+    EXPECT_EQ(std::rand(), 1536464573) << "the tables drawn right after srand(143)";
+    EXPECT_EQ(noise.fractalNoise2(Point2{0.3f, 0.7f}), -0.246604115f);
+    EXPECT_EQ(noise.fractalNoise2(Point2{0.1f, 0.35f}), 0.209532663f);
+    EXPECT_EQ(noise.fractalNoise2(Point2{0.7f, 0.05f}), 0.271889687f);
+    EXPECT_EQ(noise.fractalNoise2(Point2{0.5f, 0.25f}), 0.0f);
 }
 
 }  // namespace

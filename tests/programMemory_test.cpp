@@ -215,6 +215,8 @@ Outcome runInCgroup(const LimitedCgroup& cgroup, const std::vector<std::string>&
 
 TEST(CgroupLimit, RefusedUpFrontInsteadOfKilledAndWholeAtTheNeed) {
     if (geteuid() != 0) GTEST_SKIP() << "making a cgroup takes root";
+    if (TESSELMAR_UNDER_ASAN)
+        GTEST_SKIP() << "AddressSanitizer's shadow memory is no part of the estimate";
     std::optional<MemoryHierarchy> hierarchy = memoryHierarchy();
     if (!hierarchy) GTEST_SKIP() << "no memory cgroup controller is mounted";
     // A picture of a million pixels at stone size 1 needs some 60 MB: far above what
@@ -247,8 +249,9 @@ TEST(CgroupLimit, RefusedUpFrontInsteadOfKilledAndWholeAtTheNeed) {
         needed = megabytesBefore(refused.output, "de memoria");
         ASSERT_GT(needed, 40) << refused.output;
     }
-    // The need it names is enough: the run is not killed at it.
-    LimitedCgroup cgroup(*hierarchy, needed * mebibyte);
+    // The need it names is enough: the run is not killed at it. A few MB beside it
+    // are for what else the kernel charges the cgroup (its own bookkeeping, the shell).
+    LimitedCgroup cgroup(*hierarchy, (needed + 4) * mebibyte);
     ASSERT_TRUE(cgroup.made);
     ScratchFolder out;
     Outcome run = runInCgroup(cgroup, args(out));

@@ -213,8 +213,19 @@ TEST(ReduceColours, NeverAsksTheLibraryToOpenOrRunAnything) {
     std::optional<ColourRegions> quantized = reduceColours(picture, {3, {}});
     std::optional<ColourRegions> mapped =
         reduceColours(picture, {2, {stone("branco"), stone("preto"), stone("vermelho")}});
+    const int byReduction = accessRequests;
+    // The hook is live: the library asks it before it reads a file, and obeys.
+    bool refused = false;
+    try {
+        Magick::Image file;
+        file.read(TESSELMAR_TEST_DATA "/corpus/one-bit.png");
+    } catch (const Magick::Exception&) {
+        refused = true;
+    }
     MagickLib::MagickSetConfirmAccessHandler(previous);
-    EXPECT_EQ(accessRequests, 0);
+    EXPECT_EQ(byReduction, 0);
+    EXPECT_GT(accessRequests, 0) << "the library never asked the hook";
+    EXPECT_TRUE(refused);
     ASSERT_TRUE(quantized);
     EXPECT_EQ(quantized->colours.size(), 3u);
     ASSERT_TRUE(mapped);

@@ -10,15 +10,25 @@
 #include <numeric>
 #include <vector>
 
+#include "app/makePavement.h"
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
-#include "layout/renderLabels.h"
-#include "layout/scatterStones.h"
 
 namespace {
 
 RgbImage whitePicture(int width, int height) {
     return RgbImage{width, height, std::vector<uint8_t>(3 * pixelIndex(width, 0, height), 255)};
+}
+
+// The program's pipeline on the CPU renderer from a seed, as far as a stage.
+std::unique_ptr<PipelineRun> runTo(const RgbImage& picture, unsigned seed, Stage last,
+                                   float stoneSize = 4.0f) {
+    Options options;
+    options.seed = seed;
+    options.backend = BackendChoice::cpu;
+    options.stoneSize = stoneSize;
+    options.stoneSizeGiven = true;
+    return runPipeline(picture, options, last);
 }
 
 void setLabel(Mosaic& mosaic, int col, int row, int32_t id) {
@@ -30,9 +40,8 @@ void setLabel(Mosaic& mosaic, int col, int row, int32_t id) {
 // left quarter, stone 1 nothing; the rest is background and one id past the end.
 TEST(RelaxStones, MovesStonesToTheCentroidOfTheirPixelsAndSkipsOtherIds) {
     RgbImage picture = whitePicture(32, 16);
-    FloatImage field = makeEdgeDistance(picture);
-    std::srand(3);
-    Mosaic mosaic = scatterStones(picture, field, 6.5f);
+    std::unique_ptr<PipelineRun> run = runTo(picture, 3, Stage::scatter, 6.5f);
+    Mosaic& mosaic = run->mosaic;
     ASSERT_EQ(mosaic.stoneCount, 3);
     for (int row = 0; row < 16; ++row)
         for (int col = 0; col < 32; ++col)
@@ -77,12 +86,9 @@ float lineAngleGap(float a, float b) {
 
 TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
     RgbImage picture = discPicture();
-    FloatImage field = makeEdgeDistance(picture);
-    std::srand(17);
-    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
-    mosaic.renderer = LabelRenderer::cpu;
-    renderLabels(mosaic, LabelShape::plain);
-    relaxStones(mosaic, makeOrientationNoise());
+    std::unique_ptr<PipelineRun> run = runTo(picture, 17, Stage::relaxation);
+    const Mosaic& mosaic = run->mosaic;
+    const FloatImage& field = run->distance;
 
     float spacing = stoneSpacing(mosaic);
     ASSERT_EQ(spacing, 8.0f);
@@ -134,8 +140,8 @@ TEST(RelaxStones, LinesStonesUpAlongAnOutlineAndTurnTheOthersByTheNoise) {
 // The core library keeps its asserts in the builds the tests use.
 TEST(RelaxStonesDeathTest, StopsWithoutADistanceField) {
     RgbImage picture = whitePicture(16, 16);
-    FloatImage field = makeEdgeDistance(picture);
-    Mosaic mosaic = scatterStones(picture, field, defaultStoneSize);
+    std::unique_ptr<PipelineRun> run = runTo(picture, 1, Stage::scatter);
+    Mosaic& mosaic = run->mosaic;
     mosaic.distance = nullptr;
     EXPECT_DEATH(relaxStones(mosaic, makeOrientationNoise()), "needs the edge distance field");
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/buildingSite.h"
 #include "app/chooseStoneSize.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
@@ -70,6 +71,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     run->colours = reduceToColours(picture, options.colours);
     run->distance = makeEdgeDistance(picture, run->colours);
     run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
+    refuseJointWiderThanStones(options, picture.width, run->stoneSize);
     warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
@@ -88,7 +90,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
-    makePolygons(mosaic);
+    makePolygons(mosaic, jointInPixels(options, picture.width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(mosaic);

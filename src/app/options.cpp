@@ -5,85 +5,29 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <span>
 
-#include "app/lengths.h"
+#include "app/optionTable.h"
 #include "image/stoneColours.h"
 
 namespace {
 
-constexpr double maxStoneSize = 64.0;
-constexpr double maxScale = 16.0;
+// What CLI11 collects for one row of the table, all as text: the values are checked
+// here, so that every message is ours and names its option.
+struct GivenOption {
+    std::vector<std::string> texts;  // every use, in order
+    bool given = false;
+    // The value that counts: the last use, as with any option given twice.
+    const std::string& text() const { return texts.back(); }
+};
 
-const char* const helpText =
-    "Uso: tesselmar IMAGEM\n"
-    "     tesselmar [opcoes] IMAGEM\n"
-    "\n"
-    "Sem opcoes, mostra a imagem e o pavimento em duas janelas.\n"
-    "\n"
-    "Opcoes:\n"
-    "  -o, --output ARQUIVO   grava o pavimento em ARQUIVO em vez de abrir janelas;\n"
-    "                         o formato segue a extensao: .svg, .png ou .pdf;\n"
-    "                         pode ser repetida\n"
-    "  --stones ARQUIVO.csv   grava os dados das pedras, uma linha por pedra\n"
-    "                         (tambem sem abrir janelas)\n"
-    "  --seed N               semente do sorteio das pedras (0 a 4294967295) em vez\n"
-    "                         do relogio: a mesma imagem e a mesma semente dao o\n"
-    "                         mesmo pavimento\n"
-    "  --backend auto|gl|cpu  quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
-    "                         (o processador) ou auto (OpenGL com aceleracao, senao\n"
-    "                         o processador); padrao auto\n"
-    "  --stone-size S|auto    tamanho das pedras em pixels, maior que 0 e ate 64;\n"
-    "                         padrao 4; auto: o tamanho que deixa o traco mais fino\n"
-    "                         da imagem com ao menos dois espacamentos de pedra\n"
-    "                         (nunca acima de 4 nem alem do maximo de pedras);\n"
-    "                         tracos com menos de 2 pixels de largura e os de\n"
-    "                         menos de 10 pixels de comprimento (pontos, pontas)\n"
-    "                         sao ignorados\n"
-    "  --pavement-width L     largura real do pavimento, como 12m, 850cm ou 40mm\n"
-    "                         (ponto ou virgula decimal); o resumo e o CSV passam a\n"
-    "                         trazer metros, m2 e pedras por m2\n"
-    "  --stone-spacing L      espacamento real das pedras (uma pedra e sua junta);\n"
-    "                         exige --pavement-width e decide o tamanho das pedras,\n"
-    "                         por isso nao combina com --stone-size\n"
-    "  --scale K              escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
-    "                         padrao 1\n"
-    "  --colors N             pavimento em cores: a imagem reduzida a N cores, de 2\n"
-    "                         a 8; sem --colors nem --palette, preto e branco\n"
-    "  --palette LISTA        pavimento nas cores de pedra da LISTA, separadas por\n"
-    "                         virgulas: branco, preto, cinza, vermelho, rosa, creme,\n"
-    "                         amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
-    "                         as N cores da lista que melhor servem a imagem\n"
-    "  -h, --help             mostra este texto\n"
-    "  --version              mostra a versao\n"
-    "\n"
-    "Exemplos:\n"
-    "  tesselmar imagem.png\n"
-    "      mostra a imagem e o pavimento em duas janelas\n"
-    "  tesselmar --seed 1 --backend cpu -o pavimento.svg -o pavimento.png imagem.png\n"
-    "      grava um pavimento reproduzivel em SVG e PNG, sem janelas\n"
-    "  tesselmar --palette branco,preto,vermelho,amarelo --colors 3 --pavement-width 12m\n"
-    "            --stone-spacing 5cm -o praca.pdf logo.png\n"
-    "      uma praca de 12 m em pedras de 5 cm, nas 3 cores da paleta que melhor\n"
-    "      servem a imagem, com o resumo em metros quadrados\n"
-    "\n"
-    "Manual completo: man tesselmar\n";
-
-// What CLI11 collects, all as text: the values are checked here, so that every
-// message is ours and names its option.
 struct RawOptions {
+    std::vector<GivenOption> rows = std::vector<GivenOption>(optionTable().size());
     std::vector<std::string> pictures;
-    std::vector<std::string> outputs;
-    std::string stones, seed, backend, stoneSize, scale, colourCount, palette, pavementWidth,
-        stoneSpacing;
-    bool stonesGiven = false, seedGiven = false, backendGiven = false, stoneSizeGiven = false,
-         scaleGiven = false, colourCountGiven = false, paletteGiven = false,
-         pavementWidthGiven = false, stoneSpacingGiven = false;
-    bool help = false;
-    bool version = false;
+    const GivenOption& operator[](OptionId id) const { return rows[static_cast<std::size_t>(id)]; }
 };
 
 bool looksLikeOption(const std::string& argument) {
@@ -108,69 +52,28 @@ ParseOutcome refuseValue(const std::string& option, const std::string& value,
     return refuse("Valor invalido para " + option + ": \"" + value + "\" (" + expected + ").");
 }
 
-bool parseSeed(const std::string& text, uint32_t& seed) {
-    if (text.empty() || text.size() > 10) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-    if (value > UINT32_MAX) return false;
-    seed = static_cast<uint32_t>(value);
-    return true;
-}
-
-// A number above 0 and at most limit, written whole (no trailing text, no inf or nan).
-bool parsePositive(const std::string& text, double limit, double& number) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
-    char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
-    if (!(value > 0.0 && value <= limit)) return false;
-    number = value;
-    return true;
-}
-
-bool parseColourCount(const std::string& text, int& count) {
-    if (text.empty() || text.size() > 2) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    int value = std::stoi(text);
-    if (value < minColourCount || value > maxColourCount) return false;
-    count = value;
-    return true;
-}
-
-bool parseBackend(const std::string& text, BackendChoice& backend) {
-    if (text == "auto")
-        backend = BackendChoice::automatic;
-    else if (text == "gl")
-        backend = BackendChoice::gl;
-    else if (text == "cpu")
-        backend = BackendChoice::cpu;
-    else
-        return false;
-    return true;
+BackendChoice backendNamed(const std::string& word) {
+    if (word == "gl") return BackendChoice::gl;
+    if (word == "cpu") return BackendChoice::cpu;
+    return BackendChoice::automatic;
 }
 
 void describeOptions(CLI::App& app, RawOptions& raw) {
     app.set_help_flag();  // our own, in Portuguese
     app.allow_extras();   // unknown options are collected and named in our message
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("-o,--output", raw.outputs)
-        ->allow_extra_args(false)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--stones", raw.stones);
-    app.add_option("--seed", raw.seed);
-    app.add_option("--backend", raw.backend);
-    app.add_option("--stone-size", raw.stoneSize);
-    app.add_option("--scale", raw.scale);
-    app.add_option("--colors", raw.colourCount);
-    app.add_option("--palette", raw.palette);
-    app.add_option("--pavement-width", raw.pavementWidth);
-    app.add_option("--stone-spacing", raw.stoneSpacing);
-    app.add_flag("-h,--help", raw.help);
-    app.add_flag("--version", raw.version);
+    for (std::size_t i = 0; i < optionTable().size(); ++i) {
+        const OptionSpec& spec = optionTable()[i];
+        if (spec.kind == ValueKind::flag) {
+            app.add_flag(spec.names);
+            continue;
+        }
+        // One value a use; a repeatable option keeps every use, the others their last.
+        app.add_option(spec.names, raw.rows[i].texts)
+            ->allow_extra_args(false)
+            ->expected(1)
+            ->multi_option_policy(spec.repeatable ? CLI::MultiOptionPolicy::TakeAll
+                                                  : CLI::MultiOptionPolicy::TakeLast);
+    }
     app.add_option("picture", raw.pictures);
 }
 
@@ -184,85 +87,114 @@ ParseOutcome refuseParseError(const CLI::ParseError& error) {
     return refuse("Argumentos invalidos.");
 }
 
-// An option followed by another option, or by an empty text, got no value.
+// An option followed by another option, or by an empty file name, got no value.
 ParseOutcome checkValuesPresent(const RawOptions& raw) {
-    for (const std::string& output : raw.outputs)
-        if (looksLikeOptionName(output) || output.empty())
-            return refuse("Falta o valor de --output.");
-    if (raw.stonesGiven && raw.stones.empty()) return refuse("Falta o valor de --stones.");
-    const std::pair<const char*, const std::string*> named[] = {
-        {"--stones", &raw.stones},
-        {"--seed", &raw.seed},
-        {"--backend", &raw.backend},
-        {"--stone-size", &raw.stoneSize},
-        {"--scale", &raw.scale},
-        {"--colors", &raw.colourCount},
-        {"--palette", &raw.palette},
-        {"--pavement-width", &raw.pavementWidth},
-        {"--stone-spacing", &raw.stoneSpacing},
-    };
-    for (const auto& [option, value] : named)
-        if (looksLikeOptionName(*value))
-            return refuse(std::string("Falta o valor de ") + option + ".");
+    for (const OptionSpec& spec : optionTable()) {
+        const GivenOption& option = raw[spec.id];
+        if (!option.given || spec.kind == ValueKind::flag) continue;
+        // Of an option given twice, only the last value counts, and so only it is checked.
+        std::span<const std::string> texts = option.texts;
+        if (!spec.repeatable) texts = texts.last(1);
+        for (const std::string& text : texts)
+            if (looksLikeOptionName(text) || (spec.kind == ValueKind::fileName && text.empty()))
+                return refuse("Falta o valor de " + longName(spec) + ".");
+    }
     return ParseOutcome::run;
 }
 
-// --colors and --palette, and that the count fits the palette.
-ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
-    if (raw.colourCountGiven && !parseColourCount(raw.colourCount, colours.count))
-        return refuseValue("--colors", raw.colourCount, "um inteiro de 2 a 8");
-    if (!raw.paletteGiven) return ParseOutcome::run;
-    PaletteReading reading = readPalette(raw.palette);
-    if (!reading.problem.empty())
-        return refuse("Valor invalido para --palette: " + reading.problem + ".");
-    colours.palette = reading.colours;
-    if (colours.count > static_cast<int>(colours.palette.size()))
-        return refuseValue("--colors", raw.colourCount,
-                           "mais do que as " + std::to_string(colours.palette.size()) +
-                               " cores diferentes de --palette");
+// Every number and word against its row of the table, in the table's order.
+ParseOutcome checkValues(const RawOptions& raw) {
+    for (const OptionSpec& spec : optionTable()) {
+        const GivenOption& option = raw[spec.id];
+        bool checked = spec.kind == ValueKind::word || spec.kind == ValueKind::whole ||
+                       spec.kind == ValueKind::number || spec.kind == ValueKind::length ||
+                       spec.kind == ValueKind::percent;
+        if (!option.given || !checked || isWordOf(spec, option.text())) continue;
+        if (spec.kind == ValueKind::word || !readNumberValue(spec, option.text()))
+            return refuseValue(longName(spec), option.text(), spec.expected);
+    }
     return ParseOutcome::run;
 }
 
-// --pavement-width and --stone-spacing. The spacing sets the stone size, so it
-// needs the width to turn into pixels and leaves no room for --stone-size.
-ParseOutcome convertLengths(const RawOptions& raw, Options& options) {
-    const char* expected = "um comprimento maior que 0, como 12m, 850cm ou 40mm";
-    if (raw.pavementWidthGiven && !(options.pavementWidth = parseLength(raw.pavementWidth)))
-        return refuseValue("--pavement-width", raw.pavementWidth, expected);
-    if (raw.stoneSpacingGiven && !(options.stoneSpacing = parseLength(raw.stoneSpacing)))
-        return refuseValue("--stone-spacing", raw.stoneSpacing, expected);
-    if (raw.stoneSpacingGiven && !raw.pavementWidthGiven)
+// The value of a whole, number or length option that checkValues let through.
+std::optional<double> numberOf(const RawOptions& raw, OptionId id) {
+    const GivenOption& option = raw[id];
+    if (!option.given || isWordOf(optionSpec(id), option.text())) return std::nullopt;
+    return readNumberValue(optionSpec(id), option.text());
+}
+
+// The spacing sets the stone size, so it needs the width to turn into pixels and
+// leaves no room for --stone-size.
+ParseOutcome checkLengthsTogether(const RawOptions& raw) {
+    if (raw[OptionId::stoneSpacing].given && !raw[OptionId::pavementWidth].given)
         return refuse(
             "--stone-spacing precisa de --pavement-width: sem a largura real do "
             "pavimento, o espacamento nao vira pixels.");
-    if (raw.stoneSpacingGiven && raw.stoneSizeGiven)
+    if (raw[OptionId::stoneSpacing].given && raw[OptionId::stoneSize].given)
         return refuse(
             "--stone-size nao combina com --stone-spacing: o tamanho das pedras "
             "vem do espacamento e da largura do pavimento.");
     return ParseOutcome::run;
 }
 
+// The joint, the depth, the allowance and the order are measured on the ground:
+// without the pavement's width there is no ground. A joint of half the spacing or
+// more would leave the stones no face.
+ParseOutcome checkBuildingSite(const RawOptions& raw) {
+    for (OptionId id :
+         {OptionId::jointWidth, OptionId::stoneDepth, OptionId::waste, OptionId::order}) {
+        if (!raw[id].given || raw[OptionId::pavementWidth].given) continue;
+        return refuse(longName(optionSpec(id)) +
+                      " precisa de --pavement-width: juntas, alturas e encomenda se medem no "
+                      "pavimento em medidas reais.");
+    }
+    std::optional<double> joint = numberOf(raw, OptionId::jointWidth);
+    std::optional<double> spacing = numberOf(raw, OptionId::stoneSpacing);
+    if (joint && spacing && *joint >= 0.5 * *spacing)
+        return refuse(wideJointMessage(raw[OptionId::jointWidth].text(), *spacing));
+    return ParseOutcome::run;
+}
+
+// --palette, read by its own reader, and that the --colors count fits it.
+ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
+    if (std::optional<double> count = numberOf(raw, OptionId::colours))
+        colours.count = static_cast<int>(*count);
+    if (!raw[OptionId::palette].given) return ParseOutcome::run;
+    PaletteReading reading = readPalette(raw[OptionId::palette].text());
+    if (!reading.problem.empty())
+        return refuse("Valor invalido para --palette: " + reading.problem + ".");
+    colours.palette = reading.colours;
+    if (colours.count > static_cast<int>(colours.palette.size()))
+        return refuseValue("--colors", raw[OptionId::colours].text(),
+                           "mais do que as " + std::to_string(colours.palette.size()) +
+                               " cores diferentes de --palette");
+    return ParseOutcome::run;
+}
+
 // The values CLI11 collected, checked and converted; the first fault is reported.
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
-    options.outputs = raw.outputs;
-    options.stonesCsv = raw.stones;
-    uint32_t seed = 0;
-    if (raw.seedGiven && !parseSeed(raw.seed, seed))
-        return refuseValue("--seed", raw.seed, "um inteiro de 0 a 4294967295");
-    if (raw.seedGiven) options.seed = seed;
-    if (raw.backendGiven && !parseBackend(raw.backend, options.backend))
-        return refuseValue("--backend", raw.backend, "auto, gl ou cpu");
-    double stoneSize = options.stoneSize;
-    options.autoStoneSize = raw.stoneSizeGiven && raw.stoneSize == "auto";
-    options.stoneSizeGiven = raw.stoneSizeGiven && !options.autoStoneSize;
-    if (options.stoneSizeGiven && !parsePositive(raw.stoneSize, maxStoneSize, stoneSize))
-        return refuseValue("--stone-size", raw.stoneSize,
-                           "um numero maior que 0 e ate 64, ou auto");
-    options.stoneSize = static_cast<float>(stoneSize);
-    if (raw.scaleGiven && !parsePositive(raw.scale, maxScale, options.scale))
-        return refuseValue("--scale", raw.scale, "um numero maior que 0 e ate 16");
-    ParseOutcome outcome = convertLengths(raw, options);
-    return outcome == ParseOutcome::run ? convertColours(raw, options.colours) : outcome;
+    ParseOutcome outcome = checkValues(raw);
+    if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
+    if (outcome == ParseOutcome::run) outcome = checkBuildingSite(raw);
+    if (outcome != ParseOutcome::run) return outcome;
+    options.outputs = raw[OptionId::output].texts;
+    if (raw[OptionId::stones].given) options.stonesCsv = raw[OptionId::stones].text();
+    if (std::optional<double> seed = numberOf(raw, OptionId::seed))
+        options.seed = static_cast<uint32_t>(*seed);
+    if (raw[OptionId::backend].given) options.backend = backendNamed(raw[OptionId::backend].text());
+    const GivenOption& stoneSize = raw[OptionId::stoneSize];
+    options.autoStoneSize = stoneSize.given && stoneSize.text() == "auto";
+    options.stoneSizeGiven = stoneSize.given && !options.autoStoneSize;
+    if (std::optional<double> size = numberOf(raw, OptionId::stoneSize))
+        options.stoneSize = static_cast<float>(*size);
+    options.scale = numberOf(raw, OptionId::scale).value_or(options.scale);
+    options.pavementWidth = numberOf(raw, OptionId::pavementWidth);
+    options.stoneSpacing = numberOf(raw, OptionId::stoneSpacing);
+    options.jointWidth = numberOf(raw, OptionId::jointWidth);
+    options.stoneDepth = numberOf(raw, OptionId::stoneDepth);
+    options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
+    if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
+    return convertColours(raw, options.colours);
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
@@ -283,19 +215,14 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     } catch (const CLI::ParseError& error) {
         return refuseParseError(error);
     }
-    if (raw.help || raw.version) {
-        std::fputs(raw.help ? helpText : "tesselmar " TESSELMAR_VERSION "\n", stdout);
+    for (std::size_t i = 0; i < optionTable().size(); ++i)
+        raw.rows[i].given = app.count(longName(optionTable()[i])) > 0;
+    if (raw[OptionId::help].given || raw[OptionId::version].given) {
+        std::fputs(
+            raw[OptionId::help].given ? helpText().c_str() : "tesselmar " TESSELMAR_VERSION "\n",
+            stdout);
         return ParseOutcome::exitNow;
     }
-    raw.stonesGiven = app.count("--stones") > 0;
-    raw.seedGiven = app.count("--seed") > 0;
-    raw.backendGiven = app.count("--backend") > 0;
-    raw.stoneSizeGiven = app.count("--stone-size") > 0;
-    raw.scaleGiven = app.count("--scale") > 0;
-    raw.colourCountGiven = app.count("--colors") > 0;
-    raw.paletteGiven = app.count("--palette") > 0;
-    raw.pavementWidthGiven = app.count("--pavement-width") > 0;
-    raw.stoneSpacingGiven = app.count("--stone-spacing") > 0;
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
     ParseOutcome outcome = checkValuesPresent(raw);
@@ -305,6 +232,14 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
 }
 
 }  // namespace
+
+std::string wideJointMessage(const std::string& joint, double spacingMetres) {
+    char half[32];
+    std::snprintf(half, sizeof half, "%.2f", 50.0 * spacingMetres);
+    return "Valor invalido para --joint-width: \"" + joint +
+           "\" (uma junta menor que metade do espacamento das pedras, " + half +
+           " cm; com juntas maiores as pedras ficariam sem face).";
+}
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options) {
     bool anyOption = false;

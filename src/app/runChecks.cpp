@@ -35,10 +35,18 @@ void refuseThePicture(const std::string& path, const std::string& picture) {
                    "; escolha outro nome.");
 }
 
+// A table of our own: a .csv whose folder can take it.
+void checkCsvPath(const std::string& path, const Options& options, const std::string& what) {
+    refuseThePicture(path, options.picture);
+    if (lowercaseExtension(path) != ".csv") refusePath(what + " sao gravados em .csv: " + path);
+    std::string problem = folderProblem(path);
+    if (!problem.empty()) refusePath(problem);
+}
+
 }  // namespace
 
 bool showsWindows(const Options& options) {
-    return options.outputs.empty() && options.stonesCsv.empty();
+    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty();
 }
 
 void checkOutputPaths(const Options& options) {
@@ -47,12 +55,9 @@ void checkOutputPaths(const Options& options) {
         std::string problem = outputPathProblem(path);
         if (!problem.empty()) refusePath(problem);
     }
-    if (options.stonesCsv.empty()) return;
-    refuseThePicture(options.stonesCsv, options.picture);
-    if (lowercaseExtension(options.stonesCsv) != ".csv")
-        refusePath("Os dados das pedras sao gravados em .csv: " + options.stonesCsv);
-    std::string problem = folderProblem(options.stonesCsv);
-    if (!problem.empty()) refusePath(problem);
+    if (!options.stonesCsv.empty()) checkCsvPath(options.stonesCsv, options, "Os dados das pedras");
+    if (!options.orderCsv.empty())
+        checkCsvPath(options.orderCsv, options, "Os dados da encomenda de pedra");
 }
 
 void checkOutputSize(const Options& options, const RgbImage& picture) {

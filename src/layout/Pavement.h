@@ -27,6 +27,19 @@ struct PavementStone {
     uint8_t colour = 0;      // index into the palette
 };
 
+// A colour zone: one connected region of one colour of the picture, traced into
+// closed outlines in picture pixels (y up). The rings are closed implicitly (the last
+// point does not repeat the first): the outer one counter-clockwise, then its holes
+// clockwise.
+struct Zone {
+    int32_t id = 0;      // 1, 2, ... in the order the zones are listed
+    uint8_t colour = 0;  // index into the palette
+    std::vector<std::vector<Point2>> rings;
+    double area = 0.0;       // square pixels, holes taken out
+    double perimeter = 0.0;  // pixels, the holes' outlines included
+    Point2 reference{};      // where the zone is set out from, on its outer ring
+};
+
 struct Pavement {
     int32_t width = 0;  // the picture's size in pixels: the pavement's frame
     int32_t height = 0;
@@ -37,6 +50,10 @@ struct Pavement {
     bool blackAndWhite = true;  // the colours came from the red byte, not colour regions
     double tallestStone = 0.0;  // the greatest height of any polygon, in pixels
     std::optional<RealScale> realScale;
+    // Traced only when an output needs them. Zones smaller than one stone are listed
+    // as dropped, without rings.
+    std::vector<Zone> zones;
+    std::vector<Zone> droppedZones;
 };
 
 inline int32_t stoneCount(const Pavement& pavement) {

@@ -70,15 +70,43 @@ void deleteTarget(LabelTarget& target) {
 
 // ---- State the ids depend on -----------------------------------------------
 
-// Anything that mixes, approximates or alters a fragment's colour corrupts an id,
-// and a context may have been left in any state, so all of it is named here.
+// Texturing of every fixed-function unit, not only the first: any unit left on
+// would tint the ids.
+void disableTexturing() {
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    for (GLint unit = units - 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP})
+            glDisable(target);
+    }
+}
+
+// The read-back of the ids must hand over the bytes as drawn.
+void plainPixelTransfer() {
+    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
+    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
+        glPixelTransferf(scale, 1.0f);
+    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS})
+        glPixelTransferf(bias, 0.0f);
+}
+
+// Anything that mixes, approximates, clips away or alters a fragment's colour
+// corrupts an id, and a context may have been left in any state, so all of it is
+// named here.
 void setLabelState(int width, int height) {
     for (GLenum capability :
-         {GL_BLEND, GL_DITHER, GL_LIGHTING, GL_MULTISAMPLE, GL_TEXTURE_1D, GL_TEXTURE_2D, GL_FOG,
-          GL_ALPHA_TEST, GL_POLYGON_SMOOTH, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST,
-          GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL}) {
+         {GL_BLEND, GL_DITHER, GL_LIGHTING, GL_MULTISAMPLE, GL_FOG, GL_ALPHA_TEST,
+          GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST,
+          GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL, GL_COLOR_SUM, GL_RASTERIZER_DISCARD}) {
         glDisable(capability);
     }
+    GLint clipPlanes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &clipPlanes);
+    for (GLint plane = 0; plane < clipPlanes; ++plane)
+        glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(plane));
+    disableTexturing();
+    plainPixelTransfer();
     glUseProgram(0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

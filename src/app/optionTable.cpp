@@ -1,0 +1,274 @@
+// The table of options and what is made from it: the names messages use, the
+// checks of numbers and words, and the --help text.
+#include "app/optionTable.h"
+
+#include <cassert>
+#include <cstddef>
+#include <string_view>
+
+#include "app/lengths.h"
+#include "display/stoneOrder.h"
+#include "image/reduceColours.h"
+
+namespace {
+
+constexpr OptionSpec table[] = {
+    {.id = OptionId::output,
+     .names = "-o,--output",
+     .valueName = "ARQUIVO",
+     .kind = ValueKind::fileName,
+     .repeatable = true,
+     .help = "grava o pavimento em ARQUIVO em vez de abrir janelas;\n"
+             "o formato segue a extensao: .svg, .png ou .pdf;\n"
+             "pode ser repetida"},
+    {.id = OptionId::stones,
+     .names = "--stones",
+     .valueName = "ARQUIVO.csv",
+     .kind = ValueKind::fileName,
+     .help = "grava os dados das pedras, uma linha por pedra\n"
+             "(tambem sem abrir janelas)"},
+    {.id = OptionId::seed,
+     .names = "--seed",
+     .valueName = "N",
+     .kind = ValueKind::whole,
+     .lowest = 0.0,
+     .highest = 4294967295.0,
+     .expected = "um inteiro de 0 a 4294967295",
+     .help = "semente do sorteio das pedras (0 a 4294967295) em vez\n"
+             "do relogio: a mesma imagem e a mesma semente dao o\n"
+             "mesmo pavimento"},
+    {.id = OptionId::backend,
+     .names = "--backend",
+     .valueName = "auto|gl|cpu",
+     .kind = ValueKind::word,
+     .words = "auto|gl|cpu",
+     .expected = "auto, gl ou cpu",
+     .help = "quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
+             "(o processador) ou auto (OpenGL com aceleracao, senao\n"
+             "o processador); padrao auto"},
+    {.id = OptionId::stoneSize,
+     .names = "--stone-size",
+     .valueName = "S|auto",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 64.0,
+     .words = "auto",
+     .expected = "um numero maior que 0 e ate 64, ou auto",
+     .help = "tamanho das pedras em pixels, maior que 0 e ate 64;\n"
+             "padrao 4; auto: o tamanho que deixa o traco mais fino\n"
+             "da imagem com ao menos dois espacamentos de pedra\n"
+             "(nunca acima de 4 nem alem do maximo de pedras);\n"
+             "tracos com menos de 2 pixels de largura e os de\n"
+             "menos de 10 pixels de comprimento (pontos, pontas)\n"
+             "sao ignorados"},
+    {.id = OptionId::pavementWidth,
+     .names = "--pavement-width",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxLengthMetres,
+     .expected = "um comprimento maior que 0, como 12m, 850cm ou 40mm",
+     .help = "largura real do pavimento, como 12m, 850cm ou 40mm\n"
+             "(ponto ou virgula decimal); o resumo e o CSV passam a\n"
+             "trazer metros, m2 e pedras por m2"},
+    {.id = OptionId::stoneSpacing,
+     .names = "--stone-spacing",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxLengthMetres,
+     .expected = "um comprimento maior que 0, como 12m, 850cm ou 40mm",
+     .help = "espacamento real das pedras (uma pedra e sua junta);\n"
+             "exige --pavement-width e decide o tamanho das pedras,\n"
+             "por isso nao combina com --stone-size"},
+    {.id = OptionId::scale,
+     .names = "--scale",
+     .valueName = "K",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 16.0,
+     .expected = "um numero maior que 0 e ate 16",
+     .help = "escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
+             "padrao 1"},
+    {.id = OptionId::colours,
+     .names = "--colors",
+     .valueName = "N",
+     .kind = ValueKind::whole,
+     .lowest = minColourCount,
+     .highest = maxColourCount,
+     .expected = "um inteiro de 2 a 8",
+     .help = "pavimento em cores: a imagem reduzida a N cores, de 2\n"
+             "a 8; sem --colors nem --palette, preto e branco"},
+    {.id = OptionId::palette,
+     .names = "--palette",
+     .valueName = "LISTA",
+     .kind = ValueKind::list,
+     .help = "pavimento nas cores de pedra da LISTA, separadas por\n"
+             "virgulas: branco, preto, cinza, vermelho, rosa, creme,\n"
+             "amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
+             "as N cores da lista que melhor servem a imagem"},
+    {.id = OptionId::jointWidth,
+     .names = "--joint-width",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxLengthMetres,
+     .expected = "um comprimento maior que 0, como 3mm ou 0,5cm",
+     .help = "largura media das juntas entre as pedras, como 3mm:\n"
+             "cada pedra recua metade dela em todo o contorno;\n"
+             "menor que metade do espacamento; exige\n"
+             "--pavement-width; sem ela, as juntas do desenho"},
+    {.id = OptionId::stoneDepth,
+     .names = "--stone-depth",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxStoneDepthMetres,
+     .expected = "um comprimento maior que 0 e ate 50cm, como 5cm ou 60mm",
+     .help = "altura das pedras, para o volume e o peso da\n"
+             "encomenda, ate 50cm; padrao: o espacamento menos a\n"
+             "junta (cubos); exige --pavement-width"},
+    {.id = OptionId::waste,
+     .names = "--waste",
+     .valueName = "P",
+     .kind = ValueKind::percent,
+     .lowest = 0.0,
+     .highest = maxWastePercent,
+     .expected = "uma porcentagem de 0 a 100, como 5 ou 7,5%",
+     .help = "perda por quebra e corte, de 0 a 100 por cento,\n"
+             "somada as toneladas da encomenda; padrao 0; exige\n"
+             "--pavement-width"},
+    {.id = OptionId::order,
+     .names = "--order",
+     .valueName = "ARQUIVO.csv",
+     .kind = ValueKind::fileName,
+     .help = "grava a encomenda de pedra, uma linha por cor: pedras,\n"
+             "area a pavimentar, faces, volume e toneladas, e o\n"
+             "total; exige --pavement-width (tambem sem abrir\n"
+             "janelas)"},
+    {.id = OptionId::help,
+     .names = "-h,--help",
+     .valueName = "",
+     .kind = ValueKind::flag,
+     .help = "mostra este texto"},
+    {.id = OptionId::version,
+     .names = "--version",
+     .valueName = "",
+     .kind = ValueKind::flag,
+     .help = "mostra a versao"},
+};
+
+// optionSpec indexes the table by id.
+constexpr bool rowsInIdOrder() {
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        if (static_cast<std::size_t>(table[i].id) != i) return false;
+    return true;
+}
+static_assert(rowsInIdOrder(), "the table's rows must follow OptionId");
+
+const char* const usageText =
+    "Uso: tesselmar IMAGEM\n"
+    "     tesselmar [opcoes] IMAGEM\n"
+    "\n"
+    "Sem opcoes, mostra a imagem e o pavimento em duas janelas.\n"
+    "\n"
+    "Opcoes:\n";
+
+const char* const examplesText =
+    "\n"
+    "Exemplos:\n"
+    "  tesselmar imagem.png\n"
+    "      mostra a imagem e o pavimento em duas janelas\n"
+    "  tesselmar --seed 1 --backend cpu -o pavimento.svg -o pavimento.png imagem.png\n"
+    "      grava um pavimento reproduzivel em SVG e PNG, sem janelas\n"
+    "  tesselmar --palette branco,preto,vermelho,amarelo --colors 3 --pavement-width 12m\n"
+    "            --stone-spacing 5cm -o praca.pdf logo.png\n"
+    "      uma praca de 12 m em pedras de 5 cm, nas 3 cores da paleta que melhor\n"
+    "      servem a imagem, com o resumo em metros quadrados\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm --joint-width 3mm\n"
+    "            --waste 5 --order encomenda.csv -o praca.pdf logo.png\n"
+    "      juntas de 3 mm em escala, e a encomenda de pedra por cor em\n"
+    "      toneladas, com 5% a mais para quebra e corte\n"
+    "\n"
+    "Manual completo: man tesselmar\n";
+
+// Where the help of every option starts in --help.
+constexpr std::size_t helpColumn = 25;
+
+// "  -o, --output ARQUIVO   grava ...", its further lines under the first.
+std::string helpEntry(const OptionSpec& spec) {
+    std::string entry = "  ";
+    for (const std::string& name : allNames(spec)) entry += (entry.size() > 2 ? ", " : "") + name;
+    if (*spec.valueName) entry += std::string(" ") + spec.valueName;
+    assert(entry.size() + 2 <= helpColumn && "an option's name too long for the help column");
+    entry.resize(helpColumn, ' ');
+    for (const char* c = spec.help; *c; ++c) {
+        entry += *c;
+        if (*c == '\n') entry.append(helpColumn, ' ');
+    }
+    return entry + '\n';
+}
+
+// Whole numbers and percentages take both ends of their range; numbers and lengths
+// are above the lowest, as a size or a length of 0 makes no pavement.
+bool inRange(double value, const OptionSpec& spec) {
+    bool bothEnds = spec.kind == ValueKind::whole || spec.kind == ValueKind::percent;
+    bool aboveLowest = bothEnds ? value >= spec.lowest : value > spec.lowest;
+    return aboveLowest && value <= spec.highest;
+}
+
+std::vector<std::string> splitAt(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    for (std::size_t end; (end = text.find(separator)) != std::string_view::npos;) {
+        parts.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    parts.emplace_back(text);
+    return parts;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> optionTable() {
+    return table;
+}
+
+const OptionSpec& optionSpec(OptionId id) {
+    return table[static_cast<std::size_t>(id)];
+}
+
+std::vector<std::string> allNames(const OptionSpec& spec) {
+    return splitAt(spec.names, ',');
+}
+
+std::string longName(const OptionSpec& spec) {
+    return allNames(spec).back();
+}
+
+bool isWordOf(const OptionSpec& spec, const std::string& text) {
+    if (text.empty()) return false;  // an option without words has one empty word
+    for (const std::string& word : splitAt(spec.words, '|'))
+        if (word == text) return true;
+    return false;
+}
+
+std::optional<double> readNumberValue(const OptionSpec& spec, const std::string& text) {
+    assert(spec.kind == ValueKind::whole || spec.kind == ValueKind::number ||
+           spec.kind == ValueKind::length || spec.kind == ValueKind::percent);
+    std::optional<double> value;
+    if (spec.kind == ValueKind::length) {
+        value = parseLength(text);
+    } else if (std::optional<Decimal> number = readDecimal(text)) {
+        std::size_t sign = spec.kind == ValueKind::percent && text.ends_with('%') ? 1 : 0;
+        bool all = number->length + sign == text.size();
+        if (all && (number->whole || spec.kind != ValueKind::whole)) value = number->value;
+    }
+    if (!value || !inRange(*value, spec)) return std::nullopt;
+    return value;
+}
+
+std::string helpText() {
+    std::string text = usageText;
+    for (const OptionSpec& spec : optionTable()) text += helpEntry(spec);
+    return text + examplesText;
+}
