@@ -34,6 +34,7 @@ cases=(
     "held bw2040.png --stone-size 1 -o OUT.svg --stones OUT.csv"
     "held bw2040.png --stone-size 1 -o OUT.pdf"
     "held bw2040.png --stone-size 8 -o OUT.png"
+    "held bw2040.png --stone-size 1 --pavement-width 20m --joint-width 3mm --order OUT.order.csv -o OUT.png"
     "held bw2040.png --stone-size 4 --scale 4 -o OUT.png"
     "held bw1020.png --stone-size 1 -o OUT.png"
     "held bw1020.png --stone-size 4 -o OUT.svg"
@@ -59,7 +60,7 @@ for case in "${cases[@]}"; do
     verdict=$(awk -v r="$ratio" 'BEGIN {print (r >= 0.8 && r <= 1.25) ? "ok" : "FORA"}')
     [[ $held == held ]] || verdict="$verdict (not held to the goal)"
     [[ $held == held && $verdict != ok ]] && failures=$((failures + 1))
-    printf '%-14s %-70s peak %6.1f MB, estimate %6.1f MB, ratio %.2f %s\n' "$picture" "$rest" \
+    printf '%-14s %-80s peak %6.1f MB, estimate %6.1f MB, ratio %.2f %s\n' "$picture" "$rest" \
         "$(awk -v p="$peak" 'BEGIN {print p / 1048576}')" \
         "$(awk -v e="$estimate" 'BEGIN {print e / 1048576}')" "$ratio" "$verdict"
 done

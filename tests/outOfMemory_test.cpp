@@ -3,12 +3,16 @@
 // failed, the reader says memory ran out rather than that the picture is too large,
 // and what escapes every catch still ends with the memory message and status 1.
 #include <Magick++.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
