@@ -108,10 +108,11 @@ TEST(WriteFileAtomically, RemovesItsTemporaryFileHoweverTheWritingFails) {
     }
 }
 
-Magick::Blob encoded(const char* format, int width, int height) {
+Magick::Blob encoded(const char* format, int width, int height, bool interlaced = false) {
     Magick::InitializeMagick(nullptr);
     Magick::Image image(Magick::Geometry(width, height), Magick::Color("white"));
     image.magick(format);
+    if (interlaced) image.interlaceType(Magick::LineInterlace);
     Magick::Blob blob;
     image.write(&blob);
     return blob;
@@ -137,6 +138,11 @@ TEST(ReadingOutOfMemory, SaysMemoryRanOutNotThatThePictureIsTooLarge) {
         {"JPEG, read by the library", encoded("JPEG", 4096, 4096), 64 * mebibyte,
          LoadFailure::outOfMemory},
         {"GIF, read by the library", encoded("GIF", 4096, 4096), 64 * mebibyte,
+         LoadFailure::outOfMemory},
+        // Decoders that tell of a failed allocation in words of their own.
+        {"interlaced PNG, read by the library", encoded("PNG", 4096, 4096, true), 64 * mebibyte,
+         LoadFailure::outOfMemory},
+        {"WebP, read by the library", encoded("WEBP", 4096, 4096), 64 * mebibyte,
          LoadFailure::outOfMemory},
         {"PNG with room enough", encoded("PNG", 4096, 4096), 1024 * mebibyte, LoadFailure::none},
         {"past the size limit, short of memory", Magick::Blob(tooWide.data(), tooWide.size()),

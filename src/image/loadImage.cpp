@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -100,22 +101,46 @@ LoadFailure resourceFailure(const Magick::Exception& error) {
     return LoadFailure::outOfMemory;
 }
 
-// What reading holds at its peak beside the rest of the program, as measured for each
-// decoder (bench/memoryModel.sh): the file's bytes, then for libpng's direct path the
-// picture and a few rows; for the library its own 16-bit RGBA copy of the pixels
-// (8 bytes each) beside the picture, and its decoders' buffers. An interlaced PNG is
-// decoded whole before the library copies it.
-int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
-    const auto* b = static_cast<const unsigned char*>(blob.data());
-    const auto file = static_cast<int64_t>(blob.length());
-    if (std::strcmp(format, "PNG") != 0) return file + 15 * pixels;
-    bool interlaced = blob.length() > 28 && b[28] != 0;
-    return file + (interlaced ? 18 : 4) * pixels;
+// The library's decoders report a failed allocation in words of their own, under any
+// class ("Could not allocate png_pixels array", "No data returned"), and some of its
+// own allocations it does not check at all (an assertion ends the process). So the
+// room a decoding needs is asked for before the library is entered, and a decoding
+// that fails while that room cannot be had is put down to memory. The room is asked
+// for, not touched, and given back at once.
+bool memoryIsShort(int64_t bytes) {
+    void* room = std::malloc(static_cast<std::size_t>(bytes));
+    std::free(room);
+    return room == nullptr;
 }
 
-// The sizes of an accepted header come back in width and height.
+LoadFailure decodingFailure(int64_t room) {
+    return memoryIsShort(room) ? LoadFailure::outOfMemory : LoadFailure::cannotDecode;
+}
+
+// What reading holds at its peak beside the rest of the program, as measured for each
+// decoder (bench/memoryModel.sh): the file's bytes, then for the library its own
+// 16-bit RGBA copy of the pixels (8 bytes each) beside the picture, and its decoders'
+// buffers (an interlaced PNG is decoded whole before the library copies it); for
+// libpng's direct path only the picture and a few rows.
+int64_t libraryReadingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    bool interlacedPng = std::strcmp(format, "PNG") == 0 && blob.length() > 28 && b[28] != 0;
+    return static_cast<int64_t>(blob.length()) + (interlacedPng ? 18 : 15) * pixels;
+}
+
+int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    bool plainPng = std::strcmp(format, "PNG") == 0 && blob.length() > 28 && b[28] == 0;
+    return plainPng ? static_cast<int64_t>(blob.length()) + 4 * pixels
+                    : libraryReadingBytes(blob, format, pixels);
+}
+
+// The room the library needs to read a header: a little.
+constexpr int64_t headerRoom = 16 << 20;
+
+// The accepted header comes back in accepted.
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
-                       int32_t& width, int32_t& height) {
+                       PictureHeader& accepted) {
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
@@ -126,25 +151,28 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
     } catch (const std::bad_alloc&) {
         return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
+        if (memoryIsShort(headerRoom)) return LoadFailure::outOfMemory;
         return sizeClaimedByPng(blob, format);
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
     if (size != LoadFailure::none) return size;
-    width = static_cast<int32_t>(header.columns());
-    height = static_cast<int32_t>(header.rows());
-    const PictureHeader accepted{width, height,
-                                 readingBytes(blob, format, static_cast<int64_t>(width) * height)};
+    accepted.width = static_cast<int32_t>(header.columns());
+    accepted.height = static_cast<int32_t>(header.rows());
+    accepted.readingBytes =
+        readingBytes(blob, format, static_cast<int64_t>(accepted.width) * accepted.height);
     return check && !check(accepted) ? LoadFailure::refused : LoadFailure::none;
 }
 
 // Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
-// library only warns, because the picture would come out partly invented.
-LoadFailure decodePixels(const Magick::Blob& blob, const char* format, Magick::Image& image) {
+// library only warns, because the picture would come out partly invented. room is
+// what the decoding takes beside the file at its peak.
+LoadFailure decodePixels(const Magick::Blob& blob, const char* format, int64_t room,
+                         Magick::Image& image) {
     image = firstFrameReader(format);
     try {
         image.read(blob);
     } catch (const Magick::WarningCorruptImage&) {
-        return LoadFailure::cannotDecode;
+        return decodingFailure(room);
     } catch (const Magick::ErrorResourceLimit& error) {
         return resourceFailure(error);
     } catch (const Magick::Warning&) {
@@ -152,7 +180,7 @@ LoadFailure decodePixels(const Magick::Blob& blob, const char* format, Magick::I
     } catch (const std::bad_alloc&) {
         return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
-        return LoadFailure::cannotDecode;
+        return decodingFailure(room);
     }
     return LoadFailure::none;
 }
@@ -206,9 +234,11 @@ enum class PngDecoder { direct, libraryOnly };
 LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
                       AlphaHandling alpha, PngDecoder png = PngDecoder::direct) {
     initImageLibrary();
-    int32_t width = 0, height = 0;
-    if (LoadFailure f = pingHeader(blob, format, check, width, height); f != LoadFailure::none)
+    if (memoryIsShort(headerRoom)) return failed(LoadFailure::outOfMemory);
+    PictureHeader header;
+    if (LoadFailure f = pingHeader(blob, format, check, header); f != LoadFailure::none)
         return failed(f);
+    const int32_t width = header.width, height = header.height;
     if (png == PngDecoder::direct && std::strcmp(format, "PNG") == 0) {
         LoadResult result;
         if (readPngPixels(static_cast<const unsigned char*>(blob.data()), blob.length(), width,
@@ -216,7 +246,11 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
             return result;
     }
     Magick::Image decoded;
-    if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)
+    // The file is held already; the room is for the rest.
+    const int64_t room = libraryReadingBytes(blob, format, static_cast<int64_t>(width) * height) -
+                         static_cast<int64_t>(blob.length());
+    if (memoryIsShort(room)) return failed(LoadFailure::outOfMemory);
+    if (LoadFailure f = decodePixels(blob, format, room, decoded); f != LoadFailure::none)
         return failed(f);
     // The header promised these sizes; a decoder that disagrees has not read it right.
     if (checkSize(decoded.columns(), decoded.rows()) != LoadFailure::none)
@@ -229,7 +263,7 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
     } catch (const std::bad_alloc&) {
         return failed(LoadFailure::outOfMemory);
     } catch (const std::exception&) {
-        return failed(LoadFailure::cannotDecode);
+        return failed(decodingFailure(room));
     }
     return result;
 }
