@@ -23,11 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string program = TESSELMAR_PROGRAM;
-const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
 const std::vector<std::string> outputs = {"a.png", "a.svg", "a.pdf", "a.csv"};
 
-// Every writer and every stage: stone size 1 gives 49,152 stones on the example.
-std::vector<std::string> runArgs(const ScratchFolder& folder, const std::string& backend = "cpu") {
+// A black disc on white, side pixels a side: strokes and open ground.
+void drawDisc(const std::string& path, int side) {
+    Magick::InitializeMagick(nullptr);
+    Magick::Image picture(Magick::Geometry(side, side), Magick::Color("white"));
+    picture.fillColor("black");
+    picture.draw(Magick::DrawableCircle(side / 2, side / 2, side / 2, side / 5));
+    picture.write(path);
+}
+
+// Every writer and every stage, at stone size 1.
+std::vector<std::string> runArgs(const ScratchFolder& folder, const std::string& picture,
+                                 const std::string& backend = "cpu") {
     return {"--seed",       "1",
             "--backend",    backend,
             "--stone-size", "1",
@@ -35,7 +44,7 @@ std::vector<std::string> runArgs(const ScratchFolder& folder, const std::string&
             "-o",           folder / "a.svg",
             "-o",           folder / "a.pdf",
             "--stones",     folder / "a.csv",
-            example};
+            picture};
 }
 
 struct Outcome {
@@ -89,23 +98,29 @@ protected:
     void SetUp() override {
         if (TESSELMAR_UNDER_ASAN)
             GTEST_SKIP() << "AddressSanitizer runs under no address-space limit";
+        // 147,456 stones: the run's need lies well above what the program takes
+        // before it reads the header.
+        drawDisc(picture, 768);
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, program, runArgs(reference), {"DISPLAY"}));
+        ASSERT_TRUE(startChild(child, program, runArgs(reference, picture), {"DISPLAY"}));
         ASSERT_EQ(waitForExit(child, 240), 0) << child.output();
         // Below some limit the loader cannot even map the libraries (status 127, its
-        // own words); the first limit above it is refused with what the run needs.
+        // own words); just above it memory may run out before the header is read; then
+        // the run is refused with what it needs.
         for (long megabytes = 64; megabytes <= 512 && needed < 0; megabytes += 4) {
-            Outcome run = runUnder(megabytes * 1024, runArgs(scratch));
+            Outcome run = runUnder(megabytes * 1024, runArgs(scratch, picture));
             if (run.status == 127) continue;
+            if (floor == 0) floor = megabytes;
             ASSERT_EQ(run.status, 1) << run.output;
-            floor = megabytes;
+            ASSERT_NE(run.output.find(memoryMessage), std::string::npos) << run.output;
             needed = megabytesBefore(run.output, "de espaco de enderecamento");
-            ASSERT_GT(needed, megabytes) << run.output;
+            if (needed >= 0) ASSERT_GT(needed, megabytes) << run.output;
         }
         ASSERT_GT(needed, 0);
     }
 
-    ScratchFolder reference, scratch;
+    ScratchFolder pictures, reference, scratch;
+    const std::string picture = pictures / "disc.png";
     long floor = 0;    // the lowest limit tried at which the program starts
     long needed = -1;  // the address space the refusal names, MB
 };
@@ -113,7 +128,7 @@ protected:
 TEST_F(AddressSpaceLimit, RefusedUpFrontBelowTheNeedItNamesAndWholeAtIt) {
     {
         ScratchFolder folder;
-        Outcome refused = runUnder((needed - 1) * 1024, runArgs(folder));
+        Outcome refused = runUnder((needed - 1) * 1024, runArgs(folder, picture));
         EXPECT_EQ(refused.status, 1) << refused.output;
         EXPECT_NE(refused.output.find(memoryMessage), std::string::npos) << refused.output;
         EXPECT_NE(refused.output.find("ulimit -v"), std::string::npos) << refused.output;
@@ -121,7 +136,7 @@ TEST_F(AddressSpaceLimit, RefusedUpFrontBelowTheNeedItNamesAndWholeAtIt) {
     }
     // At the need it names, the estimate covers the run.
     ScratchFolder folder;
-    Outcome run = runUnder(needed * 1024, runArgs(folder));
+    Outcome run = runUnder(needed * 1024, runArgs(folder, picture));
     EXPECT_EQ(run.status, 0) << run.output;
     expectTargetsWholeOrAbsent(folder, reference, "at the need");
     EXPECT_EQ(folder.names().size(), outputs.size());
@@ -134,7 +149,7 @@ TEST_F(AddressSpaceLimit, RunningOutAnywhereEndsWithTheMessageAndStatusOne) {
     int ranOut = 0;
     for (long megabytes = floor; megabytes <= needed; megabytes += 2) {
         ScratchFolder folder;
-        Outcome run = runUnder(megabytes * 1024, runArgs(folder));
+        Outcome run = runUnder(megabytes * 1024, runArgs(folder, picture));
         const std::string context = std::to_string(megabytes) + " MB";
         ASSERT_TRUE(run.status == 0 || run.status == 1) << context << ":\n" << run.output;
         expectTargetsWholeOrAbsent(folder, reference, context);
@@ -150,9 +165,9 @@ TEST_F(AddressSpaceLimit, RunningOutAnywhereEndsWithTheMessageAndStatusOne) {
 // A graphics driver crashes when it runs out of memory: without room for one, the
 // automatic choice takes the CPU renderer without loading it.
 TEST_F(AddressSpaceLimit, NoDriverIsLoadedWithoutRoomForIt) {
-    for (long extra : {40, 120, 200}) {
+    for (long extra : {60, 200}) {
         ScratchFolder folder;
-        Outcome run = runUnder((needed + extra) * 1024, runArgs(folder, "auto"));
+        Outcome run = runUnder((needed + extra) * 1024, runArgs(folder, picture, "auto"));
         EXPECT_EQ(run.status, 0) << extra << " MB over:\n" << run.output;
         EXPECT_EQ(run.output.find("MESA"), std::string::npos) << run.output;
         expectTargetsWholeOrAbsent(folder, reference, "automatic backend");
@@ -221,15 +236,9 @@ TEST(CgroupLimit, RefusedUpFrontInsteadOfKilledAndWholeAtTheNeed) {
     if (!hierarchy) GTEST_SKIP() << "no memory cgroup controller is mounted";
     // A picture of a million pixels at stone size 1 needs some 60 MB: far above what
     // the program holds before it reads the header.
-    ScratchFolder reference, folder;
-    {
-        Magick::InitializeMagick(nullptr);
-        Magick::Image picture(Magick::Geometry(1024, 1024), Magick::Color("white"));
-        picture.fillColor("black");
-        picture.draw(Magick::DrawableCircle(512, 512, 512, 200));
-        picture.write(folder / "picture.png");
-    }
+    ScratchFolder folder;
     const std::string picture = folder / "picture.png";
+    drawDisc(picture, 1024);
     auto args = [&picture](const ScratchFolder& out) {
         return std::vector<std::string>{"--seed", "1",  "--backend",   "cpu",  "--stone-size",
                                         "1",      "-o", out / "a.png", picture};

@@ -136,7 +136,7 @@ int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixel
 }
 
 // The room the library needs to read a header: a little.
-constexpr int64_t headerRoom = 16 << 20;
+constexpr int64_t headerRoom = 2 << 20;
 
 // The accepted header comes back in accepted.
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
