@@ -45,6 +45,10 @@ void checkCsvPath(const std::string& path, const Options& options, const std::st
 
 }  // namespace
 
+bool showsWindows(const Options& options) {
+    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty();
+}
+
 void checkOutputPaths(const Options& options) {
     for (const std::string& path : options.outputs) {
         refuseThePicture(path, options.picture);
