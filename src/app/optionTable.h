@@ -19,6 +19,7 @@ enum class OptionId {
     scale,
     colours,
     palette,
+    threshold,
     help,
     version
 };
@@ -29,8 +30,9 @@ enum class ValueKind {
     fileName,  // a path: any text but an empty one
     list,      // read by its own reader, which words its own complaint (--palette)
     word,      // one of `words`
-    whole,     // digits only, from `lowest` to `highest`
-    number,    // a decimal number above `lowest` and at most `highest`, or one of `words`
+    whole,     // digits only, from `lowest` to `highest`, or one of `words`
+    number,    // a decimal number above `lowest` (or from it) and at most `highest`, or one of
+               // `words`
     length,    // a decimal number and m, cm or mm: above `lowest` and at most `highest` metres
 };
 
@@ -40,6 +42,7 @@ struct OptionSpec {
     const char* valueName;  // the value as --help shows it; "" for a flag
     ValueKind kind;
     double lowest = 0.0, highest = 0.0;
+    bool fromLowest = false;    // a number may be `lowest` itself (whole numbers always may)
     const char* words = "";     // the words taken, separated by '|': "auto|gl|cpu"
     bool repeatable = false;    // every use counts; otherwise the last one does
     const char* expected = "";  // what a refused value should have been, for its message

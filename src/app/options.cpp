@@ -136,6 +136,23 @@ ParseOutcome checkLengthsTogether(const RawOptions& raw) {
     return ParseOutcome::run;
 }
 
+// The threshold makes a black-and-white pavement; a colour pavement has no use for it.
+ParseOutcome checkThresholdAlone(const RawOptions& raw) {
+    if (!raw[OptionId::threshold].given) return ParseOutcome::run;
+    if (raw[OptionId::colours].given || raw[OptionId::palette].given)
+        return refuse(
+            "--threshold nao combina com --colors nem --palette: o limiar faz um pavimento "
+            "preto e branco.");
+    return ParseOutcome::run;
+}
+
+ThresholdRequest thresholdNamed(const RawOptions& raw) {
+    const std::string& text = raw[OptionId::threshold].text();
+    if (text == "auto") return {ThresholdMode::otsu};
+    if (text == "local") return {ThresholdMode::local};
+    return {ThresholdMode::level, static_cast<int>(*numberOf(raw, OptionId::threshold))};
+}
+
 // --palette, read by its own reader, and that the --colors count fits it.
 ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
     if (std::optional<double> count = numberOf(raw, OptionId::colours))
@@ -156,6 +173,7 @@ ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
     if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
+    if (outcome == ParseOutcome::run) outcome = checkThresholdAlone(raw);
     if (outcome != ParseOutcome::run) return outcome;
     options.outputs = raw[OptionId::output].texts;
     if (raw[OptionId::stones].given) options.stonesCsv = raw[OptionId::stones].text();
@@ -170,6 +188,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.scale = numberOf(raw, OptionId::scale).value_or(options.scale);
     options.pavementWidth = numberOf(raw, OptionId::pavementWidth);
     options.stoneSpacing = numberOf(raw, OptionId::stoneSpacing);
+    if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
     return convertColours(raw, options.colours);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/glContext.h"
 #include "image/reduceColours.h"
+#include "image/threshold.h"
 
 struct Options {
     std::string picture;
@@ -23,6 +24,8 @@ struct Options {
     std::optional<double> stoneSpacing;   // --stone-spacing, in metres; needs the width
     double scale = 1.0;
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
+    std::optional<ThresholdRequest>
+        threshold;  // --threshold: none, black and white by the red byte
 };
 
 enum class ParseOutcome {

@@ -14,8 +14,12 @@ RgbImage readPicture(const Options& options) {
     const HeaderCheck check = [&](int32_t width, int32_t height) {
         double stoneSize = headerStoneSize(options, width);
         refusal = stoneSizeRangeProblem(options, stoneSize);
+        // Stones finer than half a pixel are laid on the picture resampled.
+        const int factor = headerResampleFactor(options, width);
+        if (refusal.empty()) refusal = resampledSizeProblem(width, height, factor);
         if (refusal.empty())
-            refusal = stoneCountProblem(width, height, static_cast<float>(stoneSize));
+            refusal = stoneCountProblem(width * factor, height * factor,
+                                        static_cast<float>(stoneSize) * static_cast<float>(factor));
         return refusal.empty();
     };
     const AlphaHandling alpha =

@@ -56,3 +56,22 @@ Pavement finishPavement(Mosaic& mosaic) {
             std::max(pavement.tallestStone, heightOf(stonePolygon(pavement, i)));
     return pavement;
 }
+
+void returnToPictureFrame(Pavement& pavement, int factor) {
+    if (factor == 1) return;
+    const float k = static_cast<float>(factor);
+    auto shrink = [k](Point2& p) { p = Point2{p.x / k, p.y / k}; };
+    for (Point2& p : pavement.points) shrink(p);
+    for (PavementStone& stone : pavement.stones) shrink(stone.centre);
+    pavement.width /= factor;
+    pavement.height /= factor;
+    pavement.tallestStone /= factor;
+    for (std::vector<Zone>* zones : {&pavement.zones, &pavement.droppedZones})
+        for (Zone& zone : *zones) {
+            for (std::vector<Point2>& ring : zone.rings)
+                for (Point2& p : ring) shrink(p);
+            shrink(zone.reference);
+            zone.area /= static_cast<double>(factor) * factor;
+            zone.perimeter /= factor;
+        }
+}

@@ -9,3 +9,7 @@
 // Takes the polygons out of the mosaic (its point pool is left empty); reads the
 // picture and its colour regions for the last time.
 Pavement finishPavement(Mosaic& mosaic);
+
+// A pavement made on a picture resampled factor times, brought back to the picture's
+// own frame: every point, centre and size divided by the factor, areas by its square.
+void returnToPictureFrame(Pavement& pavement, int factor);
