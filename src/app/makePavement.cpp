@@ -132,7 +132,8 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     makePolygons(mosaic);
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    run->pavement = finishPavement(mosaic);
+    run->pavement = finishPavement(
+        mosaic, run->source == &picture ? OutlinelessStones::listed : OutlinelessStones::leftOut);
     returnToPictureFrame(run->pavement, run->factor);
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;

@@ -59,9 +59,11 @@ constexpr OptionSpec table[] = {
              "reamostrada 2, 3 ou 4 vezes; auto: o tamanho que\n"
              "deixa o traco mais fino da imagem com ao menos dois\n"
              "espacamentos de pedra (nunca acima de 4 nem alem do\n"
-             "maximo de pedras); tracos com menos de 1 pixel de\n"
+             "maximo de pedras); tracos com menos de 2 pixels de\n"
              "largura e os de menos de 10 pixels de comprimento\n"
-             "(pontos, pontas) sao ignorados"},
+             "(pontos, pontas) sao ignorados; com --threshold, um\n"
+             "traco perto desse limite e medido de novo na imagem\n"
+             "reamostrada 2 vezes"},
     {.id = OptionId::pavementWidth,
      .names = "--pavement-width",
      .valueName = "L",

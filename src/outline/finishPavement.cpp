@@ -39,7 +39,7 @@ double heightOf(std::span<const Point2> points) {
 
 }  // namespace
 
-Pavement finishPavement(Mosaic& mosaic) {
+Pavement finishPavement(Mosaic& mosaic, OutlinelessStones outlineless) {
     Pavement pavement;
     pavement.width = mosaic.width;
     pavement.height = mosaic.height;
@@ -49,6 +49,8 @@ Pavement finishPavement(Mosaic& mosaic) {
     parallelFor(mosaic.stoneCount, 4096, [&mosaic, &pavement](int64_t i) {
         pavement.stones[i] = finishedStone(mosaic, static_cast<int32_t>(i));
     });
+    if (outlineless == OutlinelessStones::leftOut)
+        std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount == 0; });
     pavement.points = std::move(mosaic.pointPool);
     mosaic.pointPool = {};
     for (int32_t i = 0; i < stoneCount(pavement); ++i)
