@@ -6,8 +6,11 @@
 # --threshold auto and with --threshold local. Two counts: of the words tesseract
 # reads in the photograph itself, how many it reads back in the pavement (each word
 # as often as the photograph has it, lower case, letters and digits only); and, for
-# the drawn pages, of the words printed on the page. Goal: 85% or more of the
-# photograph's words with --threshold local.
+# the drawn pages, of the words printed on the page. Goal: 85% or more with
+# --threshold local, of the printed words for the pages drawn here (tesseract itself
+# reads few words in the shadowed part of these photographs, and a fragment it reads
+# there, "ir" of "harbour", is not read back once the word is whole), and of the
+# photograph's words for a PICTURE given.
 # Usage: bench/photoLegibility.sh [BUILD] [PICTURE...]   (needs: scripts/install-deps.sh --bench)
 set -euo pipefail
 build=${1:-build}
@@ -80,6 +83,8 @@ for picture in "${pictures[@]}"; do
     printf '%-18s %5d %5d | %4s %4s %10s | %4s %4s %10s | %4s %4s %10s\n' "$name" "$photoWords" \
         "$pageWords" "$plainPhoto" "$plainPage" "$plainSize" "$otsuPhoto" "$otsuPage" "$otsuSize" \
         "$localPhoto" "$localPage" "$localSize"
-    ((${localPhoto%\%} >= 85)) || failed=$((failed + 1))
+    score=$localPhoto
+    ((pageWords > 0)) && score=$localPage
+    ((${score%\%} >= 85)) || failed=$((failed + 1))
 done
-echo "pictures under 85% of the photograph's words with --threshold local: $failed"
+echo "pictures under 85% with --threshold local: $failed"

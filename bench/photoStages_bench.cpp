@@ -37,8 +37,8 @@ const RgbImage& page() {
 
 void threshold(benchmark::State& state, ThresholdRequest request) {
     for (auto _ : state) {
-        std::optional<RgbImage> cut = thresholdPicture(page(), request);
-        benchmark::DoNotOptimize(cut->data.data());
+        RgbImage cut = thresholdPicture(page(), request);
+        benchmark::DoNotOptimize(cut.data.data());
     }
     state.SetItemsProcessed(state.iterations() * 2040 * 2040);
 }
@@ -56,9 +56,8 @@ void localThreshold(benchmark::State& state) {
 // What a run at stones below half a pixel does before its colours and distance field.
 void resampledLocalThreshold(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<RgbImage> cut =
-            thresholdPicture(*resamplePicture(page(), 2), {ThresholdMode::local});
-        benchmark::DoNotOptimize(cut->data.data());
+        RgbImage cut = thresholdPicture(*resamplePicture(page(), 2), {ThresholdMode::local});
+        benchmark::DoNotOptimize(cut.data.data());
     }
     state.SetItemsProcessed(state.iterations() * 2040 * 2040);
 }

@@ -233,6 +233,33 @@ TEST(PhotoPavement, ProgramRunsAPhotographInItsOwnFrame) {
     }
     std::vector<std::string> names = folder.names();
     EXPECT_EQ(std::count(names.begin(), names.end(), "q.svg"), 0);
+
+    // Refused from the header, before any work: stones below 0.125 from real units,
+    // and a picture that resampled for its stones would be wider than the reader takes.
+    {
+        std::ofstream ppm(folder / "wide.ppm", std::ios::binary);
+        ppm << "P6\n9000 4\n255\n" << std::string(9000 * 4 * 3, '\xff');
+    }
+    struct HeaderRefusal {
+        std::vector<std::string> options;
+        std::string picture, message;
+    } headerRefusals[] = {
+        {{"--pavement-width", "100m", "--stone-spacing", "1mm"},
+         "sheet.ppm",
+         "Pedras pequenas demais: --pavement-width e --stone-spacing dao pedras de 0.0008 "
+         "pixels nesta imagem e o minimo e 0,125"},
+        {{"--stone-size", "0.25"},
+         "wide.ppm",
+         "Imagem grande demais para pedras tao pequenas: reamostrada 2 vezes, teria 18000 x 8 "
+         "pixels"},
+    };
+    for (const HeaderRefusal& r : headerRefusals) {
+        std::vector<std::string> args = r.options;
+        args.insert(args.end(), {"-o", folder / "q.svg", folder / r.picture});
+        ProgramRun refused = runProgram(args, 60.0, {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(refused.status, 1) << r.message;
+        EXPECT_NE(refused.output().find(r.message), std::string::npos) << refused.output();
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <Magick++.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "image/imageLibrary.h"
 #include "image/resample.h"
 #include "litSheet.h"
 
@@ -66,13 +69,12 @@ TEST(Threshold, AGivenLevelCutsAboveIt) {
         const char* white;
     } cases[] = {{0, "0111111"}, {128, "0000111"}, {254, "0000001"}, {255, "0000000"}};
     for (const Case& c : cases) {
-        std::optional<RgbImage> cut = thresholdPicture(picture, {ThresholdMode::level, c.level});
-        ASSERT_TRUE(cut);
-        EXPECT_TRUE(blackAndWhiteOnly(*cut));
+        const RgbImage cut = thresholdPicture(picture, {ThresholdMode::level, c.level});
+        EXPECT_TRUE(blackAndWhiteOnly(cut));
         std::string white;
-        for (int col = 0; col < 7; ++col) white += whiteAt(*cut, col, 0) ? '1' : '0';
+        for (int col = 0; col < 7; ++col) white += whiteAt(cut, col, 0) ? '1' : '0';
         EXPECT_EQ(white, c.white) << "level " << c.level;
-        EXPECT_EQ(whiteAt(*thresholdPicture(red, {ThresholdMode::level, c.level}), 0, 0),
+        EXPECT_EQ(whiteAt(thresholdPicture(red, {ThresholdMode::level, c.level}), 0, 0),
                   c.level < 76)
             << "red, level " << c.level;
     }
@@ -99,8 +101,8 @@ TEST(Threshold, OtsuSplitsTheHistogramBetweenItsModes) {
     // The cut by auto is the cut at that level.
     const LitSheet sheet = gradientLitSheet();
     const int sheetLevel = otsuLevel(luminanceHistogram(sheet.picture));
-    EXPECT_EQ(thresholdPicture(sheet.picture, {ThresholdMode::otsu})->data,
-              thresholdPicture(sheet.picture, {ThresholdMode::level, sheetLevel})->data);
+    EXPECT_EQ(thresholdPicture(sheet.picture, {ThresholdMode::otsu}).data,
+              thresholdPicture(sheet.picture, {ThresholdMode::level, sheetLevel}).data);
 }
 
 // The fixture the plain rule gets wrong: the paper on the dim left reads black. One
@@ -109,14 +111,13 @@ TEST(Threshold, OtsuSplitsTheHistogramBetweenItsModes) {
 TEST(Threshold, LocalFollowsTheLightWhereOneLevelCannot) {
     const LitSheet sheet = gradientLitSheet();
     const double plain =
-        agreement(*thresholdPicture(sheet.picture, {ThresholdMode::level, 128}), sheet);
-    const double otsu = agreement(*thresholdPicture(sheet.picture, {ThresholdMode::otsu}), sheet);
-    std::optional<RgbImage> local = thresholdPicture(sheet.picture, {ThresholdMode::local});
-    ASSERT_TRUE(local);
-    EXPECT_TRUE(blackAndWhiteOnly(*local));
+        agreement(thresholdPicture(sheet.picture, {ThresholdMode::level, 128}), sheet);
+    const double otsu = agreement(thresholdPicture(sheet.picture, {ThresholdMode::otsu}), sheet);
+    const RgbImage local = thresholdPicture(sheet.picture, {ThresholdMode::local});
+    EXPECT_TRUE(blackAndWhiteOnly(local));
     EXPECT_LT(plain, 0.8);
     EXPECT_LT(otsu, 0.9);
-    EXPECT_GT(agreement(*local, sheet), 0.97);
+    EXPECT_GT(agreement(local, sheet), 0.97);
 
     // Across the dim left third, where the paper is darker than the ink on the right.
     int inkLeft = 0, inkFound = 0, paperLeft = 0, paperFound = 0;
@@ -124,10 +125,32 @@ TEST(Threshold, LocalFollowsTheLightWhereOneLevelCannot) {
         for (int col = 0; col < sheet.picture.width / 3; ++col) {
             const bool ink = sheet.ink[pixelIndex(sheet.picture.width, col, row)];
             (ink ? inkLeft : paperLeft) += 1;
-            (ink ? inkFound : paperFound) += whiteAt(*local, col, row) != ink;
+            (ink ? inkFound : paperFound) += whiteAt(local, col, row) != ink;
         }
     EXPECT_GT(inkFound, inkLeft * 9 / 10);
     EXPECT_GT(paperFound, paperLeft * 97 / 100);
+}
+
+// The local cut is GraphicsMagick's local adaptive threshold, computed by running sums:
+// the library's own cut of the luminance, with the same window and offset, is the same
+// pixel for pixel (edges included, where both take the edge's pixels).
+TEST(Threshold, LocalCutIsTheLibrarysAdaptiveThreshold) {
+    initImageLibrary();
+    for (auto [width, height] : {std::pair{160, 96}, std::pair{90, 200}}) {
+        const LitSheet sheet = gradientLitSheet(width, height);
+        const int window = localWindowSide(width, height);
+        std::vector<uint8_t> grey(static_cast<std::size_t>(width) * height);
+        for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = sheet.picture.data[3 * i];
+        Magick::Image image(width, height, "I", Magick::CharPixel, grey.data());
+        image.adaptiveThreshold(window, window, -localOffset * MaxRGB);
+        std::vector<uint8_t> library(grey.size());
+        image.write(0, 0, width, height, "I", Magick::CharPixel, library.data());
+        const RgbImage local = thresholdPicture(sheet.picture, {ThresholdMode::local});
+        int differ = 0;
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            differ += (library[i] > 127) != (local.data[3 * i] == 255);
+        EXPECT_EQ(differ, 0) << width << " x " << height << ", window " << window;
+    }
 }
 
 TEST(Threshold, LocalWindowFollowsThePictureSize) {

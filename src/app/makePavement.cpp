@@ -54,7 +54,6 @@ const RgbImage* workingPicture(const RgbImage& picture, const Options& options, 
     std::optional<RgbImage> working = resamplePicture(picture, factor);
     if (!working) fatalError("Erro na reamostragem da imagem\n");
     if (options.threshold) working = thresholdPicture(*working, *options.threshold);
-    if (!working) fatalError("Erro no limiar da imagem (--threshold)\n");
     own = std::move(*working);
     return &own;
 }

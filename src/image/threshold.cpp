@@ -1,12 +1,8 @@
-// The threshold stage: luminance, Otsu's level, and the local threshold through
-// GraphicsMagick's adaptive threshold, fed the luminance as a grey picture.
+// The threshold stage: luminance, Otsu's level, and the local threshold by running
+// sums over each pixel's window.
 #include "image/threshold.h"
 
 #include <algorithm>
-#include <cmath>
-#include <stdexcept>
-
-#include "image/libraryBands.h"
 
 namespace {
 
@@ -41,23 +37,50 @@ int oddAtMost(int side, int limit) {
     return side % 2 == 1 ? side : side - 1;
 }
 
-// GraphicsMagick's adaptive threshold, band by band: a pixel goes black where it is
-// at or below its window's mean plus the offset, and the library takes pixels beyond
-// the picture's edges from the edge.
+// The sums of one row's pixels over a window of 2 half + 1 columns around each, the
+// pixels beyond the ends taken from the ends.
+void rowWindowSums(const uint8_t* row, int width, int half, uint32_t* sums) {
+    auto at = [row, width](int col) { return row[std::clamp(col, 0, width - 1)]; };
+    uint32_t sum = 0;
+    for (int dc = -half; dc <= half; ++dc) sum += at(dc);
+    sums[0] = sum;
+    for (int col = 1; col < width; ++col) {
+        sum += at(col + half);
+        sum -= at(col - 1 - half);
+        sums[col] = sum;
+    }
+}
+
+// The local cut: white where the luminance is above the window's mean less the offset
+// (Y > mean - 20.4, in whole numbers 5 (n Y - sum) + 102 n > 0 for n pixels), the
+// window's sums kept by running sums, a row and a column at a time.
 RgbImage localCut(const RgbImage& picture, const std::vector<uint8_t>& grey, int window) {
-    BandOperation operation;
-    operation.context = window / 2;
-    operation.minRows = window;
-    const double offset = -localOffset * MaxRGB;
-    operation.apply = [window, offset](Magick::Image& band) {
-        band.adaptiveThreshold(static_cast<unsigned>(window), static_cast<unsigned>(window),
-                               offset);
+    const int width = picture.width, height = picture.height, half = window / 2;
+    const int64_t n = static_cast<int64_t>(window) * window;
+    constexpr int64_t offsetFifths = static_cast<int64_t>(localOffset * 255.0 * 5.0 + 0.5);
+    std::vector<uint64_t> columns(width, 0);
+    std::vector<uint32_t> sums(width);
+    auto addRow = [&](int row, int sign) {
+        rowWindowSums(grey.data() + pixelIndex(width, 0, std::clamp(row, 0, height - 1)), width,
+                      half, sums.data());
+        for (int col = 0; col < width; ++col)
+            columns[col] = sign > 0 ? columns[col] + sums[col] : columns[col] - sums[col];
     };
-    BytePlane cut = applyInBands({grey.data(), picture.width, picture.height, "I"}, operation);
-    std::vector<uint8_t> white(cut.data.size());
-    std::transform(cut.data.begin(), cut.data.end(), white.begin(),
-                   [](uint8_t v) { return static_cast<uint8_t>(v > 127); });
-    return blackAndWhite(picture.width, picture.height, white);
+    for (int dr = -half; dr <= half; ++dr) addRow(dr, +1);
+    std::vector<uint8_t> white(grey.size());
+    for (int row = 0; row < height; ++row) {
+        if (row > 0) {
+            addRow(row + half, +1);
+            addRow(row - 1 - half, -1);
+        }
+        const uint8_t* y = grey.data() + pixelIndex(width, 0, row);
+        uint8_t* out = white.data() + pixelIndex(width, 0, row);
+        for (int col = 0; col < width; ++col) {
+            const int64_t above = n * y[col] - static_cast<int64_t>(columns[col]);
+            out[col] = 5 * above + offsetFifths * n > 0;
+        }
+    }
+    return blackAndWhite(width, height, white);
 }
 
 }  // namespace
@@ -99,7 +122,7 @@ int localWindowSide(int32_t width, int32_t height) {
     return oddAtMost(side, std::min(width, height));
 }
 
-std::optional<RgbImage> thresholdPicture(const RgbImage& picture, const ThresholdRequest& request) {
+RgbImage thresholdPicture(const RgbImage& picture, const ThresholdRequest& request) {
     const std::vector<uint8_t> grey = luminanceOf(picture);
     switch (request.mode) {
         case ThresholdMode::level:
@@ -109,9 +132,5 @@ std::optional<RgbImage> thresholdPicture(const RgbImage& picture, const Threshol
         case ThresholdMode::local:
             break;
     }
-    try {
-        return localCut(picture, grey, localWindowSide(picture.width, picture.height));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return localCut(picture, grey, localWindowSide(picture.width, picture.height));
 }
