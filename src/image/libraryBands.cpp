@@ -20,22 +20,18 @@ BytePlane applyInBands(const PixelRows& in, const BandOperation& operation) {
     const char* map = in.map;
     const int k = operation.factor;
     const std::size_t channels = std::strlen(map);
-    const std::size_t sampleBytes = in.type == Magick::ShortPixel ? 2 : 1;
     BytePlane out{width * k, height * k, {}};
     out.data.resize(static_cast<std::size_t>(out.width) * out.height * channels);
     const int64_t rowPixels = static_cast<int64_t>(out.width) * k;
-    int bandRows = static_cast<int>(std::max<int64_t>(1, bandPixels / rowPixels));
-    bandRows = std::max(bandRows, operation.minRows);
-    const std::size_t inRowBytes = static_cast<std::size_t>(width) * channels * sampleBytes;
+    const int bandRows = static_cast<int>(std::max<int64_t>(1, bandPixels / rowPixels));
+    const std::size_t inRowBytes = static_cast<std::size_t>(width) * channels;
     const std::size_t outRowBytes = static_cast<std::size_t>(out.width) * channels;
-    for (int first = 0, count = 0; first < height; first += count) {
-        count = std::min(bandRows, height - first);
-        // A last band too short for the operation's window joins the one before it.
-        if (height - (first + count) < operation.minRows) count = height - first;
+    for (int first = 0; first < height; first += bandRows) {
+        const int count = std::min(bandRows, height - first);
         const int top = std::max(0, first - operation.context);
         const int bottom = std::min(height, first + count + operation.context);
         Magick::Image band(static_cast<unsigned>(width), static_cast<unsigned>(bottom - top), map,
-                           in.type, static_cast<const uint8_t*>(in.data) + top * inRowBytes);
+                           Magick::CharPixel, in.data + top * inRowBytes);
         band.quiet(true);
         operation.apply(band);
         // The band's own rows, without the context read around them.

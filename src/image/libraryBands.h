@@ -23,21 +23,16 @@ struct BytePlane {
 struct BandOperation {
     int factor = 1;
     int context = 0;
-    // At least this many rows in a band: an operation over a window needs the window's
-    // height (and the picture must have it).
-    int minRows = 1;
     std::function<void(Magick::Image&)> apply;
 };
 
-// Pixels of one or three samples, as the library's maps "I" (grey) and "RGB" name
-// them, of bytes (CharPixel) or 16 bits (ShortPixel); rows in the order given (the
-// operations here are symmetric top to bottom).
+// Pixels of one or three bytes, as the library's maps "I" (grey) and "RGB" name them;
+// rows in the order given (the operations here are symmetric top to bottom).
 struct PixelRows {
-    const void* data = nullptr;
+    const uint8_t* data = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     const char* map = "RGB";
-    Magick::StorageType type = Magick::CharPixel;
 };
 
 // The pixels after the operation, in bytes, in the same map.
