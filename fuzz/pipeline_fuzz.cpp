@@ -12,6 +12,7 @@
 #include "image/reduceColours.h"
 #include "image/stoneColours.h"
 #include "layout/Region.h"
+#include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
 
 namespace {

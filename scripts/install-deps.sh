@@ -20,6 +20,7 @@ packages=(
     time
     strace                     # the test that the reader starts no program
     man-db groff-base          # rendering the manual page in its test
+    qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)

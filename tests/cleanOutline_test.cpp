@@ -126,4 +126,27 @@ TEST(CleanOutline, RegionWithoutVerticesStaysEmpty) {
     EXPECT_EQ(mosaic.regions[r].centroid, (Point2{0, 0}));
 }
 
+// With a joint width the thinned polygon is inset by half the joint on every side,
+// the frame's included, and its point count follows the inset.
+TEST(CleanOutline, AJointWidthInsetsTheThinnedPolygon) {
+    const RgbImage picture = plainPicture(20, 20, 255);
+    Mosaic mosaic = outlineMosaic(picture);
+    // A point on the bottom side goes as a straight point, then every side moves in.
+    int32_t r = addRegion(mosaic, {{1, 1}, {5, 1}, {9, 1}, {9, 7}, {1, 7}});
+    cleanOutline(mosaic, r, 4.0f, 1.0f);
+    EXPECT_EQ(mosaic.regions[r].pointCount, 4);
+    const Points inset = {{1.5f, 1.5f}, {8.5f, 1.5f}, {8.5f, 6.5f}, {1.5f, 6.5f}};
+    for (Point2 corner : inset) {
+        bool found = false;
+        for (Point2 point : pointList(mosaic, r)) found = found || point == corner;
+        EXPECT_TRUE(found) << corner.x << ", " << corner.y;
+    }
+
+    // A side shorter than the joint's reach closes, and the polygon loses its corner.
+    int32_t cut =
+        addRegion(mosaic, {{10, 10}, {18, 10}, {18, 13}, {14.2f, 16}, {13.8f, 16}, {10, 13}});
+    cleanOutline(mosaic, cut, 4.0f, 2.0f);
+    EXPECT_EQ(mosaic.regions[cut].pointCount, 5);
+}
+
 }  // namespace

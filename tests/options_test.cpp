@@ -141,9 +141,10 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"-h", "--help"}) {
         Parsed help = parse({flag});
         EXPECT_EQ(help.outcome, ParseOutcome::exitNow);
-        for (const char* option : {"--output", "--stones", "--seed", "--backend", "--stone-size",
-                                   "--scale", "--colors", "--palette", "--pavement-width",
-                                   "--stone-spacing", "--threshold", "--help", "--version"})
+        for (const char* option :
+             {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
+              "--palette", "--pavement-width", "--stone-spacing", "--joint-width", "--stone-depth",
+              "--waste", "--order", "--threshold", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
@@ -444,6 +445,12 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
          "--stone-size"},
         {{"-o", "a.svg"}, "imagem"},
         {{"-o", "a.svg", "p.png", "q.png"}, "q.png"},
+        // The building site is measured on the ground: each of its options needs the width.
+        {{"--joint-width", "3mm", "p.png"}, "--joint-width"},
+        {{"--stone-depth", "5cm", "p.png"}, "--stone-depth"},
+        {{"--waste", "5", "p.png"}, "--waste"},
+        {{"--order", "o.csv", "--stones", "s.csv", "p.png"}, "--order"},
+        {{"--pavement-width", "10m", "--order", "--seed", "1", "p.png"}, "--order"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -452,6 +459,80 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
         EXPECT_NE(p.err.find(c.named), std::string::npos) << shown << "-> " << p.err;
         EXPECT_EQ(p.out, "") << shown;
+    }
+}
+
+TEST(Options, BuildingSiteOptionsAreRead) {
+    Parsed p = parse({"--pavement-width", "10m", "--stone-spacing", "5cm", "--joint-width", "3mm",
+                      "--stone-depth", "6cm", "--waste", "7,5%", "--order", "o.csv", "p.png"});
+    ASSERT_EQ(p.outcome, ParseOutcome::run) << p.err;
+    EXPECT_DOUBLE_EQ(*p.options.jointWidth, 0.003);
+    EXPECT_DOUBLE_EQ(*p.options.stoneDepth, 0.06);
+    EXPECT_DOUBLE_EQ(p.options.waste, 7.5);
+    EXPECT_EQ(p.options.orderCsv, "o.csv");
+
+    Parsed none = parse({"--pavement-width", "10m", "p.png"});
+    ASSERT_EQ(none.outcome, ParseOutcome::run) << none.err;
+    EXPECT_FALSE(none.options.jointWidth || none.options.stoneDepth);
+    EXPECT_DOUBLE_EQ(none.options.waste, 0.0);
+    EXPECT_EQ(none.options.orderCsv, "");
+}
+
+// Joints, depths and allowances that no pavement has are refused with the option's
+// own message, before anything is read; the ends of each range are taken.
+TEST(Options, BuildingSiteValuesOutOfReachAreRefused) {
+    struct Case {
+        const char* option;
+        const char* text;
+        bool accepted;
+        double value = 0.0;  // metres, or per cent for --waste
+    } cases[] = {
+        {"--waste", "0", true, 0.0},
+        {"--waste", "100", true, 100.0},
+        {"--waste", "2,5", true, 2.5},
+        {"--waste", "10%", true, 10.0},
+        {"--waste", "-1", false},
+        {"--waste", "100.5", false},
+        {"--waste", "5%%", false},
+        {"--waste", "%", false},
+        {"--waste", "5 %", false},
+        {"--waste", "1e1", false},
+        {"--waste", "cinco", false},
+        {"--stone-depth", "50cm", true, 0.5},
+        {"--stone-depth", "4,7cm", true, 0.047},
+        {"--stone-depth", "0cm", false},
+        {"--stone-depth", "-5cm", false},
+        {"--stone-depth", "50.1cm", false},
+        {"--stone-depth", "1m", false},
+        {"--stone-depth", "5", false},
+        {"--stone-depth", "5 cm", false},
+        {"--joint-width", "3mm", true, 0.003},
+        {"--joint-width", "2.4999cm", true, 0.024999},  // under half of 5 cm
+        {"--joint-width", "2.5cm", false},              // half of it: the stones lose their face
+        {"--joint-width", "4cm", false},
+        {"--joint-width", "0mm", false},
+        {"--joint-width", "-3mm", false},
+        {"--joint-width", "3", false},
+        {"--joint-width", "3 mm", false},
+    };
+    for (const Case& c : cases) {
+        std::string shown = std::string(c.option) + " \"" + c.text + "\"";
+        Parsed p =
+            parse({"--pavement-width", "10m", "--stone-spacing", "5cm", c.option, c.text, "p.png"});
+        if (!c.accepted) {
+            EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
+            std::string message =
+                "Valor invalido para " + std::string(c.option) + ": \"" + c.text + "\" (";
+            EXPECT_EQ(p.err.rfind(message, 0), 0u) << shown << " -> " << p.err;
+            EXPECT_EQ(p.out, "") << shown;
+            continue;
+        }
+        ASSERT_EQ(p.outcome, ParseOutcome::run) << shown << " -> " << p.err;
+        std::string_view option = c.option;
+        double read = option == "--waste"         ? p.options.waste
+                      : option == "--stone-depth" ? p.options.stoneDepth.value_or(-1.0)
+                                                  : p.options.jointWidth.value_or(-1.0);
+        EXPECT_NEAR(read, c.value, c.value * 1e-12) << shown;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <GL/freeglut.h>
 
+#include "app/buildingSite.h"
 #include "app/console.h"
 #include "app/fatalError.h"
 #include "app/glContext.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Without a file to write, the program is the specified one: two windows.
 bool showsWindows(const Options& options) {
-    return options.outputs.empty() && options.stonesCsv.empty();
+    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty();
 }
 
 void announce(const char* text) {
@@ -55,7 +56,13 @@ int writeFiles(const Options& options, const Pavement& pavement) {
             fatalError(cannotWriteMessage(options.stonesCsv));
         std::printf("Dados das pedras gravados em %s\n", options.stonesCsv.c_str());
     }
-    printStoneSummary(pavement, stdout);
+    const OrderRequest request = orderRequest(options);
+    if (!options.orderCsv.empty()) {
+        if (!writeOrderCsv(pavement, stoneOrder(pavement, request), options.orderCsv))
+            fatalError(cannotWriteMessage(options.orderCsv));
+        std::printf("Encomenda de pedra gravada em %s\n", options.orderCsv.c_str());
+    }
+    printStoneSummary(pavement, stdout, request);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/buildingSite.h"
 #include "app/chooseStoneSize.h"
 #include "app/fatalError.h"
 #include "app/reduceToColours.h"
@@ -110,6 +111,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     readWorkingPicture(*run, picture, options, headerResampleFactor(options, picture.width));
     run->stoneSize = sizeStones(*run, picture, options);
     const float stoneSize = run->stoneSize * static_cast<float>(run->factor);
+    refuseJointWiderThanStones(options, picture.width, run->stoneSize);
     warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);
@@ -128,7 +130,8 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
-    makePolygons(mosaic);
+    // The joint in the pixels of the picture the stones are laid on.
+    makePolygons(mosaic, jointInPixels(options, run->source->width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(

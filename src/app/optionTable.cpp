@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/lengths.h"
+#include "display/stoneOrder.h"
 #include "image/reduceColours.h"
 
 namespace {
@@ -110,6 +111,45 @@ constexpr OptionSpec table[] = {
              "virgulas: branco, preto, cinza, vermelho, rosa, creme,\n"
              "amarelo, castanho, azul ou #rrggbb; com --colors N,\n"
              "as N cores da lista que melhor servem a imagem"},
+    {.id = OptionId::jointWidth,
+     .names = "--joint-width",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxLengthMetres,
+     .expected = "um comprimento maior que 0, como 3mm ou 0,5cm",
+     .help = "largura media das juntas entre as pedras, como 3mm:\n"
+             "cada pedra recua metade dela em todo o contorno;\n"
+             "menor que metade do espacamento; exige\n"
+             "--pavement-width; sem ela, as juntas do desenho"},
+    {.id = OptionId::stoneDepth,
+     .names = "--stone-depth",
+     .valueName = "L",
+     .kind = ValueKind::length,
+     .lowest = 0.0,
+     .highest = maxStoneDepthMetres,
+     .expected = "um comprimento maior que 0 e ate 50cm, como 5cm ou 60mm",
+     .help = "altura das pedras, para o volume e o peso da\n"
+             "encomenda, ate 50cm; padrao: o espacamento menos a\n"
+             "junta (cubos); exige --pavement-width"},
+    {.id = OptionId::waste,
+     .names = "--waste",
+     .valueName = "P",
+     .kind = ValueKind::percent,
+     .lowest = 0.0,
+     .highest = maxWastePercent,
+     .expected = "uma porcentagem de 0 a 100, como 5 ou 7,5%",
+     .help = "perda por quebra e corte, de 0 a 100 por cento,\n"
+             "somada as toneladas da encomenda; padrao 0; exige\n"
+             "--pavement-width"},
+    {.id = OptionId::order,
+     .names = "--order",
+     .valueName = "ARQUIVO.csv",
+     .kind = ValueKind::fileName,
+     .help = "grava a encomenda de pedra, uma linha por cor: pedras,\n"
+             "area a pavimentar, faces, volume e toneladas, e o\n"
+             "total; exige --pavement-width (tambem sem abrir\n"
+             "janelas)"},
     {.id = OptionId::threshold,
      .names = "--threshold",
      .valueName = "MODO",
@@ -163,6 +203,10 @@ const char* const examplesText =
     "            --stone-spacing 5cm -o praca.pdf logo.png\n"
     "      uma praca de 12 m em pedras de 5 cm, nas 3 cores da paleta que melhor\n"
     "      servem a imagem, com o resumo em metros quadrados\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm --joint-width 3mm\n"
+    "            --waste 5 --order encomenda.csv -o praca.pdf logo.png\n"
+    "      juntas de 3 mm em escala, e a encomenda de pedra por cor em\n"
+    "      toneladas, com 5% a mais para quebra e corte\n"
     "\n"
     "Manual completo: man tesselmar\n";
 
@@ -183,11 +227,12 @@ std::string helpEntry(const OptionSpec& spec) {
     return entry + '\n';
 }
 
-// Whole numbers take both ends of their range; numbers and lengths are above the
-// lowest, as a size or a length of 0 makes no pavement, unless the row takes it.
+// Whole numbers and percentages take both ends of their range; numbers and lengths
+// are above the lowest, as a size or a length of 0 makes no pavement, unless the row
+// takes it.
 bool inRange(double value, const OptionSpec& spec) {
-    bool fromLowest = spec.kind == ValueKind::whole || spec.fromLowest;
-    bool aboveLowest = fromLowest ? value >= spec.lowest : value > spec.lowest;
+    bool bothEnds = spec.kind == ValueKind::whole || spec.kind == ValueKind::percent;
+    bool aboveLowest = bothEnds || spec.fromLowest ? value >= spec.lowest : value > spec.lowest;
     return aboveLowest && value <= spec.highest;
 }
 
@@ -228,13 +273,14 @@ bool isWordOf(const OptionSpec& spec, const std::string& text) {
 
 std::optional<double> readNumberValue(const OptionSpec& spec, const std::string& text) {
     assert(spec.kind == ValueKind::whole || spec.kind == ValueKind::number ||
-           spec.kind == ValueKind::length);
+           spec.kind == ValueKind::length || spec.kind == ValueKind::percent);
     std::optional<double> value;
     if (spec.kind == ValueKind::length) {
         value = parseLength(text);
     } else if (std::optional<Decimal> number = readDecimal(text)) {
-        bool all = number->length == text.size();
-        if (all && (number->whole || spec.kind == ValueKind::number)) value = number->value;
+        std::size_t sign = spec.kind == ValueKind::percent && text.ends_with('%') ? 1 : 0;
+        bool all = number->length + sign == text.size();
+        if (all && (number->whole || spec.kind != ValueKind::whole)) value = number->value;
     }
     if (!value || !inRange(*value, spec)) return std::nullopt;
     return value;

@@ -19,6 +19,10 @@ enum class OptionId {
     scale,
     colours,
     palette,
+    jointWidth,
+    stoneDepth,
+    waste,
+    order,
     threshold,
     help,
     version
@@ -34,6 +38,7 @@ enum class ValueKind {
     number,    // a decimal number above `lowest` (or from it) and at most `highest`, or one of
                // `words`
     length,    // a decimal number and m, cm or mm: above `lowest` and at most `highest` metres
+    percent,   // a decimal number, a % after it or not: from `lowest` to `highest`, both taken
 };
 
 struct OptionSpec {

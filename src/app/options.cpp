@@ -107,7 +107,8 @@ ParseOutcome checkValues(const RawOptions& raw) {
     for (const OptionSpec& spec : optionTable()) {
         const GivenOption& option = raw[spec.id];
         bool checked = spec.kind == ValueKind::word || spec.kind == ValueKind::whole ||
-                       spec.kind == ValueKind::number || spec.kind == ValueKind::length;
+                       spec.kind == ValueKind::number || spec.kind == ValueKind::length ||
+                       spec.kind == ValueKind::percent;
         if (!option.given || !checked || isWordOf(spec, option.text())) continue;
         if (spec.kind == ValueKind::word || !readNumberValue(spec, option.text()))
             return refuseValue(longName(spec), option.text(), spec.expected);
@@ -133,6 +134,24 @@ ParseOutcome checkLengthsTogether(const RawOptions& raw) {
         return refuse(
             "--stone-size nao combina com --stone-spacing: o tamanho das pedras "
             "vem do espacamento e da largura do pavimento.");
+    return ParseOutcome::run;
+}
+
+// The joint, the depth, the allowance and the order are measured on the ground:
+// without the pavement's width there is no ground. A joint of half the spacing or
+// more would leave the stones no face.
+ParseOutcome checkBuildingSite(const RawOptions& raw) {
+    for (OptionId id :
+         {OptionId::jointWidth, OptionId::stoneDepth, OptionId::waste, OptionId::order}) {
+        if (!raw[id].given || raw[OptionId::pavementWidth].given) continue;
+        return refuse(longName(optionSpec(id)) +
+                      " precisa de --pavement-width: juntas, alturas e encomenda se medem no "
+                      "pavimento em medidas reais.");
+    }
+    std::optional<double> joint = numberOf(raw, OptionId::jointWidth);
+    std::optional<double> spacing = numberOf(raw, OptionId::stoneSpacing);
+    if (joint && spacing && *joint >= 0.5 * *spacing)
+        return refuse(wideJointMessage(raw[OptionId::jointWidth].text(), *spacing));
     return ParseOutcome::run;
 }
 
@@ -173,6 +192,7 @@ ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
     if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
+    if (outcome == ParseOutcome::run) outcome = checkBuildingSite(raw);
     if (outcome == ParseOutcome::run) outcome = checkThresholdAlone(raw);
     if (outcome != ParseOutcome::run) return outcome;
     options.outputs = raw[OptionId::output].texts;
@@ -188,6 +208,10 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.scale = numberOf(raw, OptionId::scale).value_or(options.scale);
     options.pavementWidth = numberOf(raw, OptionId::pavementWidth);
     options.stoneSpacing = numberOf(raw, OptionId::stoneSpacing);
+    options.jointWidth = numberOf(raw, OptionId::jointWidth);
+    options.stoneDepth = numberOf(raw, OptionId::stoneDepth);
+    options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
+    if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
     if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
     return convertColours(raw, options.colours);
 }
@@ -227,6 +251,14 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
 }
 
 }  // namespace
+
+std::string wideJointMessage(const std::string& joint, double spacingMetres) {
+    char half[32];
+    std::snprintf(half, sizeof half, "%.2f", 50.0 * spacingMetres);
+    return "Valor invalido para --joint-width: \"" + joint +
+           "\" (uma junta menor que metade do espacamento das pedras, " + half +
+           " cm; com juntas maiores as pedras ficariam sem face).";
+}
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options) {
     bool anyOption = false;

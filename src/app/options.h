@@ -24,6 +24,11 @@ struct Options {
     std::optional<double> stoneSpacing;   // --stone-spacing, in metres; needs the width
     double scale = 1.0;
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
+    // The building site; each needs the width.
+    std::optional<double> jointWidth;  // --joint-width, in metres
+    std::optional<double> stoneDepth;  // --stone-depth, in metres
+    double waste = 0.0;                // --waste, per cent
+    std::string orderCsv;              // --order
     std::optional<ThresholdRequest>
         threshold;  // --threshold: none, black and white by the red byte
 };
@@ -36,3 +41,6 @@ enum class ParseOutcome {
 };
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options);
+
+// Why --joint-width (as written) is refused for stones spacingMetres apart.
+std::string wideJointMessage(const std::string& joint, double spacingMetres);

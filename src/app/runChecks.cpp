@@ -36,6 +36,14 @@ void refuseThePicture(const std::string& path, const std::string& picture) {
                    "; escolha outro nome.");
 }
 
+// A table of our own: a .csv whose folder can take it.
+void checkCsvPath(const std::string& path, const Options& options, const std::string& what) {
+    refuseThePicture(path, options.picture);
+    if (lowercaseExtension(path) != ".csv") refusePath(what + " sao gravados em .csv: " + path);
+    std::string problem = folderProblem(path);
+    if (!problem.empty()) refusePath(problem);
+}
+
 }  // namespace
 
 void checkOutputPaths(const Options& options) {
@@ -44,12 +52,9 @@ void checkOutputPaths(const Options& options) {
         std::string problem = outputPathProblem(path);
         if (!problem.empty()) refusePath(problem);
     }
-    if (options.stonesCsv.empty()) return;
-    refuseThePicture(options.stonesCsv, options.picture);
-    if (lowercaseExtension(options.stonesCsv) != ".csv")
-        refusePath("Os dados das pedras sao gravados em .csv: " + options.stonesCsv);
-    std::string problem = folderProblem(options.stonesCsv);
-    if (!problem.empty()) refusePath(problem);
+    if (!options.stonesCsv.empty()) checkCsvPath(options.stonesCsv, options, "Os dados das pedras");
+    if (!options.orderCsv.empty())
+        checkCsvPath(options.orderCsv, options, "Os dados da encomenda de pedra");
 }
 
 void checkOutputSize(const Options& options, const RgbImage& picture) {

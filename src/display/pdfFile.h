@@ -3,9 +3,7 @@
 // in memory.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -45,14 +43,3 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// ---- The writer the pavement used before PdfPageWriter: goes once nothing calls it.
-
-// One polygon to fill, corners in picture coordinates; no corners: nothing drawn.
-struct PdfPolygon {
-    std::span<const Point2> corners;
-    PdfColour colour;
-};
-using PdfPolygonSource = std::function<PdfPolygon(int64_t i)>;
-bool writePdfPage(std::FILE* file, const PdfPage& page, int64_t polygonCount,
-                  const PdfPolygonSource& polygonAt);

@@ -32,6 +32,49 @@ std::vector<std::string> colourNames(const Pavement& pavement) {
     return names;
 }
 
+// What the order was worked out with: the joint, the depth and the allowance.
+void printOrderSettings(std::FILE* out, const StoneOrder& order) {
+    std::fprintf(out, "Encomenda: juntas ");
+    if (order.jointGiven)
+        std::fprintf(out, "de %.1f mm", order.jointWidth * 1000.0);
+    else
+        std::fprintf(out, "do desenho, cerca de %.1f mm", order.jointWidth * 1000.0);
+    std::fprintf(out, ", pedras de %.2f cm de altura%s, ", order.stoneDepth * 100.0,
+                 order.depthGiven ? "" : " (cubos)");
+    if (order.wastePercent > 0.0)
+        std::fprintf(out, "%g%% de perda nas toneladas\n", order.wastePercent);
+    else
+        std::fprintf(out, "sem perda\n");
+}
+
+void printOrderLine(std::FILE* out, const std::string& name, const OrderLine& line) {
+    std::fprintf(out, "%s: %.*f m2 a pavimentar, %lld pedras, faces %.*f m2, %.*f m3, %.*f t",
+                 name.c_str(), areaDecimals, line.areaToPave, static_cast<long long>(line.stones),
+                 areaDecimals, line.faces, volumeDecimals, line.volume, tonneDecimals, line.tonnes);
+    if (line.areaToPave > 0.0)
+        std::fprintf(out, " (%.1f kg por m2 a pavimentar)", line.tonnes * 1000.0 / line.areaToPave);
+    std::fputc('\n', out);
+}
+
+void printOrder(const Pavement& pavement, std::FILE* out, const StoneOrder& order) {
+    printOrderSettings(out, order);
+    const std::vector<std::string> names = colourNames(pavement);
+    for (const OrderLine& line : order.lines) {
+        const StoneKind& kind = orderStoneKind(pavement, line.colour);
+        char name[160];
+        std::snprintf(name, sizeof name, "  %s, %s %.1f t/m3",
+                      names[static_cast<std::size_t>(line.colour)].c_str(), kind.name,
+                      kind.density);
+        printOrderLine(out, name, line);
+    }
+    printOrderLine(out, "  total", order.total);
+    if (order.droppedZones > 0)
+        std::fprintf(out,
+                     "  zonas menores que uma pedra: %d, %.*f m2, cobertas pelas pedras em volta "
+                     "e fora das linhas acima\n",
+                     order.droppedZones, areaDecimals, order.droppedArea);
+}
+
 void printRealUnits(const Pavement& pavement, std::FILE* out, const RealScale& scale,
                     const std::vector<ColourTotals>& totals) {
     const double m = scale.metresPerPixel;
@@ -86,7 +129,7 @@ bool writeStonesCsv(const Pavement& pavement, const std::string& path) {
     });
 }
 
-void printStoneSummary(const Pavement& pavement, std::FILE* out) {
+void printStoneSummary(const Pavement& pavement, std::FILE* out, const OrderRequest& order) {
     // One line per colour of the palette, in its order; a black-and-white pavement
     // has two, black then white.
     std::vector<ColourTotals> totals(pavement.palette.size());
@@ -98,7 +141,10 @@ void printStoneSummary(const Pavement& pavement, std::FILE* out) {
     std::fprintf(out, "Pedras: %d\n", stoneCount(pavement));
     const std::vector<std::string> names = colourNames(pavement);
     for (std::size_t k = 0; k < totals.size(); ++k) printColourLine(out, names[k], totals[k]);
-    if (pavement.realScale) printRealUnits(pavement, out, *pavement.realScale, totals);
+    if (pavement.realScale) {
+        printRealUnits(pavement, out, *pavement.realScale, totals);
+        printOrder(pavement, out, stoneOrder(pavement, order));
+    }
     std::fprintf(out, "\n");
     std::fflush(out);
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "display/stoneOrder.h"
 #include "layout/Pavement.h"
 
 // Area of a finished polygon in square pixels.
@@ -14,5 +15,6 @@ double polygonArea(std::span<const Point2> points);
 // With a real scale, each row also gives the centre in metres and the area in m2.
 bool writeStonesCsv(const Pavement& pavement, const std::string& path);
 // With a real scale, the summary goes on in real units: the pavement's size and area,
-// the stone spacing, stones per m2, and the count and area of each colour in m2.
-void printStoneSummary(const Pavement& pavement, std::FILE* out);
+// the stone spacing, stones per m2, the count and area of each colour in m2, and the
+// stone order that the request completes (stoneOrder.h).
+void printStoneSummary(const Pavement& pavement, std::FILE* out, const OrderRequest& order = {});

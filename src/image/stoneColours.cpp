@@ -81,6 +81,12 @@ const std::vector<StoneColour>& stoneTable() {
     return table;
 }
 
+// Every stone of the table but black is a limestone. Black is ordered as basalt, the
+// heavier of the two stones it may be: an order by weight then never falls short.
+const StoneKind& stoneKind(const StoneColour& colour) {
+    return colour.name == "preto" ? basalt : limestone;
+}
+
 const StoneColour& plainStoneColour(bool white) {
     static const StoneColour black{0, 0, 0, "preto"}, whiteStone{255, 255, 255, "branco"};
     return white ? whiteStone : black;

@@ -28,3 +28,14 @@ std::string tableName(uint8_t red, uint8_t green, uint8_t blue);
 std::string hexText(const StoneColour& colour);
 // The name where the colour has one, its #rrggbb text otherwise.
 std::string colourLabel(const StoneColour& colour);
+
+// What a stone is cut from, and what a cubic metre of it weighs, for the order.
+struct StoneKind {
+    const char* name;  // in Portuguese, as the summary prints it
+    double density;    // tonnes per m3
+};
+inline constexpr StoneKind limestone{"calcario", 2.5};
+inline constexpr StoneKind basalt{"basalto", 2.9};
+// The table's stone of that name; a colour the table does not name (a #rrggbb of
+// --palette, a colour of --colors) counts as limestone, the stone of most pavements.
+const StoneKind& stoneKind(const StoneColour& colour);

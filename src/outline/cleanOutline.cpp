@@ -1,11 +1,13 @@
 // Outline clean-up: thins one region's own polygon (short edges, straight runs,
-// doubling back) and shrinks it toward the centroid, which opens the grey joints.
+// doubling back) and shrinks it, toward the centroid or by a real joint, which opens
+// the grey joints.
 #include "outline/cleanOutline.h"
 
 #include <cmath>
 #include <span>
 
 #include "image/edgeDistance.h"
+#include "outline/insetPolygon.h"
 #include "outline/junctions.h"
 
 namespace {
@@ -52,7 +54,7 @@ void dropStraightPoints(Polygon& polygon, float w, float h) {
 
 }  // namespace
 
-void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing) {
+void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing, float jointWidth) {
     updateCentroid(mosaic, r);
     Region& region = mosaic.regions[r];
     float w = static_cast<float>(mosaic.source->width);
@@ -61,6 +63,12 @@ void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing) {
     dropShortEdges(polygon, w, h);
     dropStraightPoints(polygon, w, h);
 
+    // The joint along the frame too: half a joint, as between two stones.
+    if (jointWidth > 0.0f) {
+        region.pointCount = static_cast<int16_t>(
+            insetPolygon(regionPoints(mosaic, r), 0.5f * jointWidth, region.centroid));
+        return;
+    }
     // Every point, border points too, so the joints also run along the frame.
     float s = halfSpacing * 0.25f;
     for (Point2& point : regionPoints(mosaic, r)) {

@@ -1,6 +1,6 @@
 // Outline clean-up: drops points that sit on their predecessor or where the
-// outline runs straight on or turns straight back, then shrinks the polygon
-// toward its centre, which opens the joints between stones.
+// outline runs straight on or turns straight back, then shrinks the polygon,
+// which opens the joints between stones.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +8,7 @@
 #include "layout/Mosaic.h"
 
 // Cleans region r's polygon. The centroid is taken over the junctions the region
-// lists, before any point goes.
-void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing);
+// lists, before any point goes. Without a joint width (0), every point is pulled a
+// quarter of halfSpacing toward the centroid, the drawing's own joint; with one (in
+// pixels), every edge is moved half of it inward, so neighbours lie a joint apart.
+void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing, float jointWidth = 0.0f);

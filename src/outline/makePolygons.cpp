@@ -20,15 +20,15 @@ void copyVerticesToPoints(Mosaic& mosaic, int32_t r) {
 
 }  // namespace
 
-void makePolygons(Mosaic& mosaic) {
+void makePolygons(Mosaic& mosaic, float jointWidth) {
     if (mosaic.stoneCount <= 0) return;  // no stones, no spacing to derive
     float halfSpacing = stoneSpacing(mosaic) * 0.5f;
     auto regions = static_cast<int32_t>(mosaic.regions.size());
     mosaic.pointPool.assign(mosaic.vertexPool.size(), Point2{});
     // A region's polygon is made from its own corners alone: the junctions no longer move.
-    parallelFor(regions, 4096, [&mosaic, halfSpacing](int64_t i) {
+    parallelFor(regions, 4096, [&mosaic, halfSpacing, jointWidth](int64_t i) {
         const auto r = static_cast<int32_t>(i);
         copyVerticesToPoints(mosaic, r);
-        cleanOutline(mosaic, r, halfSpacing);
+        cleanOutline(mosaic, r, halfSpacing, jointWidth);
     });
 }

@@ -1,0 +1,177 @@
+// The program for the building site, end to end: joints to scale on the example
+// planned as a 10 m pavement of 5 cm stones, the order file read back against the
+// stones and the summary, and the refusals of joints, depths, allowances and
+// order paths, each before any work.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "childProcess.h"
+#include "pavementFiles.h"
+
+namespace {
+
+const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
+constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
+
+ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
+    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        if (!line.empty() && line.back() == ',') cells.emplace_back();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void writeWhitePpm(const std::string& path, int width, int height) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    std::string pixels(3 * static_cast<std::size_t>(width) * height, '\xff');
+    file.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
+
+// 3 mm joints between 5 cm stones leave (47 / 50)^2 = 88% of the pavement to the
+// stones' faces; the order's rows add up to its total, its tonnes are its volume
+// times the density and the allowance, and its faces are the stones' own.
+TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
+    ScratchFolder folder;
+    ProgramRun run = runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width",
+                                        "10m", "--stone-spacing", "5cm", "--joint-width", "3mm",
+                                        "--waste", "5", "--order", folder / "order.csv", "--stones",
+                                        folder / "stones.csv", example});
+    ASSERT_EQ(run.status, 0) << run.output();
+    EXPECT_NE(run.out.find("Encomenda de pedra gravada em " + folder / "order.csv"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Encomenda: juntas de 3.0 mm, pedras de 4.70 cm de altura (cubos), 5% "
+                           "de perda nas toneladas\n"),
+              std::string::npos)
+        << run.out;
+
+    auto rows = csvRows(fileBytes(folder / "order.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"cor", "pedras", "area_m2", "faces_m2", "volume_m3",
+                                        "toneladas", "densidade_t_m3", "perda_pct"}));
+    EXPECT_EQ(rows[1][0], "preto");
+    EXPECT_EQ(rows[2][0], "branco");
+    EXPECT_EQ(rows[3][0], "total");
+    for (std::size_t column = 1; column <= 5; ++column) {
+        double sum = std::atof(rows[1][column].c_str()) + std::atof(rows[2][column].c_str());
+        EXPECT_NEAR(std::atof(rows[3][column].c_str()), sum, 1e-9) << rows[0][column];
+    }
+    EXPECT_EQ(rows[3][1], "30000");
+    const double faces = std::atof(rows[3][3].c_str());
+    EXPECT_GT(faces / 75.0, 0.84);
+    EXPECT_LT(faces / 75.0, 0.93);
+    for (int row : {1, 2}) {
+        const double density = std::atof(rows[row][6].c_str());
+        EXPECT_DOUBLE_EQ(density, row == 1 ? 2.9 : 2.5);
+        EXPECT_NEAR(std::atof(rows[row][4].c_str()), std::atof(rows[row][3].c_str()) * 0.047, 1e-4);
+        EXPECT_NEAR(std::atof(rows[row][5].c_str()),
+                    std::atof(rows[row][4].c_str()) * density * 1.05, 1e-3);
+        EXPECT_EQ(rows[row][7], "5");
+    }
+
+    // The faces are the stones' polygons, as the stones' file gives them.
+    double stoneArea = 0.0;
+    auto stones = csvRows(fileBytes(folder / "stones.csv"));
+    for (std::size_t k = 1; k < stones.size(); ++k) stoneArea += std::atof(stones[k][10].c_str());
+    EXPECT_NEAR(stoneArea, faces, 1e-3);
+}
+
+TEST(ProgramOrder, RefusedBeforeAnyWork) {
+    ScratchFolder folder;
+    std::string picture = folder / "white.ppm";
+    writeWhitePpm(picture, 64, 64);
+    const std::vector<std::string> before = {"white.ppm"};
+    // 64 pixels over 1 m: a stone size of 4 pixels puts the stones 8 pixels, 12.5 cm,
+    // apart, so a joint must stay under 6.25 cm; auto keeps the size 4 on a white picture.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+        bool pictureRead;  // refused once the stone size is known, after the header
+    } cases[] = {
+        {"joint as wide as half a stone of the default size",
+         {"--pavement-width", "1m", "--joint-width", "6.3cm"},
+         2,
+         "Valor invalido para --joint-width: \"63mm\"",
+         true},
+        {"joint too wide for --stone-size",
+         {"--pavement-width", "1m", "--stone-size", "2", "--joint-width", "4cm"},
+         2,
+         "--joint-width",
+         true},
+        {"joint too wide for auto",
+         {"--pavement-width", "1m", "--stone-size", "auto", "--joint-width", "7cm"},
+         2,
+         "--joint-width",
+         true},
+        {"joint too wide for the spacing",
+         {"--pavement-width", "1m", "--stone-spacing", "10cm", "--joint-width", "5cm"},
+         2,
+         "--joint-width",
+         false},
+        {"joint without the width", {"--joint-width", "3mm"}, 2, "--joint-width", false},
+        {"negative waste",
+         {"--pavement-width", "1m", "--waste", "-5"},
+         2,
+         "Valor invalido para --waste",
+         false},
+        {"absurd depth",
+         {"--pavement-width", "1m", "--stone-depth", "2m"},
+         2,
+         "Valor invalido para --stone-depth",
+         false},
+        {"malformed depth",
+         {"--pavement-width", "1m", "--stone-depth", "5"},
+         2,
+         "Valor invalido para --stone-depth",
+         false},
+        {"order without the width", {"--order", folder / "o.csv"}, 2, "--order", false},
+        {"order not csv",
+         {"--pavement-width", "1m", "--order", folder / "o.txt"},
+         1,
+         "o.txt",
+         false},
+        {"order folder missing",
+         {"--pavement-width", "1m", "--order", folder / "none/o.csv"},
+         1,
+         "nao existe",
+         false},
+        {"order over the picture",
+         {"--pavement-width", "1m", "--order", picture},
+         1,
+         "propria imagem",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        for (std::string extra : {std::string("-o"), folder / "a.svg", picture})
+            args.push_back(extra);
+        ProgramRun run = runWithoutDisplay(args);
+        ASSERT_TRUE(run.status.has_value()) << run.output();
+        EXPECT_EQ(*run.status, c.status) << run.output();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.output();
+        EXPECT_EQ(run.output().find("Mosaico sendo criado") != std::string::npos, c.pictureRead)
+            << run.output();
+        EXPECT_EQ(run.output().find("Mosaico digital criado"), std::string::npos) << run.output();
+        EXPECT_EQ(folder.names(), before);
+    }
+}
+
+}  // namespace
