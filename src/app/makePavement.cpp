@@ -115,6 +115,9 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);
+    // The fan's chord in the pixels of the picture the stones are laid on.
+    mosaic.fill = fillPattern(options, picture.width);
+    mosaic.fill.fanWidth *= run->factor;
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;

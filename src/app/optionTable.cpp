@@ -52,7 +52,7 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::number,
      .lowest = 0.125,
      .highest = 64.0,
-     .fromLowest = true,
+     .lowestTaken = true,
      .words = "auto",
      .expected = "um numero de 0,125 a 64, ou auto",
      .help = "tamanho das pedras em pixels, de 0,125 a 64; padrao\n"
@@ -150,6 +150,34 @@ constexpr OptionSpec table[] = {
              "area a pavimentar, faces, volume e toneladas, e o\n"
              "total; exige --pavement-width (tambem sem abrir\n"
              "janelas)"},
+    {.id = OptionId::fill,
+     .names = "--fill",
+     .valueName = "PADRAO",
+     .kind = ValueKind::word,
+     .words = "noise|rows|contour|fan",
+     .expected = "noise, rows, contour ou fan",
+     .help = "como se assentam as pedras longe dos contornos: noise\n"
+             "(giradas por um ruido suave; o padrao), rows (fiadas\n"
+             "retas), contour (fiadas paralelas ao contorno mais\n"
+             "proximo) ou fan (leque: colunas de arcos)"},
+    {.id = OptionId::fillAngle,
+     .names = "--fill-angle",
+     .valueName = "GRAUS",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 360.0,
+     .lowestTaken = true,
+     .expected = "um numero de 0 a 360",
+     .help = "giro das fiadas (rows) ou das colunas do leque (fan),\n"
+             "em graus, de 0 a 360, no sentido anti-horario: 0 segue\n"
+             "a largura da imagem, 45 e a diagonal; padrao 0"},
+    {.id = OptionId::fanWidth,
+     .names = "--fan-width",
+     .valueName = "L",
+     .kind = ValueKind::list,
+     .help = "largura de cada coluna do leque, a corda dos arcos:\n"
+             "um comprimento real (como 1.5m) com --pavement-width,\n"
+             "senao em pixels; padrao 30 espacamentos de pedra"},
     {.id = OptionId::threshold,
      .names = "--threshold",
      .valueName = "MODO",
@@ -228,11 +256,12 @@ std::string helpEntry(const OptionSpec& spec) {
 }
 
 // Whole numbers and percentages take both ends of their range; numbers and lengths
-// are above the lowest, as a size or a length of 0 makes no pavement, unless the row
-// takes it.
+// are above the lowest, as a size or a length of 0 makes no pavement, unless their
+// row takes it.
 bool inRange(double value, const OptionSpec& spec) {
-    bool bothEnds = spec.kind == ValueKind::whole || spec.kind == ValueKind::percent;
-    bool aboveLowest = bothEnds || spec.fromLowest ? value >= spec.lowest : value > spec.lowest;
+    bool bothEnds =
+        spec.kind == ValueKind::whole || spec.kind == ValueKind::percent || spec.lowestTaken;
+    bool aboveLowest = bothEnds ? value >= spec.lowest : value > spec.lowest;
     return aboveLowest && value <= spec.highest;
 }
 

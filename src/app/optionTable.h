@@ -23,6 +23,9 @@ enum class OptionId {
     stoneDepth,
     waste,
     order,
+    fill,
+    fillAngle,
+    fanWidth,
     threshold,
     help,
     version
@@ -32,7 +35,7 @@ enum class OptionId {
 enum class ValueKind {
     flag,      // no value
     fileName,  // a path: any text but an empty one
-    list,      // read by its own reader, which words its own complaint (--palette)
+    list,      // read by its own reader, which words its own complaint (--palette, --fan-width)
     word,      // one of `words`
     whole,     // digits only, from `lowest` to `highest`, or one of `words`
     number,    // a decimal number above `lowest` (or from it) and at most `highest`, or one of
@@ -47,7 +50,7 @@ struct OptionSpec {
     const char* valueName;  // the value as --help shows it; "" for a flag
     ValueKind kind;
     double lowest = 0.0, highest = 0.0;
-    bool fromLowest = false;    // a number may be `lowest` itself (whole numbers always may)
+    bool lowestTaken = false;   // a number may be `lowest` itself (an angle of 0)
     const char* words = "";     // the words taken, separated by '|': "auto|gl|cpu"
     bool repeatable = false;    // every use counts; otherwise the last one does
     const char* expected = "";  // what a refused value should have been, for its message

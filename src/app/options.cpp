@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 
+#include "app/lengths.h"
 #include "app/optionTable.h"
 #include "image/stoneColours.h"
 
@@ -188,6 +189,47 @@ ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
     return ParseOutcome::run;
 }
 
+FillKind fillNamed(const std::string& word) {
+    if (word == "rows") return FillKind::rows;
+    if (word == "contour") return FillKind::contour;
+    if (word == "fan") return FillKind::fan;
+    return FillKind::noise;
+}
+
+// The widest fan taken in pixels: as wide as the widest picture, a hundred times over.
+constexpr double widestFanPixels = 1638400.0;
+
+// --fan-width: a real length with --pavement-width, pixels without it; only a fan
+// has a width, and only the other fills have no use for an angle.
+ParseOutcome convertFill(const RawOptions& raw, Options& options) {
+    if (raw[OptionId::fill].given) options.fill = fillNamed(raw[OptionId::fill].text());
+    options.fillAngle = numberOf(raw, OptionId::fillAngle).value_or(0.0);
+    const GivenOption& width = raw[OptionId::fanWidth];
+    if (raw[OptionId::fillAngle].given && options.fill == FillKind::noise)
+        return refuse(
+            "--fill-angle precisa de --fill rows, contour ou fan: o ruido nao tem "
+            "direcao.");
+    if (!width.given) return ParseOutcome::run;
+    if (options.pavementWidth) {
+        options.fanWidth = parseLength(width.text());
+        if (!options.fanWidth)
+            return refuseValue("--fan-width", width.text(),
+                               "um comprimento maior que 0, como 1.5m ou 150cm, pois ha "
+                               "--pavement-width");
+    } else {
+        std::optional<Decimal> number = readDecimal(width.text());
+        if (number && number->length == width.text().size() && number->value > 0.0 &&
+            number->value <= widestFanPixels)
+            options.fanWidth = number->value;
+        else
+            return refuseValue("--fan-width", width.text(),
+                               "um numero de pixels maior que 0 e ate 1638400; um comprimento "
+                               "real precisa de --pavement-width");
+    }
+    if (options.fill != FillKind::fan) return refuse("--fan-width vale so para --fill fan.");
+    return ParseOutcome::run;
+}
+
 // The values CLI11 collected, checked and converted; the first fault is reported.
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
@@ -213,7 +255,9 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
     if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
-    return convertColours(raw, options.colours);
+    outcome = convertColours(raw, options.colours);
+    if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
+    return outcome;
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
@@ -251,6 +295,18 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
 }
 
 }  // namespace
+
+FillPattern fillPattern(const Options& options, int32_t pictureWidth) {
+    FillPattern pattern;
+    pattern.kind = options.fill;
+    pattern.angle = options.fillAngle;
+    if (options.fanWidth) {
+        pattern.fanWidth = *options.fanWidth;
+        if (options.pavementWidth)
+            pattern.fanWidth *= static_cast<double>(pictureWidth) / *options.pavementWidth;
+    }
+    return pattern;
+}
 
 std::string wideJointMessage(const std::string& joint, double spacingMetres) {
     char half[32];

@@ -10,6 +10,7 @@
 #include "app/glContext.h"
 #include "image/reduceColours.h"
 #include "image/threshold.h"
+#include "layout/fillPattern.h"
 
 struct Options {
     std::string picture;
@@ -29,9 +30,17 @@ struct Options {
     std::optional<double> stoneDepth;  // --stone-depth, in metres
     double waste = 0.0;                // --waste, per cent
     std::string orderCsv;              // --order
+    FillKind fill = FillKind::noise;   // --fill
+    double fillAngle = 0.0;            // --fill-angle, degrees
+    // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
+    std::optional<double> fanWidth;
     std::optional<ThresholdRequest>
         threshold;  // --threshold: none, black and white by the red byte
 };
+
+// The fill as the layout takes it, the fan's width in pixels of a picture
+// pictureWidth pixels wide.
+FillPattern fillPattern(const Options& options, int32_t pictureWidth);
 
 enum class ParseOutcome {
     run,       // options holds what to do

@@ -14,6 +14,7 @@
 #include "image/Point2.h"
 #include "layout/Region.h"
 #include "layout/Stone.h"
+#include "layout/fillPattern.h"
 
 // Who computes the label image.
 enum class LabelRenderer {
@@ -50,6 +51,8 @@ struct Mosaic {
     std::vector<Point2> junctions;
 
     LabelRenderer renderer = LabelRenderer::cpu;
+    // How the stones of the open areas are laid.
+    FillPattern fill;
     // Called after each relaxation iteration with (done, total); may be empty.
     std::function<void(int, int)> onIteration;
 };

@@ -1,6 +1,7 @@
 // Relaxation: twenty rounds of Lloyd's step on the label image. Stones near an
 // outline are then set at half the spacing from it and turned along it, the
-// others take their turn from the orientation noise; every round ends with a render.
+// others take their turn from the orientation noise, or are set onto the rows of
+// the fill and turned along them; every round ends with a render.
 #include "layout/relaxStones.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
+#include "layout/fillGuide.h"
 #include "layout/renderLabels.h"
 #include "layout/workers.h"
 
@@ -81,8 +83,11 @@ FieldReading moveToCentroid(Mosaic& mosaic, int32_t i) {
 // Stones [begin, end): first every field read, then every turn. The reads of
 // different stones land anywhere in the field and wait on memory; side by side they
 // wait together, where each behind another stone's noise would wait alone.
+// rule.openArea(i, reading) lays stone i, which lies away from every outline;
+// rule.alongOutline(i) may turn stone i once it is set along an outline.
+template <typename Rule>
 void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, float halfSpacing,
-                 const PerlinNoise& noise, std::vector<FieldReading>& readings) {
+                 const Rule& rule, std::vector<FieldReading>& readings) {
     readings.resize(static_cast<std::size_t>(end - begin));
     for (int64_t i = begin; i < end; ++i)
         readings[i - begin] = moveToCentroid(mosaic, static_cast<int32_t>(i));
@@ -90,11 +95,131 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
         const FieldReading& at = readings[i - begin];
         if (std::fabs(at.d) < spacing) {
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
+            rule.alongOutline(static_cast<int32_t>(i));
         } else {
-            turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+            rule.openArea(static_cast<int32_t>(i), at);
         }
     }
 }
+
+// ruleFor(round) gives the rule of that round; afterPlacing() sees every stone
+// placed, before the render.
+template <typename RuleFor, typename AfterPlacing>
+void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& afterPlacing) {
+    float spacing = stoneSpacing(mosaic);
+    float halfSpacing = spacing * 0.5f;
+    for (int done = 1; done <= relaxIterations; ++done) {
+        accumulatePixelCentres(mosaic);
+        const auto rule = ruleFor(done);
+        // Each stone is placed from its own sums and the fields alone.
+        shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
+            std::vector<FieldReading> readings;
+            int64_t begin = 0, end = 0;
+            while (counter.take(begin, end))
+                placeStones(mosaic, begin, end, spacing, halfSpacing, rule, readings);
+        });
+        afterPlacing();
+        renderLabels(mosaic, LabelShape::oriented);
+        if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
+    }
+}
+
+// Sets an open-area stone onto its row of the fill, turned along it.
+void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
+              float pull, Precision precision) {
+    RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
+    seed = seed + pull * row.move;
+    stone.angle = row.angle;
+}
+
+// A stone set on the same row as another and within its rectangle gets no pixel at
+// the next render. Left at the picture's corner, where a stone without pixels goes,
+// it would come back into the rows from there and crowd them. The stones without
+// pixels go instead, one each, into the largest cells, where a stone is missing from
+// its row: beside the cell's own stone, half a spacing along its row.
+void reseatLostStones(Mosaic& mosaic, float spacing) {
+    std::vector<int32_t> lost;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i)
+        if (mosaic.pixelCounts[i] == 0) lost.push_back(i);
+    if (lost.empty()) return;
+    // The largest cells as a heap of (pixels, id), its smallest on top; ties go to
+    // the lower id, so the choice is the same on every run.
+    using Cell = std::pair<int32_t, int32_t>;
+    auto larger = [](const Cell& a, const Cell& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    std::vector<Cell> largest;
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        Cell cell{mosaic.pixelCounts[i], i};
+        if (cell.first == 0) continue;
+        if (largest.size() < lost.size()) {
+            largest.push_back(cell);
+            std::push_heap(largest.begin(), largest.end(), larger);
+        } else if (larger(cell, largest.front())) {
+            std::pop_heap(largest.begin(), largest.end(), larger);
+            largest.back() = cell;
+            std::push_heap(largest.begin(), largest.end(), larger);
+        }
+    }
+    std::sort(largest.begin(), largest.end(), larger);
+    for (std::size_t k = 0; k < largest.size(); ++k) {
+        int32_t host = largest[k].second;
+        float turn = stoneTurn(mosaic.stones[host]) * roundedPi / 180.0f;
+        Point2 along{std::cos(turn), std::sin(turn)};
+        mosaic.seeds[lost[k]] = mosaic.seeds[host] + (0.5f * spacing) * along;
+        mosaic.stones[lost[k]].angle = stoneTurn(mosaic.stones[host]);
+    }
+}
+
+// Set onto their rows from the first round, the stones of a random scatter would
+// fill each row with as many as chance put near it, crowded in one row and sparse in
+// the next, and no later round could move one across. So the first rounds only turn
+// them along the rows while the centroid steps spread them evenly; then the pull
+// toward the rows grows, round by round, and the last rounds set them fully on them.
+constexpr int spreadRounds = 5;
+constexpr int pullRounds = 8;
+// The last rounds, all of them setting the stones fully on their rows, read the
+// outlines from their exact map; the ones before from the edge distance field.
+constexpr int fineRounds = 4;
+
+float pullFor(int round) {
+    if (round <= spreadRounds) return 0.0f;
+    return std::min(1.0f, static_cast<float>(round - spreadRounds) / pullRounds);
+}
+
+// The noise's rule: the program's own, the outline's rule as it is.
+struct NoiseRule {
+    Mosaic& mosaic;
+    const PerlinNoise& noise;
+    void openArea(int32_t i, const FieldReading&) const {
+        turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
+    }
+    void alongOutline(int32_t) const {}
+};
+
+// A fill's rule for one round.
+struct FillRule {
+    Mosaic& mosaic;
+    const FillGuide& guide;
+    float pull;
+    // Only the last rounds need the rows' and the outlines' exact course.
+    Precision precision;
+    void openArea(int32_t i, const FieldReading& at) const {
+        // A stone without pixels waits to be reseated.
+        if (mosaic.pixelCounts[i] != 0)
+            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision);
+    }
+    // The rows of a fill run straight on to the outline's own rows, so those show
+    // every degree they are off: in the last rounds, a stone along an outline takes
+    // the exact outline map's direction, where the edge distance field's gradient
+    // swings with the pixels' steps. It keeps its place.
+    void alongOutline(int32_t i) const {
+        if (precision == Precision::rough) return;
+        OutlineReading at = guide.outlines().at(mosaic.seeds[i]);
+        if (at.away == Point2{}) return;
+        mosaic.stones[i].angle = toDegrees(std::atan2(at.away.y, at.away.x)) - 90.0f;
+    }
+};
 
 }  // namespace
 
@@ -103,18 +228,23 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     assert(mosaic.distance != nullptr && "relaxation needs the edge distance field");
     assert(mosaic.labels.size() == pixelIndex(mosaic.width, 0, mosaic.height) &&
            "relaxation starts from a rendered label image");
-    float spacing = stoneSpacing(mosaic);
-    float halfSpacing = spacing * 0.5f;
-    for (int done = 1; done <= relaxIterations; ++done) {
-        accumulatePixelCentres(mosaic);
-        // Each stone is placed from its own sums and the fields alone.
-        shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
-            std::vector<FieldReading> readings;
-            int64_t begin = 0, end = 0;
-            while (counter.take(begin, end))
-                placeStones(mosaic, begin, end, spacing, halfSpacing, noise, readings);
-        });
-        renderLabels(mosaic, LabelShape::oriented);
-        if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
+    if (mosaic.fill.kind == FillKind::noise) {
+        relaxWith(
+            mosaic,
+            [&](int) {
+                return NoiseRule{mosaic, noise};
+            },
+            [] {});
+        return;
     }
+    const float spacing = stoneSpacing(mosaic);
+    const FillGuide guide(mosaic.fill, *mosaic.distance, spacing);
+    relaxWith(
+        mosaic,
+        [&](int round) {
+            Precision precision =
+                round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
+            return FillRule{mosaic, guide, pullFor(round), precision};
+        },
+        [&] { reseatLostStones(mosaic, spacing); });
 }

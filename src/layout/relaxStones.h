@@ -1,6 +1,7 @@
 // Relaxation: twenty rounds of moving each stone to the centre of its pixels,
 // setting stones near an outline at half the spacing from it and turning them
-// along it, turning the others by the orientation noise.
+// along it, turning the others by the orientation noise or laying them on the rows
+// of the mosaic's fill.
 #pragma once
 
 #include "layout/Mosaic.h"
