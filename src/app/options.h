@@ -9,6 +9,7 @@
 
 #include "app/glContext.h"
 #include "image/reduceColours.h"
+#include "image/threshold.h"
 #include "layout/fillPattern.h"
 
 struct Options {
@@ -33,6 +34,8 @@ struct Options {
     double fillAngle = 0.0;            // --fill-angle, degrees
     // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
     std::optional<double> fanWidth;
+    std::optional<ThresholdRequest>
+        threshold;  // --threshold: none, black and white by the red byte
 };
 
 // The fill as the layout takes it, the fan's width in pixels of a picture

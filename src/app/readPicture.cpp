@@ -15,9 +15,17 @@ RgbImage readPicture(const Options& options) {
     const HeaderCheck check = [&](const PictureHeader& header) {
         double stoneSize = headerStoneSize(options, header.width);
         refusal = stoneSizeRangeProblem(options, stoneSize);
+        // Stones finer than half a pixel are laid on the picture resampled.
+        const int factor = headerResampleFactor(options, header.width);
+        if (refusal.empty()) refusal = resampledSizeProblem(header.width, header.height, factor);
         if (refusal.empty())
-            refusal = stoneCountProblem(header.width, header.height, static_cast<float>(stoneSize));
-        if (refusal.empty()) refusal = memoryProblemFor(options, header, stoneSize);
+            refusal = stoneCountProblem(header.width * factor, header.height * factor,
+                                        static_cast<float>(stoneSize) * static_cast<float>(factor));
+        // The stages after the reader work on the resampled picture.
+        PictureHeader working = header;
+        working.width *= factor;
+        working.height *= factor;
+        if (refusal.empty()) refusal = memoryProblemFor(options, working, stoneSize * factor);
         return refusal.empty();
     };
     const AlphaHandling alpha =
