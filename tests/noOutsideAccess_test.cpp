@@ -1,12 +1,14 @@
-// The reader never starts a program and the program creates no file but its own
-// outputs: every hostile or odd file of the corpus goes through the real program
-// under strace, and its system calls are read back.
+// The reader never starts a program, and the program creates no file but its own
+// outputs and opens none but the system's, its picture and its outputs: every hostile
+// or odd file of the corpus goes through the real program under strace, and its
+// system calls are read back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -53,13 +55,56 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir,
     return run;
 }
 
-// What the trace shows the program doing beyond reading its picture and writing
-// into outDir: programs started, processes forked, files made elsewhere.
-std::vector<std::string> outsideAccess(const TracedRun& run, const fs::path& outDir) {
+// The system's folders, which every run reads: libraries and the loader's cache,
+// locales, fonts, the imaging library's configuration (under /usr and /etc), and
+// what the kernel tells of the process and the machine (its status, its cgroup, the
+// processors). Nothing of a user's.
+bool isSystemPath(const std::string& path) {
+    for (const char* folder :
+         {"/etc/", "/lib/", "/lib64/", "/usr/", "/proc/self/", "/proc/thread-self/", "/sys/"})
+        if (path.rfind(folder, 0) == 0) return true;
+    return path == "/dev/null";
+}
+
+// The files the traced process opened, successfully: an open the kernel answered
+// later, when another thread's call came between, is matched by its thread's id.
+std::vector<std::pair<std::string, std::string>> filesOpened(
+    const std::vector<std::string>& trace) {
+    static const std::regex call(R"re(^(\d+)\s+(open|openat|creat)\((?:AT_FDCWD, )?"([^"]*)")re");
+    static const std::regex resumed(R"(^(\d+)\s+<\.\.\. (open|openat|creat) resumed>)");
+    static const std::regex succeeded(R"(\) = \d+)");
+    std::map<std::string, std::string> pending;  // thread id -> path asked for
+    std::vector<std::pair<std::string, std::string>> opened;
+    for (const std::string& line : trace) {
+        std::smatch found;
+        std::string path;
+        if (std::regex_search(line, found, call)) {
+            path = found[3];
+            if (line.find("<unfinished ...>") != std::string::npos) {
+                pending[found[1]] = path;
+                continue;
+            }
+        } else if (std::regex_search(line, found, resumed)) {
+            path = pending[found[1]];
+            pending.erase(found[1]);
+        } else {
+            continue;
+        }
+        if (std::regex_search(line, succeeded)) opened.push_back({path, line});
+    }
+    return opened;
+}
+
+// What the trace shows the program doing beyond reading its picture and the system's
+// files and writing into outDir: programs started, processes forked, files made or
+// opened elsewhere.
+std::vector<std::string> outsideAccess(const TracedRun& run, const std::string& picture,
+                                       const fs::path& outDir) {
     static const std::regex newProcess(R"(\b(fork|vfork)\(|\bclone3?\()");
     static const std::regex creation(
         R"(\b(creat|mkdir|mkdirat|link|linkat|symlink|symlinkat|rename|renameat|renameat2|mknod|mknodat)\(|O_CREAT)");
     static const std::regex firstPath(R"re("([^"]*)")re");
+    const std::string inOutDir = outDir.string() + "/";
     std::vector<std::string> found;
     int programsStarted = 0;
     for (const std::string& line : run.trace) {
@@ -69,9 +114,12 @@ std::vector<std::string> outsideAccess(const TracedRun& run, const fs::path& out
             found.push_back(line);
         std::smatch path;
         if (std::regex_search(line, creation) && std::regex_search(line, path, firstPath) &&
-            path[1].str().rfind(outDir.string() + "/", 0) != 0)
+            path[1].str().rfind(inOutDir, 0) != 0)
             found.push_back(line);
     }
+    for (const auto& [path, line] : filesOpened(run.trace))
+        if (!isSystemPath(path) && path != picture && path.rfind(inOutDir, 0) != 0)
+            found.push_back(line);
     return found;
 }
 
@@ -95,7 +143,7 @@ std::vector<Hostile> corpusFiles() {
 
 class NoOutsideAccess : public testing::TestWithParam<Hostile> {};
 
-TEST_P(NoOutsideAccess, StartsNoProgramAndCreatesNoFileElsewhere) {
+TEST_P(NoOutsideAccess, StartsNoProgramAndCreatesOrOpensNoFileElsewhere) {
     ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
     fs::path outDir = fs::temp_directory_path() /
                       ("tesselmar-confined-" + std::to_string(getpid()) + "-" + GetParam().name);
@@ -106,14 +154,15 @@ TEST_P(NoOutsideAccess, StartsNoProgramAndCreatesNoFileElsewhere) {
 
     ASSERT_TRUE(run.status.has_value()) << "did not end by itself:\n" << run.output;
     ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
-    for (const std::string& line : outsideAccess(run, outDir)) ADD_FAILURE() << line;
+    for (const std::string& line : outsideAccess(run, GetParam().path.string(), outDir))
+        ADD_FAILURE() << line;
     // The library's own messages never reach the user.
     EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
 }
 
 // The colour reduction hands the library pixels in memory only: quantiser and colour
 // map alike ask for no file and start no program either.
-TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndCreatesNoFileElsewhere) {
+TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndTouchesNoFileElsewhere) {
     ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
     const std::string picture = TESSELMAR_EXAMPLES "/colours.png";
     const std::vector<std::vector<std::string>> colourOptions = {
@@ -129,7 +178,7 @@ TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndCreatesNoFileElse
 
         ASSERT_EQ(run.status, 0) << run.output;
         ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
-        for (const std::string& line : outsideAccess(run, outDir)) ADD_FAILURE() << line;
+        for (const std::string& line : outsideAccess(run, picture, outDir)) ADD_FAILURE() << line;
         EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
     }
 }

@@ -118,6 +118,25 @@ TEST(Options, RealUnitsAndAutomaticStoneSizeAreRead) {
     EXPECT_FALSE(plain.options.pavementWidth || plain.options.autoStoneSize);
 }
 
+TEST(Options, ThresholdIsRead) {
+    struct Case {
+        const char* text;
+        ThresholdMode mode;
+        int level;
+    } cases[] = {{"auto", ThresholdMode::otsu, 128},
+                 {"local", ThresholdMode::local, 128},
+                 {"90", ThresholdMode::level, 90}};
+    for (const Case& c : cases) {
+        Parsed p = parse({"--threshold", c.text, "--stone-size", "0.125", "p.png"});
+        ASSERT_EQ(p.outcome, ParseOutcome::run) << c.text << ": " << p.err;
+        ASSERT_TRUE(p.options.threshold) << c.text;
+        EXPECT_EQ(p.options.threshold->mode, c.mode) << c.text;
+        if (c.mode == ThresholdMode::level) EXPECT_EQ(p.options.threshold->level, c.level);
+        EXPECT_FLOAT_EQ(p.options.stoneSize, 0.125f);
+    }
+    EXPECT_FALSE(parse({"--seed", "1", "p.png"}).options.threshold);
+}
+
 TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"-h", "--help"}) {
         Parsed help = parse({flag});
@@ -125,7 +144,7 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
         for (const char* option :
              {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
               "--palette", "--pavement-width", "--stone-spacing", "--joint-width", "--stone-depth",
-              "--waste", "--order", "--templates", "--paper", "--help", "--version"})
+              "--waste", "--order", "--threshold", "--templates", "--paper", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
@@ -277,6 +296,18 @@ TEST(Options, NumbersHaveOneGrammar) {
         {"--stone-size", "4px", false},
         {"--stone-size", "auto ", false},
         {"--stone-size", "AUTO", false},
+        {"--stone-size", "0.125", true, 0.125},
+        {"--stone-size", "0,375", true, 0.375},
+        {"--stone-size", "0.124", false},
+        {"--stone-size", "0.1", false},
+        {"--threshold", "0", true, 0.0},
+        {"--threshold", "128", true, 128.0},
+        {"--threshold", "255", true, 255.0},
+        {"--threshold", "256", false},
+        {"--threshold", "-1", false},
+        {"--threshold", "12.5", false},
+        {"--threshold", "0x80", false},
+        {"--threshold", "", false},
         {"--pavement-width", "12m", true, 12.0},
         {"--pavement-width", "1,5m", true, 1.5},
         {"--pavement-width", ".5m", true, 0.5},
@@ -348,6 +379,7 @@ TEST(Options, NumbersHaveOneGrammar) {
                       : option == "--stone-size"     ? o.stoneSize
                       : option == "--pavement-width" ? o.pavementWidth.value_or(-1.0)
                       : option == "--seed"           ? o.seed.value_or(1u) * 1.0
+                      : option == "--threshold"      ? o.threshold.value().level
                                                      : o.colours.count;
         EXPECT_NEAR(read, c.value, c.value * 1e-12) << shown;
     }
@@ -392,6 +424,12 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         {{"--palette", "preto,#2E2E30,PRETO", "p.png"}, "--palette"},  // one colour thrice
         {{"--colors", "4", "--palette", "branco,preto,azul", "p.png"}, "--colors"},
         {{"--stone-size", "automatic", "p.png"}, "--stone-size"},
+        {{"--stone-size", "0.1", "p.png"}, "--stone-size"},
+        {{"--threshold", "300", "p.png"}, "--threshold"},
+        {{"--threshold", "otsu", "p.png"}, "--threshold"},
+        {{"--threshold", "LOCAL", "p.png"}, "--threshold"},
+        {{"--threshold", "local", "--colors", "3", "p.png"}, "--threshold"},
+        {{"--palette", "branco,preto", "--threshold", "auto", "p.png"}, "--threshold"},
         {{"--pavement-width", "12", "p.png"}, "--pavement-width"},
         {{"--pavement-width", "0m", "p.png"}, "--pavement-width"},
         {{"--pavement-width", "-3m", "p.png"}, "--pavement-width"},

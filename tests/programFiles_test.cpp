@@ -347,27 +347,44 @@ TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {
     ScratchFolder folder;
     std::string picture = folder / "white.ppm";
     writeWhitePpm(picture, 64, 64);
+    std::string large = folder / "large.ppm";
+    writeWhitePpm(large, 2048, 1024);
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::string message;
+        const std::string& picture;
     } cases[] = {
         // 64 pixels over 1 m: 10 m apart the stones would be 320 pixels, 1.5 m apart
-        // 48 pixels, too large for a single stone, and 1 mm apart far too many.
-        {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64"},
-        {"too many stones", {"--pavement-width", "10m", "--stone-spacing", "1mm"}, "16000000"},
-        {"no stone fits", {"--pavement-width", "1m", "--stone-spacing", "1,5m"}, "nenhuma pedra"},
+        // 48 pixels, too large for a single stone, and 1 mm apart 0.032 pixels, finer
+        // than the finest stone.
+        {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64", picture},
+        {"stones too small",
+         {"--pavement-width", "1m", "--stone-spacing", "1mm"},
+         "0,125",
+         picture},
+        {"no stone fits",
+         {"--pavement-width", "1m", "--stone-spacing", "1,5m"},
+         "nenhuma pedra",
+         picture},
+        // 2048 pixels over 10 m, stones 1.6 mm apart: 0.16-pixel stones, laid on the
+        // picture resampled four times, 19.5 million of them.
+        {"too many stones",
+         {"--pavement-width", "10m", "--stone-spacing", "1,6mm"},
+         "16000000",
+         large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        for (std::string extra : {std::string("-o"), folder / "a.svg", picture})
+        for (std::string extra : {std::string("-o"), folder / "a.svg", c.picture})
             args.push_back(extra);
         ProgramRun run = runWithoutDisplay(args);
         EXPECT_EQ(run.status, 1) << run.output();
         EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
         EXPECT_EQ(run.output().find("Mosaico digital criado"), std::string::npos) << run.output();
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"white.ppm"});
+        std::vector<std::string> names = folder.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "a.svg"), 0);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "image/edgeDistance.h"
+#include "image/loadImage.h"
+#include "image/resample.h"
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
 
@@ -125,12 +127,26 @@ TEST(StoneSizing, SizesFromAStrokeAndFromRealUnits) {
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(stoneSizeForStroke(512, 384, c.stroke), c.size) << c.name;
 
-    // A 0.1-pixel stroke would ask for 0.025-pixel stones, over 78 million of them:
-    // the size stops at the smallest that the stone ceiling allows.
-    float smallest = stoneSizeForStroke(512, 384, 0.1f);
-    EXPECT_LE(stoneCountFor(512, 384, smallest), maxStoneCount);
-    EXPECT_GT(stoneCountFor(512, 384, std::nextafter(smallest, 0.0f)), maxStoneCount);
-    EXPECT_NEAR(smallest, std::sqrt(512.0 * 384.0 / (4.0 * maxStoneCount)), 1e-5);
+    // A 0.1-pixel stroke would ask for 0.025-pixel stones: the size stops at the
+    // finest stone, laid on the picture resampled four times.
+    EXPECT_FLOAT_EQ(stoneSizeForStroke(512, 384, 0.1f), finestStoneSize);
+    // On a larger picture the stone ceiling stops it first, counted as the scatter
+    // counts on the resampled picture.
+    StrokeSize ceiling = stoneSizeForStroke(1536, 1536, 0.1f, maxImageSide, maxImagePixels);
+    EXPECT_EQ(ceiling.limit, SizeLimit::ceiling);
+    const int k = resampleFactorFor(ceiling.size);
+    EXPECT_LE(stoneCountFor(1536 * k, 1536 * k, ceiling.size * k), maxStoneCount);
+    const float finer = std::nextafter(ceiling.size, 0.0f);
+    const int kf = resampleFactorFor(finer);
+    EXPECT_GT(stoneCountFor(1536 * kf, 1536 * kf, finer * kf), maxStoneCount);
+    EXPECT_NEAR(ceiling.size, std::sqrt(1536.0 * 1536.0 / (4.0 * maxStoneCount)), 1e-5);
+    // And a picture that could not be read resampled twice stays at half a pixel.
+    StrokeSize wide = stoneSizeForStroke(9000, 100, 1.0f, maxImageSide, maxImagePixels);
+    EXPECT_EQ(wide.limit, SizeLimit::resampling);
+    EXPECT_FLOAT_EQ(wide.size, finestStoneWithoutResampling);
+    StrokeSize smaller = stoneSizeForStroke(6000, 100, 1.0f, maxImageSide, maxImagePixels);
+    EXPECT_EQ(smaller.limit, SizeLimit::none);  // resampled twice it is 12000 wide
+    EXPECT_FLOAT_EQ(smaller.size, 0.25f);
 
     // 512 pixels for 10 m in stones 5 cm apart: 2.56-pixel spacing, 1.28-pixel stones,
     // 40,000 stones on a 512 x 512 picture.

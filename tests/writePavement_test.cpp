@@ -2,10 +2,15 @@
 // page; and the paths that cannot take a pavement, with nothing left behind.
 #include "display/writePavement.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 
 #include "pavementFiles.h"
@@ -130,12 +135,45 @@ TEST(OutputPath, ProblemsAreFoundBeforeAnyWork) {
             << c.name << ": " << outputPathProblem(c.path);
 }
 
+// Runs check in a child process after prepare, so that what prepare changes (the
+// user, the mounts) stays there; the child's status, or -1 when prepare failed.
+int inChild(const std::function<bool()>& prepare, const std::function<bool()>& check) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(!prepare() ? 2 : check() ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Permissions do not bind the superuser, so as root the check runs as another user
+// (nobody) too; and a folder on a read-only mount binds everyone, root included.
 TEST(OutputPath, UnwritableFolderIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     ScratchFolder folder;
+    chmod(folder.path.c_str(), 0755);
     std::filesystem::create_directory(folder / "locked");
     chmod((folder / "locked").c_str(), 0555);
-    EXPECT_NE(outputPathProblem(folder / "locked/a.svg"), "");
+    std::filesystem::create_directory(folder / "readOnly");
+    const std::string locked = folder / "locked/a.svg", readOnly = folder / "readOnly/a.svg";
+    auto refused = [](const std::string& path, const char* why) {
+        return [path, why] { return outputPathProblem(path).find(why) != std::string::npos; };
+    };
+    auto asNobody = [] {
+        return geteuid() != 0 ||
+               (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+    };
+    auto readOnlyMount = [&folder] {
+        const std::string at = folder / "readOnly";
+        return unshare(CLONE_NEWNS) == 0 &&
+               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(at.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    };
+    EXPECT_EQ(inChild(asNobody, refused(locked, "Sem permissao para gravar na pasta")), 0);
+    int status = inChild(readOnlyMount, refused(readOnly, "Sem permissao para gravar na pasta"));
+    if (status < 0 && geteuid() != 0) GTEST_SKIP() << "a read-only mount takes root";
+    EXPECT_EQ(status, 0) << "the kernel refused a read-only mount, or the path was accepted";
+    EXPECT_EQ(outputPathProblem(readOnly), "") << "the mount stayed in the child";
     chmod((folder / "locked").c_str(), 0755);
 }
 

@@ -41,18 +41,21 @@ void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, fl
     std::exit(2);
 }
 
-void refuseTooManySheets(const Options& options, const RgbImage& picture,
-                         const ColourRegions* colours, float stoneSize) {
+void refuseTooManySheets(const Options& options, const PipelineRun& run, int32_t pictureWidth) {
     if (options.templatesPdf.empty()) return;
-    // The smallest zone the pipeline keeps is a stone's spacing squared, the spacing
-    // as the mosaic will have it: the picture's area over its stone count.
-    const int64_t area = static_cast<int64_t>(picture.width) * picture.height;
+    // The picture the stages work on, in its pixels: the zones are traced there, the
+    // smallest one kept a stone spacing squared, the spacing as the mosaic will have it
+    // (the picture's area over its stone count).
+    const RgbImage& source = *run.source;
+    const float stoneSize = run.stoneSize * static_cast<float>(run.factor);
+    const int64_t area = static_cast<int64_t>(source.width) * source.height;
     const float spacing = static_cast<float>(std::sqrt(
-        static_cast<double>(area / stoneCountFor(picture.width, picture.height, stoneSize))));
+        static_cast<double>(area / stoneCountFor(source.width, source.height, stoneSize))));
     Pavement zones;
-    traceZones(picture, colours, static_cast<double>(spacing) * spacing, zones);
-    const TemplateJob job =
-        planTemplates(zones.zones, metresPerPixel(options, picture.width), options.paper);
+    traceZones(source, run.colours ? &*run.colours : nullptr,
+               static_cast<double>(spacing) * spacing, zones);
+    const double metres = metresPerPixel(options, pictureWidth) / run.factor;
+    const TemplateJob job = planTemplates(zones.zones, metres, options.paper);
     const std::string problem = sheetCountProblem(job, options.paper);
     if (!problem.empty()) fatalError(problem);
 }

@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
+#include "app/makePavement.h"
 #include "app/options.h"
 #include "display/stoneOrder.h"
 #include "display/templateFile.h"
-#include "image/ColourRegions.h"
-#include "image/Image.h"
 
 // The joint in the picture's pixels; 0 without --joint-width (the drawing's own).
 float jointInPixels(const Options& options, int32_t pictureWidth);
@@ -26,8 +25,7 @@ OrderRequest orderRequest(const Options& options);
 // --templates: the moldes' sheets are counted on the zones as the pipeline will trace
 // them, as soon as the stone size is known and before the stones are scattered; more
 // than maxTemplateSheets end the program here with the count and status 1.
-void refuseTooManySheets(const Options& options, const RgbImage& picture,
-                         const ColourRegions* colours, float stoneSize);
+void refuseTooManySheets(const Options& options, const PipelineRun& run, int32_t pictureWidth);
 
 // What the templates' file takes from the options: the paper, the picture's file
 // name, the seed and the order's settings.

@@ -1,4 +1,5 @@
-// fatalError and the pause that follows every message a user must read.
+// fatalError and the pause that follows every message a user must read; the
+// message for memory that ran out, wherever it did.
 #include "app/fatalError.h"
 
 #include <termios.h>
@@ -7,7 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "display/interruptCleanup.h"
 
 namespace {
 
@@ -20,6 +25,45 @@ bool enterSingleKeyMode(termios& saved) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+const char* const outOfMemoryText =
+    "Memoria insuficiente: a memoria acabou durante o trabalho e nada foi gravado pela "
+    "metade. Use pedras maiores (--stone-size) ou, com saidas PNG ou PDF ampliadas, um "
+    "--scale menor.\n";
+
+// The message and its line end in one write, from a buffer on the stack: the heap may
+// be what ran out. One too long for it goes in two.
+void writeMessage(std::string_view message) {
+    char line[1024];
+    if (message.size() < sizeof line) {
+        std::memcpy(line, message.data(), message.size());
+        line[message.size()] = '\n';
+        std::fwrite(line, 1, message.size() + 1, stderr);
+    } else {
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    std::fflush(stderr);
+}
+
+// The last resort of std::terminate. Memory that ran out ends as it does anywhere
+// else; anything else is a bug, and aborts as it would have.
+[[noreturn]] void onTerminate() {
+    if (std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            removePendingFiles();
+            std::fflush(stdout);
+            writeMessage(outOfMemoryText);
+            pauseForKey();
+            // Not exit: the other threads may still be working on what it would destroy.
+            _exit(1);
+        } catch (...) {
+        }
+    }
+    std::abort();
 }
 
 }  // namespace
@@ -42,11 +86,18 @@ void pauseForKey() {
 }
 
 void fatalError(std::string_view message) {
-    // One write, so that the message and its line end arrive together.
-    std::string line(message);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    // The writers remove their temporary files as they fail; one left registered was
+    // cut short on its way out.
+    removePendingFiles();
+    writeMessage(message);
     pauseForKey();
     std::exit(1);
+}
+
+void outOfMemory() {
+    fatalError(outOfMemoryText);
+}
+
+void endEveryOutOfMemoryAlike() {
+    std::set_terminate(onTerminate);
 }

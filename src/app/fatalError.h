@@ -1,5 +1,6 @@
 // The program's one way of giving up on what a user caused: the message on
-// standard error, a pause for one key, exit status 1.
+// standard error, a pause for one key, no unfinished output file left, exit status 1.
+// Memory that runs out anywhere ends the same way, with its own message.
 #pragma once
 
 #include <string_view>
@@ -11,3 +12,13 @@ void pauseForKey();
 // Every way the program gives up on what a user caused ends here; the stages
 // report their failures to the program, which calls this.
 [[noreturn]] void fatalError(std::string_view message);
+
+// Memory ran out while the program worked: the fatal path with the message that says so.
+[[noreturn]] void outOfMemory();
+
+// An allocation that fails throws std::bad_alloc, which main catches for outOfMemory.
+// One that escapes where no catch can be (a function that may not throw, a thread of
+// a library's) would end the process by std::terminate with an abort and an English
+// text: this makes that path the memory message too, with the unfinished files
+// removed and status 1, ended at once, since other threads may still be running.
+void endEveryOutOfMemoryAlike();

@@ -1,8 +1,10 @@
 // Tesselmar: a picture in, a Portuguese pavement out.
 // The run: options, checks, the picture, the pipeline (app/makePavement.cpp holds
-// its stages), then the windows or the files.
+// its stages), then the windows or the files. Memory that runs out anywhere ends it
+// with the memory message.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include <GL/freeglut.h>
 
@@ -13,6 +15,7 @@
 #include "app/interrupts.h"
 #include "app/leakCheck.h"
 #include "app/makePavement.h"
+#include "app/memory.h"
 #include "app/options.h"
 #include "app/readPicture.h"
 #include "app/runChecks.h"
@@ -24,12 +27,6 @@
 #include "display/writePavement.h"
 
 namespace {
-
-// Without a file to write, the program is the specified one: two windows.
-bool showsWindows(const Options& options) {
-    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty() &&
-           options.templatesPdf.empty();
-}
 
 void announce(const char* text) {
     std::fputs(text, stdout);
@@ -82,10 +79,7 @@ int writeFiles(const Options& options, const Pavement& pavement) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    mapLargeBuffersApart();
+int run(int argc, char** argv) {
     printBanner();
     Options options;
     switch (parseOptions(argc, argv, options)) {
@@ -105,6 +99,7 @@ int main(int argc, char** argv) {
 
     const RgbImage picture = readPicture(options);
     checkOutputSize(options, picture);
+    keepToCpuWithoutRoomForOpenGl(options, picture);
     // GLUT set up for both windows, and the "Source image" window, hidden until the
     // event loop starts.
     auto openWindows = [&argc, argv, &picture] {
@@ -117,4 +112,16 @@ int main(int argc, char** argv) {
 
     if (showsWindows(options)) showWindows(pavement);
     return writeFiles(options, pavement);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mapLargeBuffersApart();
+    endEveryOutOfMemoryAlike();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    }
 }

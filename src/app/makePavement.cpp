@@ -14,10 +14,13 @@
 
 #include "app/buildingSite.h"
 #include "app/chooseStoneSize.h"
+#include "app/fatalError.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
 #include "display/writePavement.h"
 #include "image/edgeDistance.h"
+#include "image/resample.h"
+#include "image/threshold.h"
 #include "layout/PerlinNoise.h"
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
@@ -56,6 +59,43 @@ bool needsZones(const Options& options) {
            });
 }
 
+// The picture resampled by factor, then cut into black and white by --threshold; the
+// source window keeps showing the picture as it was read. Without either, the stages
+// read the picture itself.
+const RgbImage* workingPicture(const RgbImage& picture, const Options& options, int factor,
+                               RgbImage& own) {
+    if (factor == 1 && !options.threshold) return &picture;
+    std::optional<RgbImage> working = resamplePicture(picture, factor);
+    if (!working) fatalError("Erro na reamostragem da imagem\n");
+    if (options.threshold) working = thresholdPicture(*working, *options.threshold);
+    own = std::move(*working);
+    return &own;
+}
+
+// The first stages, from the picture to what the stone size is measured on.
+void readWorkingPicture(PipelineRun& run, const RgbImage& picture, const Options& options,
+                        int factor) {
+    run.factor = factor;
+    run.source = workingPicture(picture, options, factor, run.picture);
+    run.colours = reduceToColours(*run.source, options.colours);
+    run.distance = makeEdgeDistance(*run.source, run.colours);
+}
+
+// The stone size, in the picture's pixels, with the picture the stages read resampled
+// for it; --stone-size auto measures it, closer where a threshold's cut asks.
+float sizeStones(PipelineRun& run, const RgbImage& picture, const Options& options) {
+    StoneSizeChoice choice =
+        measureStoneSize(options, *run.source, run.factor, run.colours, run.distance);
+    if (choice.lookCloser) {
+        readWorkingPicture(run, picture, options, 2);
+        choice = measureStoneSize(options, *run.source, run.factor, run.colours, run.distance);
+    }
+    announceStoneSize(options, choice);
+    const int factor = resampleFactorFor(choice.chosen.size);
+    if (factor != run.factor) readWorkingPicture(run, picture, options, factor);
+    return choice.chosen.size;
+}
+
 }  // namespace
 
 // Every buffer of 4 MB or more gets a mapping of its own, given back to the system
@@ -81,15 +121,17 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     auto run = std::make_unique<PipelineRun>();
     Mosaic& mosaic = run->mosaic;
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
-    run->colours = reduceToColours(picture, options.colours);
-    run->distance = makeEdgeDistance(picture, run->colours);
-    run->stoneSize = chooseStoneSize(options, picture, run->colours, run->distance);
+    readWorkingPicture(*run, picture, options, headerResampleFactor(options, picture.width));
+    run->stoneSize = sizeStones(*run, picture, options);
+    const float stoneSize = run->stoneSize * static_cast<float>(run->factor);
     refuseJointWiderThanStones(options, picture.width, run->stoneSize);
-    refuseTooManySheets(options, picture, run->colours ? &*run->colours : nullptr, run->stoneSize);
-    warnOfNarrowStrokes(options, picture, run->colours, run->distance, run->stoneSize);
+    refuseTooManySheets(options, *run, picture.width);
+    warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize);
     if (openWindows) openWindows();
-    mosaic = scatterStones(picture, run->colours, run->distance, run->stoneSize);
+    mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);
+    // The fan's chord in the pixels of the picture the stones are laid on.
     mosaic.fill = fillPattern(options, picture.width);
+    mosaic.fill.fanWidth *= run->factor;
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
@@ -105,15 +147,18 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
-    makePolygons(mosaic, jointInPixels(options, picture.width));
+    // The joint in the pixels of the picture the stones are laid on.
+    makePolygons(mosaic, jointInPixels(options, run->source->width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    run->pavement = finishPavement(mosaic);
+    run->pavement = finishPavement(
+        mosaic, run->source == &picture ? OutlinelessStones::listed : OutlinelessStones::leftOut);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
-        traceZones(picture, run->colours ? &*run->colours : nullptr, spacing * spacing,
+        traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,
                    run->pavement);
     }
+    returnToPictureFrame(run->pavement, run->factor);
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;
 }

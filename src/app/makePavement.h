@@ -22,8 +22,9 @@ using OpenWindows = std::function<void()>;
 void mapLargeBuffersApart();
 
 // Seeds the C library's generator from --seed (the clock without it), and ends the
-// program through fatalError on what the user can cause (a colour reduction or an
-// OpenGL target that fails).
+// program through fatalError on what the user can cause (a colour reduction, a
+// resampling or threshold, or an OpenGL target that fails). The Pavement is in the
+// picture's own frame, whatever the stages worked on.
 Pavement makePavement(const RgbImage& picture, const Options& options,
                       const OpenWindows& openWindows = nullptr);
 
@@ -40,9 +41,14 @@ enum class Stage {
 // What the stages share, owned together: the mosaic points into it, so it stays
 // where it is made.
 struct PipelineRun {
+    // What the stages read: the picture given, or the pipeline's own one (below) when
+    // it is resampled for stones finer than half a pixel or cut by --threshold.
+    const RgbImage* source = nullptr;
+    RgbImage picture;
+    int factor = 1;  // the source's size over the picture's
     std::optional<ColourRegions> colours;
-    FloatImage distance;  // released once snapping is done
-    float stoneSize = 0.0f;
+    FloatImage distance;     // released once snapping is done
+    float stoneSize = 0.0f;  // in the picture's own pixels: factor times more in the source's
     Mosaic mosaic;
     Pavement pavement;  // once finished; the mosaic's polygons have moved into it
 };

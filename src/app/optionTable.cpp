@@ -50,17 +50,21 @@ constexpr OptionSpec table[] = {
      .names = "--stone-size",
      .valueName = "S|auto",
      .kind = ValueKind::number,
-     .lowest = 0.0,
+     .lowest = 0.125,
      .highest = 64.0,
+     .lowestTaken = true,
      .words = "auto",
-     .expected = "um numero maior que 0 e ate 64, ou auto",
-     .help = "tamanho das pedras em pixels, maior que 0 e ate 64;\n"
-             "padrao 4; auto: o tamanho que deixa o traco mais fino\n"
-             "da imagem com ao menos dois espacamentos de pedra\n"
-             "(nunca acima de 4 nem alem do maximo de pedras);\n"
-             "tracos com menos de 2 pixels de largura e os de\n"
-             "menos de 10 pixels de comprimento (pontos, pontas)\n"
-             "sao ignorados"},
+     .expected = "um numero de 0,125 a 64, ou auto",
+     .help = "tamanho das pedras em pixels, de 0,125 a 64; padrao\n"
+             "4; abaixo de 0,5 o mosaico e feito sobre a imagem\n"
+             "reamostrada 2, 3 ou 4 vezes; auto: o tamanho que\n"
+             "deixa o traco mais fino da imagem com ao menos dois\n"
+             "espacamentos de pedra (nunca acima de 4 nem alem do\n"
+             "maximo de pedras); tracos com menos de 2 pixels de\n"
+             "largura e os de menos de 10 pixels de comprimento\n"
+             "(pontos, pontas) sao ignorados; com --threshold, um\n"
+             "traco perto desse limite e medido de novo na imagem\n"
+             "reamostrada 2 vezes"},
     {.id = OptionId::pavementWidth,
      .names = "--pavement-width",
      .valueName = "L",
@@ -174,6 +178,20 @@ constexpr OptionSpec table[] = {
      .help = "largura de cada coluna do leque, a corda dos arcos:\n"
              "um comprimento real (como 1.5m) com --pavement-width,\n"
              "senao em pixels; padrao 30 espacamentos de pedra"},
+    {.id = OptionId::threshold,
+     .names = "--threshold",
+     .valueName = "MODO",
+     .kind = ValueKind::whole,
+     .lowest = 0.0,
+     .highest = 255.0,
+     .words = "auto|local",
+     .expected = "um inteiro de 0 a 255, auto ou local",
+     .help = "preto e branco pela luminancia (Rec. 601) em vez do\n"
+             "byte vermelho: MODO N (0 a 255), branco acima de N;\n"
+             "auto, o nivel de Otsu para a imagem toda; local, um\n"
+             "nivel que segue a luz (a media de uma janela em\n"
+             "volta de cada pixel), para fotografias; nao combina\n"
+             "com --colors nem --palette"},
     {.id = OptionId::templates,
      .names = "--templates",
      .valueName = "ARQ.pdf",

@@ -26,6 +26,7 @@ enum class OptionId {
     fill,
     fillAngle,
     fanWidth,
+    threshold,
     templates,
     paper,
     help,
@@ -38,8 +39,9 @@ enum class ValueKind {
     fileName,  // a path: any text but an empty one
     list,      // read by its own reader, which words its own complaint (--palette, --fan-width)
     word,      // one of `words`
-    whole,     // digits only, from `lowest` to `highest`
-    number,    // a decimal number above `lowest` and at most `highest`, or one of `words`
+    whole,     // digits only, from `lowest` to `highest`, or one of `words`
+    number,    // a decimal number above `lowest` (or from it) and at most `highest`, or one of
+               // `words`
     length,    // a decimal number and m, cm or mm: above `lowest` and at most `highest` metres
     percent,   // a decimal number, a % after it or not: from `lowest` to `highest`, both taken
 };

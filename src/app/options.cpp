@@ -156,6 +156,23 @@ ParseOutcome checkBuildingSite(const RawOptions& raw) {
     return ParseOutcome::run;
 }
 
+// The threshold makes a black-and-white pavement; a colour pavement has no use for it.
+ParseOutcome checkThresholdAlone(const RawOptions& raw) {
+    if (!raw[OptionId::threshold].given) return ParseOutcome::run;
+    if (raw[OptionId::colours].given || raw[OptionId::palette].given)
+        return refuse(
+            "--threshold nao combina com --colors nem --palette: o limiar faz um pavimento "
+            "preto e branco.");
+    return ParseOutcome::run;
+}
+
+ThresholdRequest thresholdNamed(const RawOptions& raw) {
+    const std::string& text = raw[OptionId::threshold].text();
+    if (text == "auto") return {ThresholdMode::otsu};
+    if (text == "local") return {ThresholdMode::local};
+    return {ThresholdMode::level, static_cast<int>(*numberOf(raw, OptionId::threshold))};
+}
+
 // Moldes are printed at full size, which only the pavement's width gives; the paper
 // is theirs alone.
 ParseOutcome checkTemplates(const RawOptions& raw) {
@@ -230,6 +247,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
     if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
     if (outcome == ParseOutcome::run) outcome = checkBuildingSite(raw);
+    if (outcome == ParseOutcome::run) outcome = checkThresholdAlone(raw);
     if (outcome == ParseOutcome::run) outcome = checkTemplates(raw);
     if (outcome != ParseOutcome::run) return outcome;
     options.outputs = raw[OptionId::output].texts;
@@ -249,6 +267,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.stoneDepth = numberOf(raw, OptionId::stoneDepth);
     options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
+    if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
     if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
     if (raw[OptionId::paper].given) options.paper = *paperNamed(raw[OptionId::paper].text());
     outcome = convertColours(raw, options.colours);

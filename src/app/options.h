@@ -10,6 +10,7 @@
 #include "app/glContext.h"
 #include "display/templatePlan.h"
 #include "image/reduceColours.h"
+#include "image/threshold.h"
 #include "layout/fillPattern.h"
 
 struct Options {
@@ -34,6 +35,8 @@ struct Options {
     double fillAngle = 0.0;            // --fill-angle, degrees
     // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
     std::optional<double> fanWidth;
+    std::optional<ThresholdRequest>
+        threshold;             // --threshold: none, black and white by the red byte
     std::string templatesPdf;  // --templates: the plan and the moldes
     Paper paper = Paper::a4;   // --paper, the moldes' sheets
 };

@@ -6,22 +6,33 @@
 
 #include "app/chooseStoneSize.h"
 #include "app/fatalError.h"
+#include "app/memory.h"
 #include "app/runChecks.h"
 #include "image/loadImage.h"
 
 RgbImage readPicture(const Options& options) {
     std::string refusal;
-    const HeaderCheck check = [&](int32_t width, int32_t height) {
-        double stoneSize = headerStoneSize(options, width);
+    const HeaderCheck check = [&](const PictureHeader& header) {
+        double stoneSize = headerStoneSize(options, header.width);
         refusal = stoneSizeRangeProblem(options, stoneSize);
+        // Stones finer than half a pixel are laid on the picture resampled.
+        const int factor = headerResampleFactor(options, header.width);
+        if (refusal.empty()) refusal = resampledSizeProblem(header.width, header.height, factor);
         if (refusal.empty())
-            refusal = stoneCountProblem(width, height, static_cast<float>(stoneSize));
+            refusal = stoneCountProblem(header.width * factor, header.height * factor,
+                                        static_cast<float>(stoneSize) * static_cast<float>(factor));
+        // The stages after the reader work on the resampled picture.
+        PictureHeader working = header;
+        working.width *= factor;
+        working.height *= factor;
+        if (refusal.empty()) refusal = memoryProblemFor(options, working, stoneSize * factor);
         return refusal.empty();
     };
     const AlphaHandling alpha =
         wantsColours(options.colours) ? AlphaHandling::overWhite : AlphaHandling::drop;
     LoadResult result = readImageFile(options.picture, check, alpha);
     if (result.failure == LoadFailure::refused) fatalError(refusal);
+    if (result.failure == LoadFailure::outOfMemory) outOfMemory();
     if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
     return std::move(result.image);
 }

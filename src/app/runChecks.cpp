@@ -10,6 +10,7 @@
 #include "app/fatalError.h"
 #include "display/outputFile.h"
 #include "display/writePavement.h"
+#include "image/loadImage.h"
 #include "layout/scatterStones.h"
 
 namespace {
@@ -59,6 +60,11 @@ void checkTemplatesPath(const Options& options) {
 
 }  // namespace
 
+bool showsWindows(const Options& options) {
+    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty() &&
+           options.templatesPdf.empty();
+}
+
 void checkOutputPaths(const Options& options) {
     for (const std::string& path : options.outputs) {
         refuseThePicture(path, options.picture);
@@ -92,6 +98,16 @@ std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize) {
                " pedras e o maximo e " + std::to_string(maxStoneCount) +
                " (cerca de 2 GB de memoria); use pedras maiores (--stone-size).\n";
     return "";
+}
+
+std::string resampledSizeProblem(int32_t width, int32_t height, int factor) {
+    const int64_t w = static_cast<int64_t>(width) * factor,
+                  h = static_cast<int64_t>(height) * factor;
+    if (w <= maxImageSide && h <= maxImageSide && w * h <= maxImagePixels) return "";
+    return "Imagem grande demais para pedras tao pequenas: reamostrada " + std::to_string(factor) +
+           " vezes, teria " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels e o maximo e " + std::to_string(maxImageSide) + " por lado e " +
+           std::to_string(maxImagePixels) + " pixels; use pedras maiores (--stone-size).\n";
 }
 
 std::string cannotWriteMessage(const std::string& path) {

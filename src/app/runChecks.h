@@ -8,6 +8,8 @@
 #include "image/Image.h"
 #include "layout/Mosaic.h"
 
+// Without a file to write, the program is the specified one: two windows.
+bool showsWindows(const Options& options);
 // Every output path must be writable and of a format we write; ends the program otherwise.
 void checkOutputPaths(const Options& options);
 // Every PNG at --scale must stay within the pixel budget; ends the program otherwise.
@@ -16,6 +18,9 @@ void checkOutputSize(const Options& options, const RgbImage& picture);
 // least one stone and at most maxStoneCount, a ceiling set by memory. Asked from the
 // picture's header, before its pixels are read.
 std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize);
+// Why a picture resampled factor times for stones finer than half a pixel would be
+// larger than the program reads ("" when it is not).
+std::string resampledSizeProblem(int32_t width, int32_t height, int factor);
 std::string cannotWriteMessage(const std::string& path);
 // A one-line progress bar of the relaxation on standard error when it is a terminal.
 void attachProgress(Mosaic& mosaic);

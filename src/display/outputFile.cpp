@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "display/interruptCleanup.h"
@@ -28,6 +31,21 @@ mode_t newFileMode() {
     umask(mask);
     return 0666 & ~mask;
 }
+
+// The temporary file, closed, removed and forgotten on every way out, a thrown one
+// included, unless it was renamed into place.
+struct TemporaryFile {
+    std::vector<char> name;
+    PendingFile pending;
+    std::FILE* file = nullptr;
+    bool made = false;  // created and not renamed into place
+
+    ~TemporaryFile() {
+        if (file != nullptr) std::fclose(file);
+        if (made) unlink(name.data());
+        releasePendingFile(pending);
+    }
+};
 
 // Flushes and closes the temporary file; any failure means the data may be incomplete.
 bool closeComplete(std::FILE* file) {
@@ -68,22 +86,26 @@ bool writeFileAtomically(const std::string& path, const std::function<bool(std::
     fs::path target(path);
     std::string pattern =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    PendingFile pending;
-    int fd = createPendingFile(name.data(), pending);
+    TemporaryFile temporary;
+    temporary.name.assign(pattern.begin(), pattern.end());
+    temporary.name.push_back('\0');
+    int fd = createPendingFile(temporary.name.data(), temporary.pending);
     if (fd < 0) return false;
-    std::FILE* file = fdopen(fd, "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        fchmod(fd, newFileMode());
-        ok = write(file);
-        ok = closeComplete(file) && ok;
-    } else {
+    temporary.made = true;
+    temporary.file = fdopen(fd, "wb");
+    if (temporary.file == nullptr) {
+        const bool memoryRanOut = errno == ENOMEM;
         close(fd);
+        if (memoryRanOut) throw std::bad_alloc();
+        return false;
     }
-    ok = ok && std::rename(name.data(), path.c_str()) == 0;
-    if (!ok) unlink(name.data());
-    releasePendingFile(pending);
+    fchmod(fd, newFileMode());
+    errno = 0;
+    bool ok = write(temporary.file);
+    const bool memoryRanOut = !ok && errno == ENOMEM;
+    ok = closeComplete(std::exchange(temporary.file, nullptr)) && ok;
+    if (memoryRanOut) throw std::bad_alloc();
+    ok = ok && std::rename(temporary.name.data(), path.c_str()) == 0;
+    temporary.made = !ok;
     return ok;
 }

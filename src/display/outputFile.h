@@ -18,4 +18,7 @@ std::string lowercaseExtension(const std::string& path);
 
 // Calls write with a temporary file in path's folder; when write succeeds and the
 // file closes cleanly it replaces path, otherwise it is removed and false returned.
+// Memory that runs out is not a failure to write: what write throws, and a failure
+// of write's for lack of memory (errno ENOMEM, as a library's allocation leaves it),
+// come out as std::bad_alloc, the temporary file removed all the same.
 bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write);

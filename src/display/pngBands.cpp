@@ -1,7 +1,9 @@
 // The PNG drawn a band of rows at a time with cairo, each band with the stones that
 // reach into it: at a million stones or a large --scale the whole image is never in
 // memory. The bands are shared out over the threads; each is encoded in its turn, by
-// the thread that drew it, while the others draw the next ones.
+// the thread that drew it, while the others draw the next ones. A band cairo has no
+// memory for ends the file as memory that ran out (std::bad_alloc), not as a failure
+// to write.
 #include <cairo.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "display/drawPavement.h"
@@ -69,9 +72,9 @@ struct PngBands {
     }
 
     // Band b, its own cairo surface, so that its pixels depend neither on who draws
-    // it nor on where the bands begin; null when cairo fails. The PNG's row 0 is the
-    // picture's top.
-    Surface draw(int band) const {
+    // it nor on where the bands begin; null when cairo fails, with its status. The
+    // PNG's row 0 is the picture's top.
+    Surface draw(int band, cairo_status_t& status) const {
         const int y = band * rowsPerBand, rows = rowsOfBand(band);
         Surface surface(
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows));
@@ -83,10 +86,11 @@ struct PngBands {
         const double h = pavement.height;
         CairoSink sink{cr, scaleX, scaleY, h};
         drawPavement(pavement, sink, RowSpan{h - (y + rows + 1) / scaleY, h - (y - 1) / scaleY});
-        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        status = cairo_status(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface.get());
-        if (!ok || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+        if (status != CAIRO_STATUS_SUCCESS) return nullptr;
         return surface;
     }
 };
@@ -138,13 +142,18 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale) {
     const PngBands bands(pavement, size);
     Turns turns;
     std::atomic<bool> whole = true;  // once a band fails, the others are not drawn
+    std::atomic<bool> outOfMemory = false;
     shareWork(
         bands.bandCount, 1,
         [&](ChunkCounter& counter) {
             std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(size.width));
             int64_t band = 0, end = 0;
             while (counter.take(band, end)) {
-                Surface surface = whole ? bands.draw(static_cast<int>(band)) : nullptr;
+                // Every band taken passes its turn, drawn or not: the threads after it
+                // wait for that.
+                cairo_status_t status = CAIRO_STATUS_SUCCESS;
+                Surface surface = whole ? bands.draw(static_cast<int>(band), status) : nullptr;
+                if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
                 turns.waitFor(band);
                 if (whole)
                     whole = surface != nullptr &&
@@ -154,5 +163,6 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale) {
             }
         },
         bandsAtOnce);
+    if (outOfMemory) throw std::bad_alloc();
     return whole && png.finish();
 }

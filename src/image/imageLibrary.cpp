@@ -79,5 +79,10 @@ void initImageLibrary(LibraryAccess onRequest) {
         MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, maxCacheBytes);
         MagickLib::SetMagickResourceLimit(MagickLib::MapResource, 0);
         MagickLib::SetMagickResourceLimit(MagickLib::DiskResource, 0);
+        // One thread: the library's OpenMP runtime ends the process with a message of
+        // its own when it cannot start a thread, as memory runs out under an
+        // address-space limit, where the program's own message is due. Its share of
+        // a run is small, and its results do not depend on the thread count.
+        MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
     });
 }

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -90,44 +91,96 @@ LoadFailure sizeClaimedByPng(const Magick::Blob& blob, const char* format) {
                : LoadFailure::cannotReadInfo;
 }
 
-// The sizes of an accepted header come back in width and height.
+// The library reports two kinds of resource failure alike: a picture past its size
+// limits, and memory that ran out (or the disk cache it would have fallen back on,
+// which is switched off). Its size limits name themselves as the hint of -limit.
+LoadFailure resourceFailure(const Magick::Exception& error) {
+    const char* what = error.what();
+    for (const char* sizeLimit : {"-limit Width)", "-limit Height)", "-limit Pixels)"})
+        if (std::strstr(what, sizeLimit) != nullptr) return LoadFailure::tooLarge;
+    return LoadFailure::outOfMemory;
+}
+
+// The library's decoders report a failed allocation in words of their own, under any
+// class ("Could not allocate png_pixels array", "No data returned"), and some of its
+// own allocations it does not check at all (an assertion ends the process). So the
+// room a decoding needs is asked for before the library is entered, and a decoding
+// that fails while that room cannot be had is put down to memory. The room is asked
+// for, not touched, and given back at once.
+bool memoryIsShort(int64_t bytes) {
+    void* room = std::malloc(static_cast<std::size_t>(bytes));
+    std::free(room);
+    return room == nullptr;
+}
+
+LoadFailure decodingFailure(int64_t room) {
+    return memoryIsShort(room) ? LoadFailure::outOfMemory : LoadFailure::cannotDecode;
+}
+
+// What reading holds at its peak beside the rest of the program, as measured for each
+// decoder (bench/memoryModel.sh): the file's bytes, then for the library its own
+// 16-bit RGBA copy of the pixels (8 bytes each) beside the picture, and its decoders'
+// buffers (an interlaced PNG is decoded whole before the library copies it); for
+// libpng's direct path only the picture and a few rows.
+int64_t libraryReadingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    bool interlacedPng = std::strcmp(format, "PNG") == 0 && blob.length() > 28 && b[28] != 0;
+    return static_cast<int64_t>(blob.length()) + (interlacedPng ? 18 : 15) * pixels;
+}
+
+int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+    const auto* b = static_cast<const unsigned char*>(blob.data());
+    bool plainPng = std::strcmp(format, "PNG") == 0 && blob.length() > 28 && b[28] == 0;
+    return plainPng ? static_cast<int64_t>(blob.length()) + 4 * pixels
+                    : libraryReadingBytes(blob, format, pixels);
+}
+
+// The room the library needs to read a header: a little.
+constexpr int64_t headerRoom = 2 << 20;
+
+// The accepted header comes back in accepted.
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
-                       int32_t& width, int32_t& height) {
+                       PictureHeader& accepted) {
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
-    } catch (const Magick::ErrorResourceLimit&) {
-        return LoadFailure::tooLarge;
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return resourceFailure(error);
     } catch (const Magick::Warning&) {
         // A warning still leaves the sizes read; they decide below.
     } catch (const std::bad_alloc&) {
-        return LoadFailure::tooLarge;
+        return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
+        if (memoryIsShort(headerRoom)) return LoadFailure::outOfMemory;
         return sizeClaimedByPng(blob, format);
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
     if (size != LoadFailure::none) return size;
-    width = static_cast<int32_t>(header.columns());
-    height = static_cast<int32_t>(header.rows());
-    return check && !check(width, height) ? LoadFailure::refused : LoadFailure::none;
+    accepted.width = static_cast<int32_t>(header.columns());
+    accepted.height = static_cast<int32_t>(header.rows());
+    accepted.readingBytes =
+        readingBytes(blob, format, static_cast<int64_t>(accepted.width) * accepted.height);
+    return check && !check(accepted) ? LoadFailure::refused : LoadFailure::none;
 }
 
 // Decodes the pixels; a corrupt or truncated stream counts as a failure even where the
-// library only warns, because the picture would come out partly invented.
-LoadFailure decodePixels(const Magick::Blob& blob, const char* format, Magick::Image& image) {
+// library only warns, because the picture would come out partly invented. room is
+// what the decoding takes beside the file at its peak.
+LoadFailure decodePixels(const Magick::Blob& blob, const char* format, int64_t room,
+                         Magick::Image& image) {
     image = firstFrameReader(format);
     try {
         image.read(blob);
     } catch (const Magick::WarningCorruptImage&) {
-        return LoadFailure::cannotDecode;
-    } catch (const Magick::ErrorResourceLimit&) {
-        return LoadFailure::tooLarge;
+        return decodingFailure(room);
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return resourceFailure(error);
     } catch (const Magick::Warning&) {
         // Other warnings (unknown tags, odd profiles) leave the pixels sound.
     } catch (const std::bad_alloc&) {
-        return LoadFailure::tooLarge;
+        return LoadFailure::outOfMemory;
     } catch (const std::exception&) {
-        return LoadFailure::cannotDecode;
+        return decodingFailure(room);
     }
     return LoadFailure::none;
 }
@@ -181,9 +234,11 @@ enum class PngDecoder { direct, libraryOnly };
 LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
                       AlphaHandling alpha, PngDecoder png = PngDecoder::direct) {
     initImageLibrary();
-    int32_t width = 0, height = 0;
-    if (LoadFailure f = pingHeader(blob, format, check, width, height); f != LoadFailure::none)
+    if (memoryIsShort(headerRoom)) return failed(LoadFailure::outOfMemory);
+    PictureHeader header;
+    if (LoadFailure f = pingHeader(blob, format, check, header); f != LoadFailure::none)
         return failed(f);
+    const int32_t width = header.width, height = header.height;
     if (png == PngDecoder::direct && std::strcmp(format, "PNG") == 0) {
         LoadResult result;
         if (readPngPixels(static_cast<const unsigned char*>(blob.data()), blob.length(), width,
@@ -191,7 +246,11 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
             return result;
     }
     Magick::Image decoded;
-    if (LoadFailure f = decodePixels(blob, format, decoded); f != LoadFailure::none)
+    // The file is held already; the room is for the rest.
+    const int64_t room = libraryReadingBytes(blob, format, static_cast<int64_t>(width) * height) -
+                         static_cast<int64_t>(blob.length());
+    if (memoryIsShort(room)) return failed(LoadFailure::outOfMemory);
+    if (LoadFailure f = decodePixels(blob, format, room, decoded); f != LoadFailure::none)
         return failed(f);
     // The header promised these sizes; a decoder that disagrees has not read it right.
     if (checkSize(decoded.columns(), decoded.rows()) != LoadFailure::none)
@@ -199,10 +258,12 @@ LoadResult decodeBlob(const Magick::Blob& blob, const char* format, const Header
     LoadResult result;
     try {
         toRgbImage(decoded, result.image, alpha);
+    } catch (const Magick::ErrorResourceLimit& error) {
+        return failed(resourceFailure(error));
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     } catch (const std::exception&) {
-        return failed(LoadFailure::cannotDecode);
+        return failed(decodingFailure(room));
     }
     return result;
 }
@@ -253,7 +314,7 @@ LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck
     try {
         return decodeBlob(Magick::Blob(bytes, size), format, check, alpha);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
@@ -263,7 +324,7 @@ LoadResult readImageBytesWithLibrary(const void* bytes, std::size_t size, AlphaH
     try {
         return decodeBlob(Magick::Blob(bytes, size), format, {}, alpha, PngDecoder::libraryOnly);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
@@ -285,14 +346,15 @@ LoadResult readImageFile(const std::string& path, const HeaderCheck& check, Alph
     try {
         return decodeFile(file.fd, static_cast<std::size_t>(status.st_size), check, alpha);
     } catch (const std::bad_alloc&) {
-        return failed(LoadFailure::tooLarge);
+        return failed(LoadFailure::outOfMemory);
     }
 }
 
 const char* loadFailureMessage(LoadFailure failure) {
     switch (failure) {
         case LoadFailure::none:
-        case LoadFailure::refused:  // the check that refused has its own message
+        case LoadFailure::refused:      // the check that refused has its own message
+        case LoadFailure::outOfMemory:  // and the program one for memory, whatever ran out
             return "";
         case LoadFailure::cannotOpen:
             return "Erro no abertura do arquivo\n";

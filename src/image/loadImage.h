@@ -15,6 +15,7 @@ enum class LoadFailure {
     tooLarge,        // sides or pixel count beyond what the program accepts
     cannotDecode,    // the pixel data cannot be decoded, or is corrupt or truncated
     refused,         // the caller's header check refused the sizes
+    outOfMemory,     // memory ran out while the pixels were read
 };
 
 struct LoadResult {
@@ -29,10 +30,19 @@ constexpr int64_t maxImagePixels = 64LL * 1024 * 1024;
 // Largest file read into memory.
 constexpr int64_t maxFileBytes = 512LL * 1024 * 1024;
 
-// Called with the sizes from the header once they passed the loader's own tests, before
-// any pixel is decoded: the program refuses there (by returning false) what its later
-// stages cannot take.
-using HeaderCheck = std::function<bool(int32_t width, int32_t height)>;
+// What the header tells before any pixel is decoded.
+struct PictureHeader {
+    int32_t width = 0;
+    int32_t height = 0;
+    // The most memory that reading the pixels holds at once: the file's bytes, the
+    // decoder's own copy of the pixels and the picture made from them.
+    int64_t readingBytes = 0;
+};
+
+// Called with the header once its sizes passed the loader's own tests, before any
+// pixel is decoded: the program refuses there (by returning false) what its later
+// stages, or the memory it has, cannot take.
+using HeaderCheck = std::function<bool(const PictureHeader& header)>;
 
 // What becomes of an alpha channel: dropped, the colours read as stored (the plain
 // program), or composited over white, so that a transparent ground reads as ground.
@@ -49,5 +59,6 @@ LoadResult readImageBytesWithLibrary(const void* bytes, std::size_t size,
 LoadResult readImageFile(const std::string& path, const HeaderCheck& check = {},
                          AlphaHandling alpha = AlphaHandling::drop);
 
-// The message a user sees for a failure class ("" for none and for a refusal).
+// The message a user sees for a failure class ("" for none, for a refusal and for
+// memory that ran out: the program has its own messages for those).
 const char* loadFailureMessage(LoadFailure failure);

@@ -7,7 +7,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "image/largeBuffer.h"
@@ -17,12 +19,14 @@ namespace {
 // The library refuses a PNG file shorter than this.
 constexpr std::size_t shortestPng = 61;
 
-// The file in memory, and whether libpng warned about anything in it.
+// The file in memory, whether libpng warned about anything in it, and whether an
+// allocation of its failed.
 struct PngInput {
     const unsigned char* bytes;
     std::size_t size;
     std::size_t at;
     bool unusual;
+    bool outOfMemory;
 };
 
 void readBytes(png_structp png, png_bytep out, png_size_t count) {
@@ -40,6 +44,18 @@ void onError(png_structp png, png_const_charp) {
 
 void onWarning(png_structp png, png_const_charp) {
     static_cast<PngInput*>(png_get_error_ptr(png))->unusual = true;
+}
+
+// libpng's own allocations, so that one that fails is told from a malformed file: both
+// end the decode as an error.
+png_voidp allocate(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (block == nullptr) static_cast<PngInput*>(png_get_mem_ptr(png))->outOfMemory = true;
+    return block;
+}
+
+void release(png_structp, png_voidp block) {
+    std::free(block);
 }
 
 // A chunk libpng does not know ends the decode: the library acts on some of them, and
@@ -221,7 +237,8 @@ bool readPicture(png_structp png, png_infop info, const PngInput& input, int32_t
 // values, and the buffers belong to the caller.
 bool decode(PngInput& input, int32_t width, int32_t height, AlphaHandling alpha,
             unsigned char* fileRow, uint16_t* samples, uint8_t* out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, onError, onWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &input, onError, onWarning,
+                                               &input, allocate, release);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -245,9 +262,10 @@ bool readPngPixels(const unsigned char* bytes, std::size_t size, int32_t width, 
     std::vector<unsigned char> fileRow(8 * static_cast<std::size_t>(width));  // RGBA, 16 bits
     std::vector<uint16_t> samples(4 * static_cast<std::size_t>(width));
     assignLarge(image.data, pixelIndex(width, 0, height) * 3, uint8_t{0});
-    PngInput input{bytes, size, 0, false};
+    PngInput input{bytes, size, 0, false, false};
     if (!decode(input, width, height, alpha, fileRow.data(), samples.data(), image.data.data())) {
         image = {};
+        if (input.outOfMemory) throw std::bad_alloc();
         return false;
     }
     image.width = width;

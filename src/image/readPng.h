@@ -12,7 +12,8 @@
 // Decodes the pixels of a PNG whose header the imaging library has already read as
 // width x height and accepted. Returns false, leaving the image empty, for a file it
 // does not take: interlaced, any libpng error or warning, a size that disagrees,
-// chunks the library would act on. Throws std::bad_alloc as the library would.
+// chunks the library would act on. Throws std::bad_alloc when memory runs out, also
+// inside libpng, rather than leave the file to a decoder that needs more.
 bool readPngPixels(const unsigned char* bytes, std::size_t size, int32_t width, int32_t height,
                    AlphaHandling alpha, RgbImage& image);
 

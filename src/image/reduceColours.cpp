@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 
@@ -246,6 +247,10 @@ std::optional<ColourRegions> reduceColours(const RgbImage& picture, const Colour
     try {
         if (!request.palette.empty()) return mappedRegions(picture, request.palette, request.count);
         return quantizedRegions(picture, request.count);
+    } catch (const std::bad_alloc&) {
+        throw;  // memory that ran out is the program's to report, as anywhere else
+    } catch (const Magick::ErrorResourceLimit&) {
+        throw std::bad_alloc();  // the picture's size was accepted: memory ran out
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -24,5 +24,5 @@ inline bool wantsColours(const ColourRequest& request) {
 // colour space. --colors alone: each region takes the mean colour of its pixels.
 // --palette: each pixel the nearest palette colour; with --colors too, the count
 // palette colours that serve the picture best. Colours no pixel takes are left out.
-// Nothing when the imaging library fails (out of memory, say).
+// Nothing when the imaging library fails; memory that runs out throws std::bad_alloc.
 std::optional<ColourRegions> reduceColours(const RgbImage& picture, const ColourRequest& request);

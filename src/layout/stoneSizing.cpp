@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/loadImage.h"
+#include "image/resample.h"
 #include "layout/scatterStones.h"
 
 double stoneSizeForSpacing(int32_t pictureWidth, double pavementWidthMetres, double spacingMetres) {
@@ -24,10 +26,46 @@ float smallestSizeWithinCeiling(int32_t width, int32_t height) {
     return size;
 }
 
-float stoneSizeForStroke(int32_t width, int32_t height, std::optional<float> strokeWidth) {
-    if (!strokeWidth) return defaultStoneSize;
+int largestResampleFactor(int32_t width, int32_t height, int32_t maxSide, int64_t maxPixels) {
+    for (int factor = maxResampleFactor; factor > 1; --factor) {
+        const int64_t w = static_cast<int64_t>(width) * factor,
+                      h = static_cast<int64_t>(height) * factor;
+        if (w <= maxSide && h <= maxSide && w * h <= maxPixels) return factor;
+    }
+    return 1;
+}
+
+float finestSizeForFactor(int factor) {
+    float size = finestStoneWithoutResampling / static_cast<float>(factor);
+    while (resampleFactorFor(size) > factor) size = std::nextafter(size, INFINITY);
+    return size;
+}
+
+StrokeSize stoneSizeForStroke(int32_t width, int32_t height, std::optional<float> strokeWidth,
+                              int32_t maxResampledSide, int64_t maxResampledPixels) {
+    if (!strokeWidth) return {defaultStoneSize, SizeLimit::largest};
     // Two spacings across the stroke: stroke = 2 x 2 x size.
-    float size = *strokeWidth / static_cast<float>(2.0 * spacingPerStoneSize);
-    size = std::min(size, defaultStoneSize);
-    return std::max(size, smallestSizeWithinCeiling(width, height));
+    StrokeSize chosen{*strokeWidth / static_cast<float>(2.0 * spacingPerStoneSize)};
+    auto atLeast = [&chosen](float bound, SizeLimit limit) {
+        if (chosen.size < bound) chosen = {bound, limit};
+    };
+    if (chosen.size > defaultStoneSize) chosen = {defaultStoneSize, SizeLimit::largest};
+    atLeast(finestStoneSize, SizeLimit::finest);
+    atLeast(finestSizeForFactor(
+                largestResampleFactor(width, height, maxResampledSide, maxResampledPixels)),
+            SizeLimit::resampling);
+    atLeast(smallestSizeWithinCeiling(width, height), SizeLimit::ceiling);
+    // The scatter counts the stones on the resampled picture, where the size's
+    // rounding may add one: step up until that count is within the ceiling too.
+    for (;;) {
+        const int factor = resampleFactorFor(chosen.size);
+        const float resampled = chosen.size * static_cast<float>(factor);
+        if (stoneCountFor(width * factor, height * factor, resampled) <= maxStoneCount) break;
+        chosen = {std::nextafter(chosen.size, INFINITY), SizeLimit::ceiling};
+    }
+    return chosen;
+}
+
+float stoneSizeForStroke(int32_t width, int32_t height, std::optional<float> strokeWidth) {
+    return stoneSizeForStroke(width, height, strokeWidth, maxImageSide, maxImagePixels).size;
 }

@@ -17,7 +17,32 @@ double stoneSizeForSpacing(int32_t pictureWidth, double pavementWidthMetres, dou
 // ceiling.
 float smallestSizeWithinCeiling(int32_t width, int32_t height);
 
+// What stopped a size chosen for a stroke short of what the stroke asks.
+enum class SizeLimit {
+    none,        // the stroke's own size
+    largest,     // the default size: the stroke is wide, or there is none
+    ceiling,     // the stone ceiling
+    finest,      // the finest stone, on the picture resampled 4 times
+    resampling,  // the largest resampled picture the program reads
+};
+struct StrokeSize {
+    float size = 0.0f;
+    SizeLimit limit = SizeLimit::none;
+};
+
 // The size that makes a stroke strokeWidth pixels wide at least two stone spacings
-// wide, never above the default size and never past the stone ceiling; the default
-// size when the picture has no stroke that matters.
+// wide, never above the default size; the default size when the picture has no stroke
+// that matters. Never below the finest stone, nor past the stone ceiling counted as
+// the scatter counts it on the resampled picture, nor finer than the largest
+// resampled picture that the program reads (maxResampledSide, maxResampledPixels)
+// allows.
+StrokeSize stoneSizeForStroke(int32_t width, int32_t height, std::optional<float> strokeWidth,
+                              int32_t maxResampledSide, int64_t maxResampledPixels);
+// The same with the size of the largest picture the program reads.
 float stoneSizeForStroke(int32_t width, int32_t height, std::optional<float> strokeWidth);
+
+// The largest factor, up to maxResampleFactor, at which a width x height picture stays
+// within maxSide and maxPixels (1 when none does).
+int largestResampleFactor(int32_t width, int32_t height, int32_t maxSide, int64_t maxPixels);
+// The smallest stone size that is laid on a picture resampled at most factor times.
+float finestSizeForFactor(int factor);

@@ -39,7 +39,7 @@ double heightOf(std::span<const Point2> points) {
 
 }  // namespace
 
-Pavement finishPavement(Mosaic& mosaic) {
+Pavement finishPavement(Mosaic& mosaic, OutlinelessStones outlineless) {
     Pavement pavement;
     pavement.width = mosaic.width;
     pavement.height = mosaic.height;
@@ -49,10 +49,31 @@ Pavement finishPavement(Mosaic& mosaic) {
     parallelFor(mosaic.stoneCount, 4096, [&mosaic, &pavement](int64_t i) {
         pavement.stones[i] = finishedStone(mosaic, static_cast<int32_t>(i));
     });
+    if (outlineless == OutlinelessStones::leftOut)
+        std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount == 0; });
     pavement.points = std::move(mosaic.pointPool);
     mosaic.pointPool = {};
     for (int32_t i = 0; i < stoneCount(pavement); ++i)
         pavement.tallestStone =
             std::max(pavement.tallestStone, heightOf(stonePolygon(pavement, i)));
     return pavement;
+}
+
+void returnToPictureFrame(Pavement& pavement, int factor) {
+    if (factor == 1) return;
+    const float k = static_cast<float>(factor);
+    auto shrink = [k](Point2& p) { p = Point2{p.x / k, p.y / k}; };
+    for (Point2& p : pavement.points) shrink(p);
+    for (PavementStone& stone : pavement.stones) shrink(stone.centre);
+    pavement.width /= factor;
+    pavement.height /= factor;
+    pavement.tallestStone /= factor;
+    for (std::vector<Zone>* zones : {&pavement.zones, &pavement.droppedZones})
+        for (Zone& zone : *zones) {
+            for (std::vector<Point2>& ring : zone.rings)
+                for (Point2& p : ring) shrink(p);
+            shrink(zone.reference);
+            zone.area /= static_cast<double>(factor) * factor;
+            zone.perimeter /= factor;
+        }
 }
