@@ -31,7 +31,16 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
+// Glyphs where the font puts them: unhinted, their advances unrounded. A recording
+// surface would otherwise round them to its units, here whole millimetres.
 void setFont(cairo_t* cr, double size, bool bold) {
+    static cairo_font_options_t* const unhinted = [] {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        return options;
+    }();
+    cairo_set_font_options(cr, unhinted);
     cairo_select_font_face(cr, templateFont, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
@@ -528,7 +537,7 @@ constexpr double bandLabelRoom = 44.0;
 
 MapPlace mapPlace(const SheetGrid& grid, const SheetFrame& frame) {
     MapPlace place;
-    place.left = sheetMargin + bandLabelRoom + 124.0;
+    place.left = sheetMargin + bandLabelRoom + 128.0;
     place.top = frame.windowTop + frame.windowHeight + 1.5;
     const double width = frame.pageWidth - sheetMargin - 1.5 - place.left;
     const double height = sheetBand - 2.0;
@@ -620,12 +629,23 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
         zones += zoneName(pavement.zones[static_cast<std::size_t>(z)]);
     }
     showText(cr, left, top + 12.0, fitted(cr, zones, size, room), size);
-    drawCheckBar(cr, left + room + 2.0, top);
-    drawAxes(cr, left + room + 106.0, top + 10.5);
     drawAssemblyMap(cr, molde, place, frame);
 }
 
 }  // namespace
+
+cairo_surface_t* sheetFurniture(Paper paper, bool landscape) {
+    const SheetFrame frame = sheetFrame(paper, landscape);
+    const cairo_rectangle_t extents{0.0, 0.0, frame.pageWidth, frame.pageHeight};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cairo_t* cr = cairo_create(surface);
+    drawCropMarks(cr, frame);
+    const double top = frame.windowTop + frame.windowHeight + 1.0;
+    drawCheckBar(cr, sheetMargin + bandLabelRoom + 2.0, top);
+    drawAxes(cr, sheetMargin + bandLabelRoom + 108.0, top + 10.5);
+    cairo_destroy(cr);
+    return surface;
+}
 
 cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std::size_t molde) {
     const MoldePrint& print = job.moldes[molde];
@@ -732,6 +752,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     drawReference(cr, pavement, molde, map);
     cairo_restore(cr);
 
-    drawCropMarks(cr, map.frame);
+    cairo_set_source_surface(cr, place.furniture, 0.0, 0.0);
+    cairo_paint(cr);
     drawSheetBand(cr, pavement, job, place, map.frame);
 }

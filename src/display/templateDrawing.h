@@ -22,11 +22,15 @@ void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& 
 
 // Which sheet of which molde a page shows, for its label and its map.
 struct SheetPlace {
-    std::size_t molde = 0;           // index in the job
-    std::size_t sheet = 0;           // index in the molde's sheets
-    int64_t sheetNumber = 0;         // 1, 2, ... across the whole file
-    cairo_surface_t* map = nullptr;  // the molde's map, from moldeMap
+    std::size_t molde = 0;                 // index in the job
+    std::size_t sheet = 0;                 // index in the molde's sheets
+    int64_t sheetNumber = 0;               // 1, 2, ... across the whole file
+    cairo_surface_t* map = nullptr;        // the molde's map, from moldeMap
+    cairo_surface_t* furniture = nullptr;  // the sheet's own, from sheetFurniture
 };
+// What every sheet of a paper and standing shows alike: the crop marks, the 10 cm
+// check bar and the axes, drawn once, as moldeMap's map. The caller destroys it.
+cairo_surface_t* sheetFurniture(Paper paper, bool landscape);
 // What every sheet of a molde shows alike in its assembly map (the grid, the outline,
 // the reference point), drawn once: painted on each sheet, the PDF holds it once. The
 // caller destroys it.

@@ -54,11 +54,14 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
     cairo_t* cr = cairo_create(surface);
     drawPlanPage(cr, pavement, request, job, order, frame);
     cairo_show_page(cr);
+    cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
+                                     sheetFurniture(request.paper, true)};
     SheetPlace place;
     for (place.molde = 0; place.molde < job.moldes.size(); ++place.molde) {
         const MoldePrint& molde = job.moldes[place.molde];
         const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
         place.map = moldeMap(pavement, job, place.molde);
+        place.furniture = furniture[molde.sheets.grid.landscape ? 1 : 0];
         for (place.sheet = 0; place.sheet < molde.sheets.sheets.size(); ++place.sheet) {
             ++place.sheetNumber;
             cairo_pdf_surface_set_size(surface, sheet.pageWidth * pointsPerMm,
@@ -68,6 +71,7 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
         }
         cairo_surface_destroy(place.map);
     }
+    for (cairo_surface_t* piece : furniture) cairo_surface_destroy(piece);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     return drawn;
