@@ -4,7 +4,6 @@
 #include "display/templateFile.h"
 
 #include <cairo-pdf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cassert>
 #include <cstdio>
@@ -41,15 +40,6 @@ void setMetadata(cairo_surface_t* surface, const TemplateRequest& request) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
     const std::string title = printableText("Planta de locacao e moldes: " + request.pictureName);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-}
-
-// Finding the font loads fontconfig's configuration and has cairo keep the pattern it
-// matched; both stay for the life of the process unless let go of. Once the file is
-// drawn nothing of cairo's is left, as cairo_debug_reset_static_data requires, and
-// the next file finds the font again.
-void releaseFonts() {
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const TemplateRequest& request,
@@ -134,7 +124,6 @@ bool writeTemplates(const Pavement& pavement, const TemplateRequest& request,
         cairo_surface_finish(surface);
         written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);
-        releaseFonts();
         return written && !std::ferror(file);
     });
 }
