@@ -309,16 +309,19 @@ TEST(ViewWindows, AFittingPictureComesBackToItsOpeningPixelsWithZero) {
 
     sendWheel(display, pavement.window, 200, 100);
     sendWheel(display, pavement.window, 200, 100);
-    for (const auto& [placed, opened] :
+    for (const auto& [placed, openedPixels] :
          {std::pair{source, openedSource}, {pavement, openedPavement}}) {
+        // clang 14 cannot capture a structured binding in a lambda.
+        const Raster& opened = openedPixels;
         const Raster zoomed = captureUntil(display, placed, [&](const Raster& seen) {
             return drawn(seen) && seen.rgb != opened.rgb;
         });
         EXPECT_NE(zoomed.rgb, opened.rgb) << "the wheel changed nothing";
     }
     sendKey(display, source.window, "0");
-    for (const auto& [placed, opened] :
+    for (const auto& [placed, openedPixels] :
          {std::pair{source, openedSource}, {pavement, openedPavement}}) {
+        const Raster& opened = openedPixels;
         const Raster whole = captureUntil(
             display, placed, [&](const Raster& seen) { return seen.rgb == opened.rgb; });
         EXPECT_TRUE(whole.rgb == opened.rgb) << "0 did not bring back the opening pixels";
