@@ -22,6 +22,7 @@ packages=(
     strace                     # the test that the reader starts no program
     man-db groff-base          # rendering the manual page in its test
     qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
+    fonts-dejavu-core          # the templates' text, which their tests read back
     python3-ezdxf              # reading the DXF drawings back in their tests
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -144,7 +144,7 @@ TEST(Options, HelpListsEveryOptionAndVersionNamesTheProgram) {
         for (const char* option :
              {"--output", "--stones", "--seed", "--backend", "--stone-size", "--scale", "--colors",
               "--palette", "--pavement-width", "--stone-spacing", "--joint-width", "--stone-depth",
-              "--waste", "--order", "--threshold", "--help", "--version"})
+              "--waste", "--order", "--threshold", "--templates", "--paper", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << flag << " lacks " << option;
     }
     Parsed version = parse({"--version"});
@@ -451,6 +451,14 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         {{"--waste", "5", "p.png"}, "--waste"},
         {{"--order", "o.csv", "--stones", "s.csv", "p.png"}, "--order"},
         {{"--pavement-width", "10m", "--order", "--seed", "1", "p.png"}, "--order"},
+        // Moldes at full size need the ground's width; the paper is theirs alone.
+        {{"--templates", "m.pdf", "p.png"}, "--templates"},
+        {{"--templates", "m.pdf", "--paper", "A3", "p.png"}, "--templates"},
+        {{"--pavement-width", "10m", "--paper", "A3", "p.png"}, "--paper"},
+        {{"--pavement-width", "10m", "--templates", "m.pdf", "--paper", "A5", "p.png"}, "--paper"},
+        {{"--pavement-width", "10m", "--templates", "m.pdf", "--paper", "letter", "p.png"},
+         "--paper"},
+        {{"--pavement-width", "10m", "--templates", "m.pdf", "--paper", "", "p.png"}, "--paper"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -476,6 +484,24 @@ TEST(Options, BuildingSiteOptionsAreRead) {
     EXPECT_FALSE(none.options.jointWidth || none.options.stoneDepth);
     EXPECT_DOUBLE_EQ(none.options.waste, 0.0);
     EXPECT_EQ(none.options.orderCsv, "");
+}
+
+TEST(Options, TemplatesAndTheirPaperAreRead) {
+    for (auto [word, paper] : {std::pair{"A4", Paper::a4},
+                               {"a3", Paper::a3},
+                               {"A2", Paper::a2},
+                               {"A1", Paper::a1},
+                               {"a0", Paper::a0}}) {
+        Parsed p =
+            parse({"--pavement-width", "10m", "--templates", "m.pdf", "--paper", word, "p.png"});
+        ASSERT_EQ(p.outcome, ParseOutcome::run) << word << ": " << p.err;
+        EXPECT_EQ(p.options.templatesPdf, "m.pdf");
+        EXPECT_EQ(p.options.paper, paper) << word;
+    }
+    Parsed plain = parse({"--pavement-width", "10m", "--templates", "m.pdf", "p.png"});
+    ASSERT_EQ(plain.outcome, ParseOutcome::run) << plain.err;
+    EXPECT_EQ(plain.options.paper, Paper::a4);
+    EXPECT_EQ(parse({"--seed", "1", "p.png"}).options.templatesPdf, "");
 }
 
 // Joints, depths and allowances that no pavement has are refused with the option's

@@ -1,12 +1,15 @@
 // What the options say about the building site, for the stages and outputs that
 // need it: the joint in the picture's pixels, its check against the stone spacing
-// once the stone size is known, and the request the stone order completes.
+// once the stone size is known, the request the stone order completes, and the
+// templates': their request and the count of their sheets.
 #pragma once
 
 #include <cstdint>
 
+#include "app/makePavement.h"
 #include "app/options.h"
 #include "display/stoneOrder.h"
+#include "display/templateFile.h"
 
 // The joint in the picture's pixels; 0 without --joint-width (the drawing's own).
 float jointInPixels(const Options& options, int32_t pictureWidth);
@@ -18,3 +21,12 @@ float jointInPixels(const Options& options, int32_t pictureWidth);
 void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, float stoneSize);
 
 OrderRequest orderRequest(const Options& options);
+
+// --templates: the moldes' sheets are counted on the zones as the pipeline will trace
+// them, as soon as the stone size is known and before the stones are scattered; more
+// than maxTemplateSheets end the program here with the count and status 1.
+void refuseTooManySheets(const Options& options, const PipelineRun& run, int32_t pictureWidth);
+
+// What the templates' file takes from the options: the paper, the picture's file
+// name, the seed and the order's settings.
+TemplateRequest templateRequest(const Options& options);

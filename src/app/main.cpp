@@ -23,6 +23,7 @@
 #include "display/displayPavement.h"
 #include "display/frameTimes.h"
 #include "display/stoneData.h"
+#include "display/templateFile.h"
 #include "display/writePavement.h"
 
 namespace {
@@ -45,6 +46,17 @@ void announce(const char* text) {
     std::exit(0);
 }
 
+// The plan and the moldes, once the pavement's other files are written.
+void writeTemplatesFile(const Options& options, const Pavement& pavement) {
+    const TemplateJob job =
+        planTemplates(pavement.zones, pavement.realScale->metresPerPixel, options.paper);
+    if (!writeTemplates(pavement, templateRequest(options), job, options.templatesPdf))
+        fatalError(cannotWriteMessage(options.templatesPdf));
+    std::printf("Planta e moldes gravados em %s: %zu moldes em %lld folhas %s\n",
+                options.templatesPdf.c_str(), job.moldes.size(),
+                static_cast<long long>(job.sheetCount), paperName(options.paper));
+}
+
 // Files instead of windows: the same pavement, written and summed up.
 int writeFiles(const Options& options, const Pavement& pavement) {
     for (const std::string& path : options.outputs) {
@@ -62,6 +74,7 @@ int writeFiles(const Options& options, const Pavement& pavement) {
             fatalError(cannotWriteMessage(options.orderCsv));
         std::printf("Encomenda de pedra gravada em %s\n", options.orderCsv.c_str());
     }
+    if (!options.templatesPdf.empty()) writeTemplatesFile(options, pavement);
     printStoneSummary(pavement, stdout, request);
     return 0;
 }

@@ -125,6 +125,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     run->stoneSize = sizeStones(*run, picture, options);
     const float stoneSize = run->stoneSize * static_cast<float>(run->factor);
     refuseJointWiderThanStones(options, picture.width, run->stoneSize);
+    refuseTooManySheets(options, *run, picture.width);
     warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize);
     if (openWindows) openWindows();
     mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);

@@ -192,6 +192,21 @@ constexpr OptionSpec table[] = {
              "nivel que segue a luz (a media de uma janela em\n"
              "volta de cada pixel), para fotografias; nao combina\n"
              "com --colors nem --palette"},
+    {.id = OptionId::templates,
+     .names = "--templates",
+     .valueName = "ARQ.pdf",
+     .kind = ValueKind::fileName,
+     .help = "grava a planta de locacao e os moldes em tamanho real\n"
+             "das figuras, em folhas para imprimir a 100%; exige\n"
+             "--pavement-width (tambem sem abrir janelas)"},
+    {.id = OptionId::paper,
+     .names = "--paper",
+     .valueName = "A4..A0",
+     .kind = ValueKind::word,
+     .words = "A4|A3|A2|A1|A0|a4|a3|a2|a1|a0",
+     .expected = "A4, A3, A2, A1 ou A0",
+     .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0;\n"
+             "padrao A4"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",
@@ -249,6 +264,10 @@ const char* const examplesText =
     "  tesselmar --pavement-width 10m --stone-spacing 5cm -o calcada.dxf imagem.png\n"
     "      desenho CAD de uma calcada de 10 m em pedras de 5 cm, em metros:\n"
     "      por cor, uma camada com o contorno das zonas e uma com as pedras\n"
+    "  tesselmar --pavement-width 10m --stone-spacing 5cm --templates moldes.pdf\n"
+    "            --paper A3 logo.png\n"
+    "      a planta de locacao e os moldes das figuras em tamanho real, em\n"
+    "      folhas A3 com sobreposicao, marcas de corte e de registro\n"
     "\n"
     "Manual completo: man tesselmar\n";
 

@@ -27,6 +27,8 @@ enum class OptionId {
     fillAngle,
     fanWidth,
     threshold,
+    templates,
+    paper,
     help,
     version
 };

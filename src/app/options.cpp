@@ -173,6 +173,18 @@ ThresholdRequest thresholdNamed(const RawOptions& raw) {
     return {ThresholdMode::level, static_cast<int>(*numberOf(raw, OptionId::threshold))};
 }
 
+// Moldes are printed at full size, which only the pavement's width gives; the paper
+// is theirs alone.
+ParseOutcome checkTemplates(const RawOptions& raw) {
+    if (raw[OptionId::templates].given && !raw[OptionId::pavementWidth].given)
+        return refuse(
+            "--templates precisa de --pavement-width: os moldes saem em tamanho real, e sem a "
+            "largura real do pavimento nao ha tamanho real.");
+    if (raw[OptionId::paper].given && !raw[OptionId::templates].given)
+        return refuse("--paper escolhe o papel dos moldes: use-o com --templates.");
+    return ParseOutcome::run;
+}
+
 // --palette, read by its own reader, and that the --colors count fits it.
 ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
     if (std::optional<double> count = numberOf(raw, OptionId::colours))
@@ -236,6 +248,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
     if (outcome == ParseOutcome::run) outcome = checkBuildingSite(raw);
     if (outcome == ParseOutcome::run) outcome = checkThresholdAlone(raw);
+    if (outcome == ParseOutcome::run) outcome = checkTemplates(raw);
     if (outcome != ParseOutcome::run) return outcome;
     options.outputs = raw[OptionId::output].texts;
     if (raw[OptionId::stones].given) options.stonesCsv = raw[OptionId::stones].text();
@@ -255,6 +268,8 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
     if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
+    if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
+    if (raw[OptionId::paper].given) options.paper = *paperNamed(raw[OptionId::paper].text());
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
     return outcome;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/glContext.h"
+#include "display/templatePlan.h"
 #include "image/reduceColours.h"
 #include "image/threshold.h"
 #include "layout/fillPattern.h"
@@ -35,7 +36,9 @@ struct Options {
     // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
     std::optional<double> fanWidth;
     std::optional<ThresholdRequest>
-        threshold;  // --threshold: none, black and white by the red byte
+        threshold;             // --threshold: none, black and white by the red byte
+    std::string templatesPdf;  // --templates: the plan and the moldes
+    Paper paper = Paper::a4;   // --paper, the moldes' sheets
 };
 
 // The fill as the layout takes it, the fan's width in pixels of a picture

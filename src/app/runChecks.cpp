@@ -44,10 +44,25 @@ void checkCsvPath(const std::string& path, const Options& options, const std::st
     if (!problem.empty()) refusePath(problem);
 }
 
+// The templates' PDF: not the picture, nor a file another output writes.
+void checkTemplatesPath(const Options& options) {
+    const std::string& path = options.templatesPdf;
+    refuseThePicture(path, options.picture);
+    if (lowercaseExtension(path) != ".pdf") refusePath("Os moldes sao gravados em .pdf: " + path);
+    for (const std::string& other : {options.stonesCsv, options.orderCsv})
+        if (other == path) refusePath("O arquivo dos moldes " + path + " ja e outra saida.");
+    for (const std::string& other : options.outputs)
+        if (other == path || isSameFile(other, path))
+            refusePath("O arquivo dos moldes " + path + " ja e outra saida.");
+    std::string problem = folderProblem(path);
+    if (!problem.empty()) refusePath(problem);
+}
+
 }  // namespace
 
 bool showsWindows(const Options& options) {
-    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty();
+    return options.outputs.empty() && options.stonesCsv.empty() && options.orderCsv.empty() &&
+           options.templatesPdf.empty();
 }
 
 void checkOutputPaths(const Options& options) {
@@ -59,6 +74,7 @@ void checkOutputPaths(const Options& options) {
     if (!options.stonesCsv.empty()) checkCsvPath(options.stonesCsv, options, "Os dados das pedras");
     if (!options.orderCsv.empty())
         checkCsvPath(options.orderCsv, options, "Os dados da encomenda de pedra");
+    if (!options.templatesPdf.empty()) checkTemplatesPath(options);
 }
 
 void checkOutputSize(const Options& options, const RgbImage& picture) {

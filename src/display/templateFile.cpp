@@ -1,0 +1,129 @@
+// The templates' PDF: the moldes laid out on their sheets, then cairo's multi-page
+// PDF surface writing the plan and the sheets to a stream, through the file that is
+// renamed into place only once complete.
+#include "display/templateFile.h"
+
+#include <cairo-pdf.h>
+
+#include <cassert>
+#include <cstdio>
+
+#include "display/outputFile.h"
+#include "display/templateDrawing.h"
+
+namespace {
+
+std::vector<RingMm> ringsInMm(const Zone& zone, double metresPerPixel) {
+    const double mm = metresPerPixel * 1000.0;
+    std::vector<RingMm> rings;
+    for (const std::vector<Point2>& ring : zone.rings) {
+        RingMm out;
+        out.reserve(ring.size());
+        for (const Point2& p : ring) out.push_back({p.x * mm, p.y * mm});
+        rings.push_back(std::move(out));
+    }
+    return rings;
+}
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    std::FILE* file = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
+                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// The file says what made it, and no date: the same run must give the same bytes.
+// cairo 1.16 writes the time of the run unless a creation date is set, and drops the
+// entry for a date it cannot read, such as "".
+void setMetadata(cairo_surface_t* surface, const TemplateRequest& request) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
+                                   "Tesselmar " TESSELMAR_VERSION);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+    const std::string title = printableText("Planta de locacao e moldes: " + request.pictureName);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+}
+
+bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const TemplateRequest& request,
+               const TemplateJob& job) {
+    const StoneOrder order = stoneOrder(pavement, request.order);
+    const double width = pavement.width * pavement.realScale->metresPerPixel;
+    const double height = pavement.height * pavement.realScale->metresPerPixel;
+    const PlanFrame frame =
+        choosePlanFrame(request.paper, planBlockHeight(pavement, request.paper), width, height);
+    cairo_pdf_surface_set_size(surface, frame.pageWidth * pointsPerMm,
+                               frame.pageHeight * pointsPerMm);
+    cairo_t* cr = cairo_create(surface);
+    drawPlanPage(cr, pavement, request, job, order, frame);
+    cairo_show_page(cr);
+    cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
+                                     sheetFurniture(request.paper, true)};
+    SheetPlace place;
+    for (place.molde = 0; place.molde < job.moldes.size(); ++place.molde) {
+        const MoldePrint& molde = job.moldes[place.molde];
+        const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
+        place.map = moldeMap(pavement, job, place.molde);
+        place.furniture = furniture[molde.sheets.grid.landscape ? 1 : 0];
+        for (place.sheet = 0; place.sheet < molde.sheets.sheets.size(); ++place.sheet) {
+            ++place.sheetNumber;
+            cairo_pdf_surface_set_size(surface, sheet.pageWidth * pointsPerMm,
+                                       sheet.pageHeight * pointsPerMm);
+            drawMoldeSheet(cr, pavement, job, place);
+            cairo_show_page(cr);
+        }
+        cairo_surface_destroy(place.map);
+    }
+    for (cairo_surface_t* piece : furniture) cairo_surface_destroy(piece);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    return drawn;
+}
+
+}  // namespace
+
+TemplateJob planTemplates(const std::vector<Zone>& zones, double metresPerPixel, Paper paper) {
+    TemplateJob job;
+    job.paper = paper;
+    job.ground = groundColour(zones);
+    const double tolerance = repeatToleranceMetres / metresPerPixel;
+    for (Molde& molde : groupMoldes(zones, job.ground, tolerance)) {
+        MoldePrint print;
+        print.rings =
+            ringsInMm(zones[static_cast<std::size_t>(molde.zones.front())], metresPerPixel);
+        print.sheets = laySheets(print.rings, paper);
+        print.molde = std::move(molde);
+        job.sheetCount += print.sheets.count;
+        job.moldes.push_back(std::move(print));
+    }
+    return job;
+}
+
+std::string sheetCountProblem(const TemplateJob& job, Paper paper) {
+    if (job.sheetCount <= maxTemplateSheets) return "";
+    bool exact = true;
+    for (const MoldePrint& molde : job.moldes) exact = exact && molde.sheets.listed;
+    std::string message = "Moldes demais para imprimir: ";
+    if (!exact) message += "ao menos ";
+    message += std::to_string(job.sheetCount) + " folhas " + paperName(paper);
+    message += ", e o maximo e " + std::to_string(maxTemplateSheets) + "; ";
+    if (std::optional<Paper> larger = largerPaper(paper)) {
+        message += "use um papel maior (--paper ";
+        message += paperName(*larger);
+        return message + ", por exemplo) ou um pavimento menor.";
+    }
+    return message + "o A0 ja e o maior papel: os moldes deste pavimento pedem um plotter.";
+}
+
+bool writeTemplates(const Pavement& pavement, const TemplateRequest& request,
+                    const TemplateJob& job, const std::string& path) {
+    assert(pavement.realScale && "templates need the pavement in real units");
+    assert(job.sheetCount <= maxTemplateSheets && "the sheet count is refused before the work");
+    return writeFileAtomically(path, [&](std::FILE* file) {
+        // The first page's size is set again before anything is drawn on it.
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, file, 1, 1);
+        setMetadata(surface, request);
+        bool written = drawPages(surface, pavement, request, job);
+        cairo_surface_finish(surface);
+        written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+        return written && !std::ferror(file);
+    });
+}

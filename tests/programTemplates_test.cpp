@@ -1,0 +1,166 @@
+// The program's templates end to end: the example planned as a 10 m pavement gives a
+// whole, reproducible PDF of a plan and labelled sheets; a picture of one motif four
+// times gives one molde for four zones, and its mirror image another; the refusals,
+// each before the stones are laid and writing nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "childProcess.h"
+#include "pavementFiles.h"
+
+namespace {
+
+const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
+constexpr double runTimeout = 240.0;
+
+ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
+    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+}
+
+std::string commandOutput(const std::string& command, const std::vector<std::string>& args) {
+    ChildProcess child;
+    if (!startChild(child, command, args)) return "";
+    waitForExit(child, 120);
+    return child.out;
+}
+
+// The pages' text, split at pdftotext's page breaks.
+std::vector<std::string> pageTexts(const std::string& pdf) {
+    std::vector<std::string> pages;
+    std::stringstream all(commandOutput("/usr/bin/pdftotext", {"-layout", pdf, "-"}));
+    for (std::string page; std::getline(all, page, '\f');) pages.push_back(page);
+    if (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos)
+        pages.pop_back();
+    return pages;
+}
+
+int pageCount(const std::string& pdf) {
+    const std::string info = commandOutput("/usr/bin/pdfinfo", {pdf});
+    std::smatch pages;
+    if (!std::regex_search(info, pages, std::regex("Pages: +([0-9]+)"))) return -1;
+    return std::stoi(pages[1]);
+}
+
+// "Planta e moldes gravados em F: M moldes em S folhas A4": M and S.
+std::pair<int, int> moldesAndSheets(const std::string& out) {
+    std::smatch said;
+    if (!std::regex_search(out, said, std::regex("([0-9]+) moldes em ([0-9]+) folhas")))
+        return {-1, -1};
+    return {std::stoi(said[1]), std::stoi(said[2])};
+}
+
+TEST(ProgramTemplates, TheExampleAtTenMetres) {
+    ScratchFolder folder;
+    const std::vector<std::string> args = {
+        "--seed", "1",           "--backend",           "cpu",  "--pavement-width",
+        "10m",    "--templates", folder / "moldes.pdf", example};
+    ProgramRun run = runWithoutDisplay(args);
+    ASSERT_EQ(run.status, 0) << run.output();
+    const auto [moldes, sheets] = moldesAndSheets(run.out);
+    EXPECT_EQ(moldes, 4) << run.out;  // the circle, the star, the bar and the wave
+    ASSERT_GT(sheets, 0);
+    EXPECT_EQ(pageCount(folder / "moldes.pdf"), 1 + sheets);
+    const std::string check = commandOutput("/usr/bin/qpdf", {"--check", folder / "moldes.pdf"});
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+
+    // The plan names the scale and every colour's order; every later page is a sheet.
+    const std::vector<std::string> pages = pageTexts(folder / "moldes.pdf");
+    ASSERT_EQ(static_cast<int>(pages.size()), 1 + sheets);
+    EXPECT_TRUE(std::regex_search(pages[0], std::regex("Escala 1:(10|20|25|50|100|200|500)\\b")));
+    for (const char* colour : {"preto", "branco"})
+        EXPECT_TRUE(std::regex_search(
+            pages[0],
+            std::regex(std::string(colour) +
+                       " \\([a-z]+\\) +[0-9]+\\.[0-9]{4} m2 +[0-9]+ +[0-9]+\\.[0-9]{3} t")))
+            << colour << "\n"
+            << pages[0];
+    const std::regex label("\\bZ[0-9]+ [A-Z]+[0-9]+\\b");
+    for (std::size_t k = 1; k < pages.size(); ++k)
+        ASSERT_TRUE(std::regex_search(pages[k], label)) << "page " << k + 1 << ":\n" << pages[k];
+
+    // The same run, the same bytes.
+    std::vector<std::string> again = args;
+    again[7] = folder / "again.pdf";
+    ASSERT_EQ(runWithoutDisplay(again).status, 0);
+    EXPECT_EQ(fileBytes(folder / "again.pdf"), fileBytes(folder / "moldes.pdf"));
+}
+
+// 400 x 300 pixels: a flag on a pole four times, and once mirrored.
+void writeMotifPicture(const std::string& path) {
+    const int width = 400, height = 300;
+    std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height, 255);
+    auto flag = [&](int x, int y, bool mirrored) {
+        auto set = [&](int c, int r) {
+            grey[static_cast<std::size_t>(y + r) * width + x + (mirrored ? 29 - c : c)] = 0;
+        };
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 8; ++c) set(c, r);
+        for (int r = 0; r < 20; ++r)
+            for (int c = 0; c < 22 - 2 * std::abs(r - 10); ++c) set(8 + c, r);
+    };
+    for (auto [x, y] : {std::pair{40, 40}, {140, 40}, {240, 40}, {40, 160}}) flag(x, y, false);
+    flag(240, 160, true);
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    for (unsigned char g : grey) file << g << g << g;
+}
+
+TEST(ProgramTemplates, OneMoldeForEveryCopyOfAMotifAndAnotherForItsMirrorImage) {
+    ScratchFolder folder;
+    writeMotifPicture(folder / "motif.ppm");
+    ProgramRun run =
+        runWithoutDisplay({"--seed", "1", "--backend", "cpu", "--pavement-width", "10m",
+                           "--templates", folder / "m.pdf", folder / "motif.ppm"});
+    ASSERT_EQ(run.status, 0) << run.output();
+    EXPECT_EQ(moldesAndSheets(run.out).first, 2) << run.out;
+    // Every sheet of the first molde says it serves four zones; the second's, one.
+    const std::vector<std::string> pages = pageTexts(folder / "m.pdf");
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_NE(pages[1].find("4x, 4 zonas iguais"), std::string::npos) << pages[1];
+    EXPECT_NE(pages.back().find("1x, zona"), std::string::npos) << pages.back();
+}
+
+TEST(ProgramTemplates, RefusedBeforeTheStonesAreLaid) {
+    ScratchFolder folder;
+    const std::string pdf = folder / "m.pdf";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"without the width", {"--templates", pdf}, 2, "--templates precisa de --pavement-width"},
+        {"an unknown paper",
+         {"--pavement-width", "10m", "--templates", pdf, "--paper", "A5"},
+         2,
+         "Valor invalido para --paper: \"A5\""},
+        {"a paper without templates", {"--pavement-width", "10m", "--paper", "A3"}, 2, "--paper"},
+        {"not a pdf", {"--pavement-width", "10m", "--templates", folder / "m.svg"}, 1, ".pdf"},
+        {"the picture itself", {"--pavement-width", "10m", "--templates", example}, 1, "propria"},
+        {"a missing folder",
+         {"--pavement-width", "10m", "--templates", folder / "none/m.pdf"},
+         1,
+         "none"},
+        // The example planned at 40 m: its wave alone takes thousands of A4 sheets.
+        {"too many sheets",
+         {"--pavement-width", "40m", "--templates", pdf},
+         1,
+         "folhas A4, e o maximo e 2000; use um papel maior (--paper A3"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--seed", "1", "--backend", "cpu"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(example);
+        ProgramRun run = runWithoutDisplay(args);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_EQ(run.out.find("Mosaico digital criado"), std::string::npos) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(pdf)) << c.name;
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "nothing written";
+}
+
+}  // namespace
