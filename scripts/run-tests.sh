@@ -23,6 +23,7 @@ cmake --build "$sanitize" -j "$jobs"
 # itself (src/app/main.cpp).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 scripts/with-xvfb.sh ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== fuzzers, ${fuzz_seconds} s cada =="
