@@ -356,8 +356,8 @@ TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {
         const std::string& picture;
     } cases[] = {
         // 64 pixels over 1 m: 10 m apart the stones would be 320 pixels, 1.5 m apart
-        // 48 pixels, too large for a single stone, and 1 mm apart 0.032 pixels, finer
-        // than the finest stone.
+        // 48 pixels, too large for a single stone, and 1 mm apart 0.032 pixels, below
+        // the smallest size a stone may have.
         {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64", picture},
         {"stones too small",
          {"--pavement-width", "1m", "--stone-spacing", "1mm"},

@@ -33,7 +33,7 @@ void announce(const char* text) {
     std::fflush(stdout);
 }
 
-// The specified program's end: both windows on screen until one is closed, which
+// The windowed program's end: both windows on screen until one is closed, which
 // ends the process from inside the event loop with status 0.
 [[noreturn]] void showWindows(const Pavement& pavement) {
     activePavement = &pavement;

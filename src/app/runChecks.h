@@ -8,7 +8,7 @@
 #include "image/Image.h"
 #include "layout/Mosaic.h"
 
-// Without a file to write, the program is the specified one: two windows.
+// Without a file to write, the program shows its two windows.
 bool showsWindows(const Options& options);
 // Every output path must be writable and of a format we write; ends the program otherwise.
 void checkOutputPaths(const Options& options);
