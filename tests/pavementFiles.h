@@ -39,6 +39,17 @@ struct ScratchFolder {
     }
 };
 
+// The value of a "Name: value" line of pdfinfo's report.
+inline std::string infoField(const std::string& report, const std::string& name) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ":", 0) == 0) {
+            std::size_t start = line.find_first_not_of(' ', name.size() + 1);
+            return start == std::string::npos ? "" : line.substr(start);
+        }
+    return "";
+}
+
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

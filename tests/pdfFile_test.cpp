@@ -100,17 +100,6 @@ TEST_F(ProgramPdf, QpdfFindsNothingWrong) {
     }
 }
 
-// The value of a "Name: value" line of pdfinfo's report.
-std::string infoField(const std::string& report, const std::string& name) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(name + ":", 0) == 0) {
-            std::size_t start = line.find_first_not_of(' ', name.size() + 1);
-            return start == std::string::npos ? "" : line.substr(start);
-        }
-    return "";
-}
-
 TEST_F(ProgramPdf, InfoNamesTesselmarAndThePageIsThePictureTimesScale) {
     for (const PdfRun& run : *runs) {
         SCOPED_TRACE(run.name);

@@ -119,16 +119,6 @@ std::vector<Word> pageWords(const std::string& pdf, int page) {
     return words;
 }
 
-std::string infoField(const std::string& report, const std::string& name) {
-    std::istringstream lines(report);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(name + ":", 0) == 0) {
-            std::size_t start = line.find_first_not_of(' ', name.size() + 1);
-            return start == std::string::npos ? "" : line.substr(start);
-        }
-    return "";
-}
-
 class TemplateFile : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
