@@ -40,6 +40,13 @@ std::vector<BadInputCase> badInputCases() {
         {"TruncatedJpeg", corpus("truncated.jpg"), cannotDecode, 1},
         {"PaletteIndexBeyondPalette", corpus("palette-index-beyond.gif"), cannotDecode, 1},
         {"HugePngHeader", corpus("huge.png"), tooLarge, 1},
+        // A text chunk that claims 2 GB of a file of 132 bytes, before and after the
+        // pixels: libpng would take the claim as the size of its buffer.
+        {"PngTextClaimsGigabytes", corpus("text-claims-2gb.png"), cannotReadInfo, 1},
+        {"PngTextClaimsGigabytesAfterPixels", corpus("text-claims-2gb-after-pixels.png"),
+         cannotDecode, 1},
+        // What follows the end chunk is no part of the picture, whatever it claims.
+        {"PngJunkAfterEnd", corpus("junk-after-end.png"), "", 0},
         {"HugeGifHeader", corpus("huge.gif"), tooLarge, 1},
         {"HugeBmpHeader", corpus("huge.bmp"), tooLarge, 1},
         {"HugeJpegHeader", corpus("huge.jpg"), tooLarge, 1},

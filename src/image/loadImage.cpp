@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "image/imageLibrary.h"
+#include "image/pngChunks.h"
 #include "image/readPng.h"
 
 namespace {
@@ -128,11 +129,12 @@ int64_t libraryReadingBytes(const Magick::Blob& blob, const char* format, int64_
     return static_cast<int64_t>(blob.length()) + (interlacedPng ? 18 : 15) * pixels;
 }
 
-int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels) {
+// A PNG's decoders also copy its longest chunk beside the file (copied: its length).
+int64_t readingBytes(const Magick::Blob& blob, const char* format, int64_t pixels, int64_t copied) {
     const auto* b = static_cast<const unsigned char*>(blob.data());
     bool plainPng = std::strcmp(format, "PNG") == 0 && blob.length() > 28 && b[28] == 0;
-    return plainPng ? static_cast<int64_t>(blob.length()) + 4 * pixels
-                    : libraryReadingBytes(blob, format, pixels);
+    return copied + (plainPng ? static_cast<int64_t>(blob.length()) + 4 * pixels
+                              : libraryReadingBytes(blob, format, pixels));
 }
 
 // The room the library needs to read a header: a little.
@@ -141,6 +143,11 @@ constexpr int64_t headerRoom = 2 << 20;
 // The accepted header comes back in accepted.
 LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const HeaderCheck& check,
                        PictureHeader& accepted) {
+    PngChunks chunks;
+    if (std::strcmp(format, "PNG") == 0) {
+        chunks = walkPngChunks(static_cast<const unsigned char*>(blob.data()), blob.length());
+        if (chunks.failure != LoadFailure::none) return chunks.failure;
+    }
     Magick::Image header = firstFrameReader(format);
     try {
         header.ping(blob);
@@ -158,8 +165,8 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
     if (size != LoadFailure::none) return size;
     accepted.width = static_cast<int32_t>(header.columns());
     accepted.height = static_cast<int32_t>(header.rows());
-    accepted.readingBytes =
-        readingBytes(blob, format, static_cast<int64_t>(accepted.width) * accepted.height);
+    accepted.readingBytes = readingBytes(
+        blob, format, static_cast<int64_t>(accepted.width) * accepted.height, chunks.largestCopied);
     return check && !check(accepted) ? LoadFailure::refused : LoadFailure::none;
 }
 
