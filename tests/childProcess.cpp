@@ -71,20 +71,29 @@ ChildProcess::~ChildProcess() {
     }
     if (outPipe >= 0) close(outPipe);
     if (errPipe >= 0) close(errPipe);
+    if (inPipe >= 0) close(inPipe);
 }
 
 bool startChild(ChildProcess& child, const std::string& program,
-                const std::vector<std::string>& args, const std::vector<std::string>& unset) {
-    int outEnds[2], errEnds[2];
+                const std::vector<std::string>& args, const std::vector<std::string>& unset,
+                bool openInput) {
+    int outEnds[2], errEnds[2], inEnds[2] = {-1, -1};
     if (pipe2(outEnds, O_CLOEXEC) != 0) return false;
     if (pipe2(errEnds, O_CLOEXEC) != 0) {
         close(outEnds[0]);
         close(outEnds[1]);
         return false;
     }
+    if (openInput && pipe2(inEnds, O_CLOEXEC) != 0) {
+        for (int end : {outEnds[0], outEnds[1], errEnds[0], errEnds[1]}) close(end);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (openInput)
+        posix_spawn_file_actions_adddup2(&actions, inEnds[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errEnds[1], STDERR_FILENO);
 
@@ -97,12 +106,15 @@ bool startChild(ChildProcess& child, const std::string& program,
     posix_spawn_file_actions_destroy(&actions);
     close(outEnds[1]);
     close(errEnds[1]);
+    if (openInput) close(inEnds[0]);
     if (failed != 0) {
         close(outEnds[0]);
         close(errEnds[0]);
+        if (openInput) close(inEnds[1]);
         child.pid = -1;
         return false;
     }
+    child.inPipe = inEnds[1];
     child.outPipe = outEnds[0];
     child.errPipe = errEnds[0];
     return true;

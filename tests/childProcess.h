@@ -14,6 +14,7 @@ struct ChildProcess {
     pid_t pid = -1;
     int outPipe = -1;  // read ends of the child's standard output and error
     int errPipe = -1;
+    int inPipe = -1;  // write end of the child's standard input, when it is a pipe
     std::string out;  // everything read from each so far
     std::string err;
     std::optional<int> exitStatus;  // the exit code, or 128 + the signal that ended it
@@ -30,8 +31,11 @@ struct ChildProcess {
 };
 
 // Starts program with args; unset lists environment variables the child does not get.
+// With openInput, standard input is a pipe that stays open, with nothing written to
+// it, as under ssh or a CI runner, until the child is destroyed.
 bool startChild(ChildProcess& child, const std::string& program,
-                const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
+                const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                bool openInput = false);
 
 // Reads until either stream holds text; false on timeout or when both end first.
 bool waitForOutput(ChildProcess& child, const std::string& text, double timeoutSeconds);

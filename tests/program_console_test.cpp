@@ -121,3 +121,18 @@ TEST_F(ProgramConsole, FailuresGiveTheirMessageAndStatusOne) {
         EXPECT_NE(run.out.find(creating), std::string::npos) << c.name;
     }
 }
+
+// A run that writes files is a batch job: its failures end at once, without the
+// windowed program's prompt, even with a standard input that stays open and silent.
+TEST_F(ProgramConsole, BatchFailuresNeverWaitForAKey) {
+    const std::string missing = dir + "/missing.png";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{missing, "-o", dir + "/p.svg"},
+          std::vector<std::string>{missing, "--stones", dir + "/p.csv"}}) {
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, args, {}, true));
+        EXPECT_EQ(waitForExit(child, 60), 1) << child.output();
+        EXPECT_EQ(child.err, "Erro no abertura do arquivo\n\n");
+        EXPECT_EQ(child.out.find("Pressione"), std::string::npos) << child.out;
+    }
+}

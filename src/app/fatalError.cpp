@@ -27,6 +27,13 @@ bool enterSingleKeyMode(termios& saved) {
     return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
 }
 
+// Set once by main before any stage runs, read when the process ends.
+bool pausesAfterFailure = true;
+
+void pauseIfAsked() {
+    if (pausesAfterFailure) pauseForKey();
+}
+
 const char* const outOfMemoryText =
     "Memoria insuficiente: a memoria acabou durante o trabalho e nada foi gravado pela "
     "metade. Use pedras maiores (--stone-size) ou, com saidas PNG ou PDF ampliadas, um "
@@ -57,7 +64,7 @@ void writeMessage(std::string_view message) {
             removePendingFiles();
             std::fflush(stdout);
             writeMessage(outOfMemoryText);
-            pauseForKey();
+            pauseIfAsked();
             // Not exit: the other threads may still be working on what it would destroy.
             _exit(1);
         } catch (...) {
@@ -85,12 +92,16 @@ void pauseForKey() {
     std::fflush(stdout);
 }
 
+void pauseAfterFailures(bool pause) {
+    pausesAfterFailure = pause;
+}
+
 void fatalError(std::string_view message) {
     // The writers remove their temporary files as they fail; one left registered was
     // cut short on its way out.
     removePendingFiles();
     writeMessage(message);
-    pauseForKey();
+    pauseIfAsked();
     std::exit(1);
 }
 

@@ -9,6 +9,11 @@
 // from standard input; returns at once at end of input, so no pipeline ever hangs.
 void pauseForKey();
 
+// Whether a failure pauses before the process ends: the windowed program does, as it
+// always has; a run that writes files is a batch job, whose standard input may stay
+// open (ssh, a CI runner, a pipe), and must never wait on it. Pausing by default.
+void pauseAfterFailures(bool pause);
+
 // Every way the program gives up on what a user caused ends here; the stages
 // report their failures to the program, which calls this.
 [[noreturn]] void fatalError(std::string_view message);

@@ -2,6 +2,7 @@
 // The run: options, checks, the picture, the pipeline (app/makePavement.cpp holds
 // its stages), then the windows or the files. Memory that runs out anywhere ends it
 // with the memory message.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -51,7 +52,7 @@ void writeTemplatesFile(const Options& options, const Pavement& pavement) {
     const TemplateJob job =
         planTemplates(pavement.zones, pavement.realScale->metresPerPixel, options.paper);
     if (!writeTemplates(pavement, templateRequest(options), job, options.templatesPdf))
-        fatalError(cannotWriteMessage(options.templatesPdf));
+        fatalError(cannotWriteMessage(options.templatesPdf, errno));
     std::printf("Planta e moldes gravados em %s: %zu moldes em %lld folhas %s\n",
                 options.templatesPdf.c_str(), job.moldes.size(),
                 static_cast<long long>(job.sheetCount), paperName(options.paper));
@@ -60,18 +61,19 @@ void writeTemplatesFile(const Options& options, const Pavement& pavement) {
 // Files instead of windows: the same pavement, written and summed up.
 int writeFiles(const Options& options, const Pavement& pavement) {
     for (const std::string& path : options.outputs) {
-        if (!writePavement(pavement, path, options.scale)) fatalError(cannotWriteMessage(path));
+        if (!writePavement(pavement, path, options.scale))
+            fatalError(cannotWriteMessage(path, errno));
         std::printf("Pavimento gravado em %s\n", path.c_str());
     }
     if (!options.stonesCsv.empty()) {
         if (!writeStonesCsv(pavement, options.stonesCsv))
-            fatalError(cannotWriteMessage(options.stonesCsv));
+            fatalError(cannotWriteMessage(options.stonesCsv, errno));
         std::printf("Dados das pedras gravados em %s\n", options.stonesCsv.c_str());
     }
     const OrderRequest request = orderRequest(options);
     if (!options.orderCsv.empty()) {
         if (!writeOrderCsv(pavement, stoneOrder(pavement, request), options.orderCsv))
-            fatalError(cannotWriteMessage(options.orderCsv));
+            fatalError(cannotWriteMessage(options.orderCsv, errno));
         std::printf("Encomenda de pedra gravada em %s\n", options.orderCsv.c_str());
     }
     if (!options.templatesPdf.empty()) writeTemplatesFile(options, pavement);
@@ -93,13 +95,13 @@ int run(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
+    pauseAfterFailures(showsWindows(options));
     removeTemporariesOnInterrupt();
     checkOutputPaths(options);
     announce("\nMosaico sendo criado. Aguarde...\n\n");
 
     const RgbImage picture = readPicture(options);
     checkOutputSize(options, picture);
-    keepToCpuWithoutRoomForOpenGl(options, picture);
     // GLUT set up for both windows, and the "Source image" window, hidden until the
     // event loop starts.
     auto openWindows = [&argc, argv, &picture] {
