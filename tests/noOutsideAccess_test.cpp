@@ -27,8 +27,13 @@ struct TracedRun {
     std::vector<std::string> trace;  // one system call a line
 };
 
+// The program's own choice of renderer, left to it.
+const std::vector<std::string> cpuBackend = {"--backend", "cpu"};
+
 TracedRun runTraced(const std::string& picture, const fs::path& outDir,
-                    const std::vector<std::string>& options = {}) {
+                    const std::vector<std::string>& options = {},
+                    const std::vector<std::string>& backend = cpuBackend,
+                    const std::string& home = "") {
     fs::path log = outDir.parent_path() / (outDir.filename().string() + ".strace");
     ChildProcess child;
     TracedRun run;
@@ -40,10 +45,11 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir,
     const char* const tracedCalls =
         "trace=process,creat,open,openat,mkdir,mkdirat,link,linkat,symlink,symlinkat,rename,"
         "renameat,renameat2,mknod,mknodat";
-    std::vector<std::string> args = {"-f", "-qq", "-o", log.string(), "-E", noLeakCheck, "-e"};
-    args.insert(args.end(),
-                {tracedCalls, TESSELMAR_PROGRAM, picture, "-o", (outDir / "pavement.svg").string(),
-                 "--backend", "cpu", "--seed", "1"});
+    std::vector<std::string> args = {"-f", "-qq", "-o", log.string(), "-E", noLeakCheck};
+    if (!home.empty()) args.insert(args.end(), {"-E", "HOME=" + home});
+    args.insert(args.end(), {"-e", tracedCalls, TESSELMAR_PROGRAM, picture, "-o",
+                             (outDir / "pavement.svg").string(), "--seed", "1"});
+    args.insert(args.end(), backend.begin(), backend.end());
     args.insert(args.end(), options.begin(), options.end());
     bool started = startChild(child, strace, args);
     if (!started) return run;
@@ -181,6 +187,27 @@ TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndTouchesNoFileElse
         for (const std::string& line : outsideAccess(run, picture, outDir)) ADD_FAILURE() << line;
         EXPECT_EQ(run.output.find("Magick:"), std::string::npos) << run.output;
     }
+}
+
+// A file run with the renderer left to the program loads no graphics driver, so it
+// neither writes a shader cache nor reads the user's driver settings: nothing under
+// the home folder is opened or made, which the trace would show as outside access.
+TEST(NoOutsideAccessAtHome, AFileRunTouchesNothingInTheHomeFolder) {
+    ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
+    const fs::path base =
+        fs::temp_directory_path() / ("tesselmar-confined-" + std::to_string(getpid()) + "-home");
+    fs::remove_all(base);
+    fs::create_directories(base / "home");
+    fs::create_directories(base / "out");
+    const std::string picture = TESSELMAR_EXAMPLES "/tesselmar.png";
+    TracedRun run = runTraced(picture, base / "out", {}, {}, (base / "home").string());
+    const bool homeEmpty = fs::is_empty(base / "home");
+    fs::remove_all(base);
+
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
+    for (const std::string& line : outsideAccess(run, picture, base / "out")) ADD_FAILURE() << line;
+    EXPECT_TRUE(homeEmpty);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, NoOutsideAccess, testing::ValuesIn(corpusFiles()),

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -184,6 +185,10 @@ bool createHeadlessContext() {
     static EGLContext context = EGL_NO_CONTEXT;
     if (state == 0) {
         state = -1;
+        // A headless run writes its files and nothing else: no shader cache under the
+        // home folder. Set before the driver loads, while no other thread runs; a
+        // user's own setting stands.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         display = surfacelessDisplay();
         if (display == EGL_NO_DISPLAY) return false;
         const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
@@ -210,8 +215,13 @@ LabelRenderer openLabelRenderer(BackendChoice choice, bool inPavementWindow, int
         createPavementWindow();
         renderer = chooseRenderer(choice, true);
     } else {
-        bool haveContext = choice != BackendChoice::cpu && createHeadlessContext();
-        renderer = chooseRenderer(choice, haveContext);
+        // Without windows only an explicit --backend gl loads a driver: the probe of the
+        // automatic choice would load Mesa (tens of MB), write a shader cache under the
+        // home folder and read the user's driver settings, for a run that asked for
+        // files only. The CPU renderer is the exact one every fixed-seed file is made by.
+        bool haveContext = choice == BackendChoice::gl && createHeadlessContext();
+        renderer =
+            chooseRenderer(choice == BackendChoice::gl ? choice : BackendChoice::cpu, haveContext);
     }
     if (renderer == LabelRenderer::gl) {
         std::string problem = labelTargetProblem(width, height);

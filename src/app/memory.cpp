@@ -285,12 +285,3 @@ std::string memoryProblemFor(const Options& options, const PictureHeader& header
     if (skip != nullptr && std::strcmp(skip, "1") == 0) return "";
     return memoryProblem(memoryNeed(options, header, stoneSize), currentMemoryLimits());
 }
-
-void keepToCpuWithoutRoomForOpenGl(Options& options, const RgbImage& picture) {
-    if (options.backend != BackendChoice::automatic || showsWindows(options)) return;
-    const PictureHeader header{picture.width, picture.height, 0};
-    MemoryNeed need = memoryNeed(options, header, headerStoneSize(options, picture.width));
-    need.resident += openGlBytes;
-    need.mappedBeyondResident += openGlAddressSpace - openGlBytes;
-    if (!memoryProblem(need, currentMemoryLimits()).empty()) options.backend = BackendChoice::cpu;
-}

@@ -95,8 +95,3 @@ std::string memoryProblem(const MemoryNeed& need, const MemoryLimits& limits);
 // The check made from the header: the estimate against the limits, unless
 // TESSELMAR_SKIP_MEMORY_CHECK=1 asks for none.
 std::string memoryProblemFor(const Options& options, const PictureHeader& header, double stoneSize);
-
-// A graphics driver is loaded only to look for a hardware renderer when the run
-// asks for no particular one: where the limits leave it no room, the CPU renderer
-// is taken without looking (a driver that runs out of memory crashes rather than fail).
-void keepToCpuWithoutRoomForOpenGl(Options& options, const RgbImage& picture);

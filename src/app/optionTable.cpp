@@ -44,8 +44,8 @@ constexpr OptionSpec table[] = {
      .words = "auto|gl|cpu",
      .expected = "auto, gl ou cpu",
      .help = "quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
-             "(o processador) ou auto (OpenGL com aceleracao, senao\n"
-             "o processador); padrao auto"},
+             "(o processador) ou auto (nas janelas OpenGL com\n"
+             "aceleracao, senao o processador); padrao auto"},
     {.id = OptionId::stoneSize,
      .names = "--stone-size",
      .valueName = "S|auto",
