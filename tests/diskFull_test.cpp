@@ -89,7 +89,8 @@ TEST(DiskFull, EachFormatFailsCleanlyAndLeavesTheEarlierFilesWhole) {
         ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM,
                                argsWritingLast(mountPoint.path.string(), last), {"DISPLAY"}));
         EXPECT_EQ(waitForExit(child, 240), 1) << child.output();
-        EXPECT_NE(child.output().find("Erro na gravacao do arquivo " + (mountPoint / last)),
+        EXPECT_NE(child.output().find("Erro na gravacao do arquivo " + (mountPoint / last) +
+                                      ": o disco esta cheio."),
                   std::string::npos)
             << child.output();
         std::vector<std::string> left = mountPoint.names();

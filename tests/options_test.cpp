@@ -131,7 +131,9 @@ TEST(Options, ThresholdIsRead) {
         ASSERT_EQ(p.outcome, ParseOutcome::run) << c.text << ": " << p.err;
         ASSERT_TRUE(p.options.threshold) << c.text;
         EXPECT_EQ(p.options.threshold->mode, c.mode) << c.text;
-        if (c.mode == ThresholdMode::level) EXPECT_EQ(p.options.threshold->level, c.level);
+        if (c.mode == ThresholdMode::level) {
+            EXPECT_EQ(p.options.threshold->level, c.level);
+        }
         EXPECT_FLOAT_EQ(p.options.stoneSize, 0.125f);
     }
     EXPECT_FALSE(parse({"--seed", "1", "p.png"}).options.threshold);
@@ -468,6 +470,57 @@ TEST(Options, BadUseIsRefusedNamingTheOption) {
         EXPECT_NE(p.err.find(c.named), std::string::npos) << shown << "-> " << p.err;
         EXPECT_EQ(p.out, "") << shown;
     }
+}
+
+// Two outputs on one path would keep only the one written last: refused before any
+// work, whatever their kinds and however the path is spelt.
+TEST(Options, TwoOutputsOnOnePathAreRefused) {
+    const std::vector<std::string> realUnits = {"--pavement-width", "10m"};
+    struct Case {
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {{"--stones", "s.csv", "--order", "s.csv"}},
+        {{"-o", "a.svg", "-o", "a.svg"}},
+        {{"-o", "a.svg", "-o", "./a.svg"}},
+        {{"-o", "t.pdf", "--templates", "t.pdf"}},
+        {{"-o", "d/../a.png", "-o", "a.png"}},
+        {{"--stones", "s.csv", "--order", "./x/../s.csv"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = realUnits;
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.push_back("p.png");
+        std::string shown;
+        for (const std::string& a : arguments) shown += a + " ";
+        Parsed p = parse(arguments);
+        EXPECT_EQ(p.outcome, ParseOutcome::badOption) << shown;
+        EXPECT_NE(p.err.find("Duas saidas no mesmo arquivo"), std::string::npos) << shown << p.err;
+    }
+    EXPECT_EQ(parse({"--pavement-width", "10m", "--stones", "s.csv", "--order", "o.csv", "-o",
+                     "s.svg", "p.png"})
+                  .outcome,
+              ParseOutcome::run);
+}
+
+// A refused value is echoed as typed, and no longer than a line can show.
+TEST(Options, RefusedValuesAreEchoedAsTypedAndCut) {
+    const std::string digits(5000, '7');
+    Parsed p = parse({"--seed", digits, "p.png"});
+    EXPECT_EQ(p.outcome, ParseOutcome::badOption);
+    std::string echoed = "\"";
+    echoed += digits.substr(0, 40);
+    echoed += "...\"";
+    EXPECT_NE(p.err.find(echoed), std::string::npos) << p.err;
+    EXPECT_LT(p.err.size(), 200u) << p.err;
+    p = parse(
+        {"--pavement-width", "10m", "--stone-spacing", "5cm", "--joint-width", "0,025m", "p.png"});
+    EXPECT_NE(p.err.find("\"0,025m\""), std::string::npos) << p.err;
+    // A cut never splits a character.
+    std::string accented(39, 'a');
+    accented +=
+        "\xc3\xa9"
+        "bbbb";
+    EXPECT_EQ(shownAsTyped(accented), std::string(39, 'a') + "...");
 }
 
 TEST(Options, BuildingSiteOptionsAreRead) {

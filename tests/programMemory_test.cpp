@@ -114,7 +114,9 @@ protected:
             ASSERT_EQ(run.status, 1) << run.output;
             ASSERT_NE(run.output.find(memoryMessage), std::string::npos) << run.output;
             needed = megabytesBefore(run.output, "de espaco de enderecamento");
-            if (needed >= 0) ASSERT_GT(needed, megabytes) << run.output;
+            if (needed >= 0) {
+                ASSERT_GT(needed, megabytes) << run.output;
+            }
         }
         ASSERT_GT(needed, 0);
     }

@@ -108,7 +108,7 @@ TEST(ProgramOrder, RefusedBeforeAnyWork) {
         {"joint as wide as half a stone of the default size",
          {"--pavement-width", "1m", "--joint-width", "6.3cm"},
          2,
-         "Valor invalido para --joint-width: \"63mm\"",
+         "Valor invalido para --joint-width: \"6.3cm\"",
          true},
         {"joint too wide for --stone-size",
          {"--pavement-width", "1m", "--stone-size", "2", "--joint-width", "4cm"},

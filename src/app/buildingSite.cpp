@@ -32,9 +32,7 @@ void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, fl
     const double spacing = spacingPerStoneSize * static_cast<double>(stoneSize) *
                            metresPerPixel(options, pictureWidth);
     if (*options.jointWidth < 0.5 * spacing) return;
-    char joint[32];
-    std::snprintf(joint, sizeof joint, "%gmm", *options.jointWidth * 1000.0);
-    const std::string message = wideJointMessage(joint, spacing) + "\n";
+    const std::string message = wideJointMessage(options.jointWidthText, spacing) + "\n";
     std::fputs(message.c_str(), stderr);
     std::fflush(stderr);
     std::fflush(stdout);

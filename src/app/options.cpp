@@ -7,12 +7,17 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "app/lengths.h"
 #include "app/optionTable.h"
+#include "display/outputFile.h"
 #include "image/stoneColours.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,7 +55,8 @@ ParseOutcome refuse(const std::string& message) {
 
 ParseOutcome refuseValue(const std::string& option, const std::string& value,
                          const std::string& expected) {
-    return refuse("Valor invalido para " + option + ": \"" + value + "\" (" + expected + ").");
+    return refuse("Valor invalido para " + option + ": \"" + shownAsTyped(value) + "\" (" +
+                  expected + ").");
 }
 
 BackendChoice backendNamed(const std::string& word) {
@@ -264,6 +270,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.pavementWidth = numberOf(raw, OptionId::pavementWidth);
     options.stoneSpacing = numberOf(raw, OptionId::stoneSpacing);
     options.jointWidth = numberOf(raw, OptionId::jointWidth);
+    if (raw[OptionId::jointWidth].given) options.jointWidthText = raw[OptionId::jointWidth].text();
     options.stoneDepth = numberOf(raw, OptionId::stoneDepth);
     options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
@@ -273,6 +280,27 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
     return outcome;
+}
+
+// Where a path leads, so that two spellings of one file ("a.csv", "./a.csv", a link
+// to it) are told to be one.
+std::string placeOf(const std::string& path) {
+    std::error_code error;
+    fs::path place = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? fs::path(path).lexically_normal().string() : place.string();
+}
+
+// Two outputs on one path would leave only the one written last, whatever their kinds.
+ParseOutcome checkOutputsApart(const Options& options) {
+    std::vector<std::string> paths = options.outputs;
+    for (const std::string* path : {&options.stonesCsv, &options.orderCsv, &options.templatesPdf})
+        if (!path->empty()) paths.push_back(*path);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (placeOf(paths[i]) == placeOf(paths[j]) || isSameFile(paths[i], paths[j]))
+                return refuse("Duas saidas no mesmo arquivo: " + shownAsTyped(paths[j]) + " e " +
+                              shownAsTyped(paths[i]) + "; cada saida precisa de um nome seu.");
+    return ParseOutcome::run;
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
@@ -302,9 +330,10 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
         return ParseOutcome::exitNow;
     }
     for (const std::string& extra : app.remaining())
-        if (extra != "--") return refuse("Opcao desconhecida: " + extra + ".");
+        if (extra != "--") return refuse("Opcao desconhecida: " + shownAsTyped(extra) + ".");
     ParseOutcome outcome = checkValuesPresent(raw);
     if (outcome == ParseOutcome::run) outcome = convertValues(raw, options);
+    if (outcome == ParseOutcome::run) outcome = checkOutputsApart(options);
     if (outcome == ParseOutcome::run) outcome = checkPicture(raw, options);
     return outcome;
 }
@@ -323,10 +352,19 @@ FillPattern fillPattern(const Options& options, int32_t pictureWidth) {
     return pattern;
 }
 
+std::string shownAsTyped(const std::string& text) {
+    constexpr std::size_t longest = 40;
+    if (text.size() <= longest) return text;
+    std::size_t cut = longest;
+    // A UTF-8 continuation byte is 10xxxxxx: back up to the character's first byte.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
 std::string wideJointMessage(const std::string& joint, double spacingMetres) {
     char half[32];
     std::snprintf(half, sizeof half, "%.2f", 50.0 * spacingMetres);
-    return "Valor invalido para --joint-width: \"" + joint +
+    return "Valor invalido para --joint-width: \"" + shownAsTyped(joint) +
            "\" (uma junta menor que metade do espacamento das pedras, " + half +
            " cm; com juntas maiores as pedras ficariam sem face).";
 }

@@ -28,6 +28,7 @@ struct Options {
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
     // The building site; each needs the width.
     std::optional<double> jointWidth;  // --joint-width, in metres
+    std::string jointWidthText;        // --joint-width as typed, for its refusals
     std::optional<double> stoneDepth;  // --stone-depth, in metres
     double waste = 0.0;                // --waste, per cent
     std::string orderCsv;              // --order
@@ -53,6 +54,10 @@ enum class ParseOutcome {
 };
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options);
+
+// A value as the user typed it, for a message: cut to a length a line can show, never
+// inside a character.
+std::string shownAsTyped(const std::string& text);
 
 // Why --joint-width (as written) is refused for stones spacingMetres apart.
 std::string wideJointMessage(const std::string& joint, double spacingMetres);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/fatalError.h"
+#include "app/systemReason.h"
 #include "display/outputFile.h"
 #include "display/writePavement.h"
 #include "image/loadImage.h"
@@ -44,16 +45,12 @@ void checkCsvPath(const std::string& path, const Options& options, const std::st
     if (!problem.empty()) refusePath(problem);
 }
 
-// The templates' PDF: not the picture, nor a file another output writes.
+// The templates' PDF: not the picture (another output on its path was refused with
+// the options).
 void checkTemplatesPath(const Options& options) {
     const std::string& path = options.templatesPdf;
     refuseThePicture(path, options.picture);
     if (lowercaseExtension(path) != ".pdf") refusePath("Os moldes sao gravados em .pdf: " + path);
-    for (const std::string& other : {options.stonesCsv, options.orderCsv})
-        if (other == path) refusePath("O arquivo dos moldes " + path + " ja e outra saida.");
-    for (const std::string& other : options.outputs)
-        if (other == path || isSameFile(other, path))
-            refusePath("O arquivo dos moldes " + path + " ja e outra saida.");
     std::string problem = folderProblem(path);
     if (!problem.empty()) refusePath(problem);
 }
@@ -110,8 +107,9 @@ std::string resampledSizeProblem(int32_t width, int32_t height, int factor) {
            std::to_string(maxImagePixels) + " pixels; use pedras maiores (--stone-size).\n";
 }
 
-std::string cannotWriteMessage(const std::string& path) {
-    return "Erro na gravacao do arquivo " + path + "\n";
+std::string cannotWriteMessage(const std::string& path, int reason) {
+    const std::string why = systemReason(reason);
+    return "Erro na gravacao do arquivo " + path + (why.empty() ? "" : ": " + why + ".") + "\n";
 }
 
 void attachProgress(Mosaic& mosaic) {

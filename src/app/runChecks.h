@@ -21,6 +21,7 @@ std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize);
 // Why a picture resampled factor times for stones finer than half a pixel would be
 // larger than the program reads ("" when it is not).
 std::string resampledSizeProblem(int32_t width, int32_t height, int factor);
-std::string cannotWriteMessage(const std::string& path);
+// Why path could not be written: the file and the system's reason (errno), if any.
+std::string cannotWriteMessage(const std::string& path, int reason);
 // A one-line progress bar of the relaxation on standard error when it is a terminal.
 void attachProgress(Mosaic& mosaic);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +26,12 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-// The permissions a plain fopen would give, since mkstemp makes files 0600.
-mode_t newFileMode() {
+// The permissions of the file it replaces, which a careful tool keeps; for a new
+// file those a plain fopen would give, since mkstemp makes files 0600.
+mode_t modeFor(const std::string& path) {
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 0777;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -51,6 +56,14 @@ struct TemporaryFile {
 bool closeComplete(std::FILE* file) {
     bool ok = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
     return std::fclose(file) == 0 && ok;
+}
+
+// A write made on another thread (the PNG's bands are encoded by workers) left its
+// errno there; the file system tells the commonest reason, a full disk, by itself.
+// Any other stays untold rather than guessed.
+int lostWriteError(int fd) {
+    struct statvfs room {};
+    return fstatvfs(fd, &room) == 0 && room.f_bavail == 0 ? ENOSPC : 0;
 }
 
 }  // namespace
@@ -81,31 +94,60 @@ std::string lowercaseExtension(const std::string& path) {
     return extension;
 }
 
-bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+namespace {
+
+// The writing itself. failure is left with the system's reason when it returns false
+// (0 for a failure of write's own that gave none); the temporary file is closed and
+// removed on the way out, which may change errno.
+bool writeThroughTemporary(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                           int& failure) {
     // Hidden and beside the target, so the rename stays within one file system.
     fs::path target(path);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (target.parent_path() / hidden).string();
     TemporaryFile temporary;
     temporary.name.assign(pattern.begin(), pattern.end());
     temporary.name.push_back('\0');
     int fd = createPendingFile(temporary.name.data(), temporary.pending);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        failure = errno;
+        return false;
+    }
     temporary.made = true;
     temporary.file = fdopen(fd, "wb");
     if (temporary.file == nullptr) {
-        const bool memoryRanOut = errno == ENOMEM;
+        failure = errno;
         close(fd);
-        if (memoryRanOut) throw std::bad_alloc();
+        if (failure == ENOMEM) throw std::bad_alloc();
         return false;
     }
-    fchmod(fd, newFileMode());
+    fchmod(fd, modeFor(path));
     errno = 0;
-    bool ok = write(temporary.file);
-    const bool memoryRanOut = !ok && errno == ENOMEM;
-    ok = closeComplete(std::exchange(temporary.file, nullptr)) && ok;
-    if (memoryRanOut) throw std::bad_alloc();
-    ok = ok && std::rename(temporary.name.data(), path.c_str()) == 0;
-    temporary.made = !ok;
-    return ok;
+    const bool written = write(temporary.file);
+    // errno speaks for the file only when a write to it failed; a library may leave
+    // one of its own behind otherwise. Memory that ran out speaks for itself.
+    failure = written || (!std::ferror(temporary.file) && errno != ENOMEM) ? 0 : errno;
+    if (!written && failure == 0 && std::ferror(temporary.file)) failure = lostWriteError(fd);
+    errno = 0;
+    const bool closed = closeComplete(std::exchange(temporary.file, nullptr));
+    if (failure == 0 && !closed) failure = errno;
+    if (failure == ENOMEM) throw std::bad_alloc();
+    if (!written || !closed) return false;
+    if (std::rename(temporary.name.data(), path.c_str()) != 0) {
+        failure = errno;
+        return false;
+    }
+    temporary.made = false;
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+    int failure = 0;
+    if (writeThroughTemporary(path, write, failure)) return true;
+    errno = failure;
+    return false;
 }

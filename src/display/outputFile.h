@@ -17,7 +17,9 @@ bool isSameFile(const std::string& a, const std::string& b);
 std::string lowercaseExtension(const std::string& path);
 
 // Calls write with a temporary file in path's folder; when write succeeds and the
-// file closes cleanly it replaces path, otherwise it is removed and false returned.
+// file closes cleanly it replaces path, keeping the permissions of a file it replaces;
+// otherwise it is removed and false returned, with errno holding the system's reason
+// (0 when write failed without one).
 // Memory that runs out is not a failure to write: what write throws, and a failure
 // of write's for lack of memory (errno ENOMEM, as a library's allocation leaves it),
 // come out as std::bad_alloc, the temporary file removed all the same.

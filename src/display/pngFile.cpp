@@ -40,12 +40,20 @@ bool end(png_structp png) {
     return true;
 }
 
+// libpng would print its errors and warnings in English itself; a failed write is
+// reported by the program, with the file's name and the system's reason.
+void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 PngWriter::PngWriter(std::FILE* file, int width, int height) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.height = height;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (s.png == nullptr) return;
     s.info = png_create_info_struct(s.png);
     if (s.info == nullptr) return;
