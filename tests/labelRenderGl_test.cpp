@@ -298,9 +298,9 @@ TEST(LabelRenderGlDeathTest, StopsOnAPendingOpenGLError) {
 // would also fail a render into the window itself; here it shows the render
 // works in a GLUT window's context, after the headless one in the same process.
 TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
     const int width = 2400, height = 24;
     // A GLUT window's OpenGL driver keeps allocations of its own until the process
     // ends, as on the program's window path: no leak check for this test's process.

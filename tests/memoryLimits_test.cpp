@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/memory.h"
+#include "layout/usableCpus.h"
 #include "pavementFiles.h"
 
 namespace {
@@ -107,6 +108,55 @@ TEST(CgroupMemory, TheTightestLevelOfTheProcessCgroupDecides) {
         if (!found) continue;
         EXPECT_EQ(found->limit, c.expected->limit) << c.name;
         EXPECT_EQ(found->held, c.expected->held) << c.name;
+    }
+}
+
+// The work is shared over the processors a cgroup's quota grants, the tightest
+// level deciding, rounded up to whole processors.
+TEST(CpuQuota, TheTightestLevelGrantsWholeProcessors) {
+    ScratchFolder folder;
+    const fs::path tree = folder.path;
+    const std::string v1Cpu =
+        "33 32 0:30 / " + (tree / "v1").string() + " rw - cgroup cgroup rw,cpu,cpuacct\n";
+    auto v1Level = [](const fs::path& at, const std::string& quota, const std::string& period) {
+        writeFile(at / "cpu.cfs_quota_us", quota + "\n");
+        writeFile(at / "cpu.cfs_period_us", period + "\n");
+    };
+    struct Case {
+        const char* name;
+        std::string mountInfo;
+        std::string cgroup;
+        std::function<void()> makeTree;
+        int expected;
+    } cases[] = {
+        {"v2, one and a half processors", v2Mount(tree / "v2"), "0::/job\n",
+         [&] { writeFile(tree / "v2/job/cpu.max", "150000 100000\n"); }, 2},
+        {"v2, a parent's quota is tighter", v2Mount(tree / "v2"), "0::/user/job\n",
+         [&] {
+             writeFile(tree / "v2/user/cpu.max", "100000 100000\n");
+             writeFile(tree / "v2/user/job/cpu.max", "max 100000\n");
+         },
+         1},
+        {"v2 without a quota", v2Mount(tree / "v2"), "0::/job\n",
+         [&] { writeFile(tree / "v2/job/cpu.max", "max 100000\n"); }, 0},
+        {"v1, four processors", v1Cpu, "3:cpu,cpuacct:/box\n",
+         [&] {
+             v1Level(tree / "v1", "-1", "100000");
+             v1Level(tree / "v1/box", "400000", "100000");
+         },
+         4},
+        {"v1 without a quota", v1Cpu, "3:cpu,cpuacct:/box\n",
+         [&] { v1Level(tree / "v1/box", "-1", "100000"); }, 0},
+        {"no cpu controller", v1Mount(tree / "mem"), "4:memory:/\n", [] {}, 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(tree);
+        fs::create_directories(tree);
+        c.makeTree();
+        writeFile(tree / "mountinfo", c.mountInfo);
+        writeFile(tree / "cgroup", c.cgroup);
+        EXPECT_EQ(cpuQuota((tree / "cgroup").string(), (tree / "mountinfo").string()), c.expected)
+            << c.name;
     }
 }
 

@@ -112,9 +112,9 @@ PavementStats measure(const WindowCapture& capture, const RgbImage& picture) {
 }
 
 TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
 
     // The main example, an odd height, a figure that touches the border; and
     // once with the labels drawn by OpenGL off screen in the pavement window's

@@ -425,9 +425,9 @@ int differencesOffEdges(const WindowCapture& capture, const PngPixels& png) {
 }
 
 TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
     const std::string colours = std::string(TESSELMAR_EXAMPLES) + "/colours.png";
     // Black and white, and stones of a palette's colours.
     for (const std::vector<std::string>& args :

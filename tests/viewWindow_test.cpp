@@ -176,9 +176,9 @@ struct ViewCheck {
 };
 
 TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
 
     const Raster picture = tallPicture();
     const fs::path path = scratchPath("tall.ppm");
@@ -284,12 +284,12 @@ TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
 }
 
 TEST(ViewWindows, AFittingPictureComesBackToItsOpeningPixelsWithZero) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     // Under AddressSanitizer the return to the opening pixels is not reached within
     // the test's wait; the regular build holds it.
     if (TESSELMAR_UNDER_ASAN) GTEST_SKIP() << "too slow under AddressSanitizer";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
     const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
 
     ChildProcess child;

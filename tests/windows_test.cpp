@@ -1,5 +1,5 @@
-// The program end to end with its windows, on the display that DISPLAY names
-// (scripts/run-tests.sh starts a private Xvfb): the source window shows the
+// The program end to end with its windows, on a virtual display of the test's own
+// (tests/x11Window.h): the source window shows the
 // picture upright, pixel for pixel; closing a window ends the program with 0.
 // Also the pictures that are refused before any window opens.
 #include <gtest/gtest.h>
@@ -137,9 +137,9 @@ struct WindowCase {
 };
 
 TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY (run under Xvfb)";
     XDisplay* display = openTestDisplay();
-    if (display == nullptr) GTEST_SKIP() << "cannot open DISPLAY";
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
 
     fs::path own = scratchPath("orientation.ppm");
     writePpm(own, orientationPicture());

@@ -7,7 +7,16 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -49,7 +58,56 @@ bool isViewable(Display* display, Window window) {
 
 }  // namespace
 
+namespace {
+
+// A virtual display for this test process alone: every window test runs as a
+// process of its own under ctest, so windows of tests run side by side never meet,
+// nor cover the screen areas another test counts on. It ends with the process, or
+// with its parent should the test be killed.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        server_ = fork();
+        if (server_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(ends[1], 3);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1920x1200x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        // The server writes its display number once it accepts connections.
+        pollfd ready{ends[0], POLLIN, 0};
+        char number[16] = {};
+        if (server_ > 0 && poll(&ready, 1, 20000) == 1 && read(ends[0], number, 15) > 0) {
+            name_.push_back(':');
+            name_.append(number, std::strcspn(number, "\n"));
+            setenv("DISPLAY", name_.c_str(), 1);
+        }
+        close(ends[0]);
+    }
+    ~PrivateDisplay() {
+        if (server_ <= 0) return;
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+    bool started() const { return !name_.empty(); }
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+};
+
+}  // namespace
+
 XDisplay* openTestDisplay() {
+    static PrivateDisplay ownDisplay;
+    if (!ownDisplay.started()) return nullptr;
     XSetErrorHandler(recordError);
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (Display* display = XOpenDisplay(nullptr)) return display;

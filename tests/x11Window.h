@@ -11,10 +11,9 @@ struct _XDisplay;
 using XDisplay = _XDisplay;
 using XWindow = unsigned long;
 
-// The display DISPLAY names, or null. Xlib errors are recorded, not fatal.
-// Xvfb resets when its last client leaves and refuses connections meanwhile, so
-// the opening is retried for a few seconds; holding the connection open keeps
-// the server from resetting under a program the test starts.
+// A virtual display of the test process's own, started on first use (DISPLAY is set
+// to it, so the programs the test starts show their windows there), or null when
+// none could be started. Xlib errors are recorded, not fatal.
 XDisplay* openTestDisplay();
 void closeTestDisplay(XDisplay* display);
 

@@ -15,6 +15,7 @@
 #include "app/chooseStoneSize.h"
 #include "app/runChecks.h"
 #include "display/writePavement.h"
+#include "layout/cgroupFolders.h"
 #include "layout/scatterStones.h"
 #include "layout/workers.h"
 
@@ -81,71 +82,22 @@ int64_t fileCache(const std::string& statPath, bool v1) {
     return cache;
 }
 
-struct CgroupMount {
-    std::string mountPoint;
-    std::string root;  // the hierarchy's folder that is mounted there
-    bool v1 = false;
-};
-
-// The mount of the memory hierarchy: cgroup2, or a v1 cgroup mount with the memory
-// controller among its options.
-std::optional<CgroupMount> memoryMount(const std::string& mountInfoFile, bool v1) {
-    std::ifstream in(mountInfoFile);
-    for (std::string line; std::getline(in, line);) {
-        // id parent major:minor root mount-point options [optional...] - type source super-options
-        std::size_t dash = line.find(" - ");
-        if (dash == std::string::npos) continue;
-        std::istringstream head(line.substr(0, dash)), tail(line.substr(dash + 3));
-        std::string id, parent, device, root, mountPoint, type, source, superOptions;
-        head >> id >> parent >> device >> root >> mountPoint;
-        tail >> type >> source >> superOptions;
-        bool memory = v1 ? type == "cgroup" &&
-                               ("," + superOptions + ",").find(",memory,") != std::string::npos
-                         : type == "cgroup2";
-        if (memory) return CgroupMount{mountPoint, root, v1};
-    }
-    return std::nullopt;
-}
-
-// The process's path in the hierarchy: v1's line names the memory controller, v2's
-// has the id 0 and no controllers.
-std::optional<std::string> cgroupPath(const std::string& cgroupFile, bool v1) {
-    std::ifstream in(cgroupFile);
-    for (std::string line; std::getline(in, line);) {
-        std::size_t first = line.find(':'), second = line.find(':', first + 1);
-        if (first == std::string::npos || second == std::string::npos) continue;
-        std::string controllers = line.substr(first + 1, second - first - 1);
-        bool match = v1 ? ("," + controllers + ",").find(",memory,") != std::string::npos
-                        : line.compare(0, first, "0") == 0 && controllers.empty();
-        if (match) return line.substr(second + 1);
-    }
-    return std::nullopt;
-}
-
 // The room at each level from the process's cgroup up to the mounted root; the
 // tightest one.
-std::optional<CgroupMemory> tightestLevel(const CgroupMount& mount, const std::string& path) {
-    // Inside a cgroup namespace, or a mount of a sub-tree, the path starts at the root
-    // that is mounted; a path outside it leaves only the mount itself to read.
-    std::string relative = path.compare(0, mount.root.size(), mount.root) == 0
-                               ? path.substr(mount.root == "/" ? 0 : mount.root.size())
-                               : std::string();
-    const char* limitFile = mount.v1 ? "/memory.limit_in_bytes" : "/memory.max";
-    const char* usageFile = mount.v1 ? "/memory.usage_in_bytes" : "/memory.current";
+std::optional<CgroupMemory> tightestLevel(const CgroupHierarchy& hierarchy) {
+    const char* limitFile = hierarchy.v1 ? "/memory.limit_in_bytes" : "/memory.max";
+    const char* usageFile = hierarchy.v1 ? "/memory.usage_in_bytes" : "/memory.current";
     std::optional<CgroupMemory> tightest;
-    while (true) {
-        const std::string folder = mount.mountPoint + relative;
+    for (const std::string& folder : hierarchy.folders) {
         std::optional<int64_t> limit = readNumber(folder + limitFile);
         std::optional<int64_t> usage = readNumber(folder + usageFile);
         if (limit && *limit < noLimit && usage) {
             CgroupMemory level{
                 *limit,
-                std::max<int64_t>(0, *usage - fileCache(folder + "/memory.stat", mount.v1))};
+                std::max<int64_t>(0, *usage - fileCache(folder + "/memory.stat", hierarchy.v1))};
             if (!tightest || level.limit - level.held < tightest->limit - tightest->held)
                 tightest = level;
         }
-        if (relative.empty() || relative == "/") break;
-        relative.erase(relative.rfind('/'));
     }
     return tightest;
 }
@@ -236,11 +188,9 @@ MemoryNeed memoryNeed(const Options& options, const PictureHeader& header, doubl
 std::optional<CgroupMemory> cgroupMemory(const std::string& cgroupFile,
                                          const std::string& mountInfoFile) {
     std::optional<CgroupMemory> tightest;
-    for (bool v1 : {false, true}) {
-        std::optional<CgroupMount> mount = memoryMount(mountInfoFile, v1);
-        std::optional<std::string> path = cgroupPath(cgroupFile, v1);
-        if (!mount || !path) continue;
-        std::optional<CgroupMemory> level = tightestLevel(*mount, *path);
+    for (const CgroupHierarchy& hierarchy :
+         cgroupHierarchies("memory", cgroupFile, mountInfoFile)) {
+        std::optional<CgroupMemory> level = tightestLevel(hierarchy);
         if (level && (!tightest || level->limit - level->held < tightest->limit - tightest->held))
             tightest = level;
     }

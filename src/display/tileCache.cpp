@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -52,9 +53,10 @@ Key keyOf(TileKey key) {
     return {key.level, key.column, key.row};
 }
 
-// What the window's thread and the drawing threads share. Made once and never
-// destroyed: the program ends from inside GLUT's loop with the threads still
-// waiting, and nothing may be taken from under them then.
+// What the window's thread and the drawing threads share, and the owner of those
+// threads. The program ends from inside GLUT's loop, by exit: this record is then
+// destroyed with the other statics, and lets its threads finish the tiles in hand and
+// joins them before anything they read goes.
 struct TileDrawing {
     std::mutex mutex;
     std::condition_variable asked;
@@ -68,12 +70,22 @@ struct TileDrawing {
         TilePixels pixels;
     };
     std::vector<Finished> finished;
-    bool started = false;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+
+    ~TileDrawing() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        asked.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
 };
 
 TileDrawing& drawing() {
-    static TileDrawing* shared = new TileDrawing;
-    return *shared;
+    static TileDrawing shared;
+    return shared;
 }
 
 // Takes the first request and up to a few more of its row.
@@ -96,7 +108,8 @@ void drawRequestedTiles(TileDrawing& d) {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
     std::unique_lock lock(d.mutex);
     for (;;) {
-        d.asked.wait(lock, [&] { return !d.requests.empty(); });
+        d.asked.wait(lock, [&] { return d.stopping || !d.requests.empty(); });
+        if (d.stopping) return;
         const std::vector<TileKey> group = takeGroup(d);
         for (TileKey key : group) d.inFlight.insert(keyOf(key));
         const Pavement* pavement = d.pavement;
@@ -197,10 +210,14 @@ void TileCache::want(const std::vector<TileKey>& keys) {
         d.requests.push_back(key);
     }
     if (d.requests.empty()) return;
-    if (!d.started) {
-        d.started = true;
-        for (int t = 0; t < workerCount(); ++t)
-            std::thread(drawRequestedTiles, std::ref(d)).detach();
+    if (d.threads.empty()) {
+        try {
+            for (int t = 0; t < workerCount(); ++t)
+                d.threads.emplace_back(drawRequestedTiles, std::ref(d));
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are draw the tiles, and without
+            // any the overview stands in for finer ones.
+        }
     }
     d.asked.notify_all();
 }

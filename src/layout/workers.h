@@ -17,15 +17,17 @@
 #include <thread>
 #include <vector>
 
+#include "layout/usableCpus.h"
+
 // How many threads share the work: TESSELMAR_THREADS when it names a positive
-// number, otherwise one a core.
+// number, otherwise one a processor the process may use.
 inline int workerCount() {
     if (const char* text = std::getenv("TESSELMAR_THREADS")) {
         char* end = nullptr;
         long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1) return static_cast<int>(std::min(n, 256L));
     }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return usableCpus();
 }
 
 // The chunks of [0, count), handed out in turn.
