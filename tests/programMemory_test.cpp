@@ -149,7 +149,11 @@ TEST_F(AddressSpaceLimit, RefusedUpFrontBelowTheNeedItNamesAndWholeAtIt) {
 TEST_F(AddressSpaceLimit, RunningOutAnywhereEndsWithTheMessageAndStatusOne) {
     ScopedVariable skip("TESSELMAR_SKIP_MEMORY_CHECK", "1");
     int ranOut = 0;
-    for (long megabytes = floor; megabytes <= needed; megabytes += 2) {
+    // The range grows with the thread stacks a machine's processors add: a fixed
+    // number of limits spread over it keeps the test's time the same on any machine.
+    constexpr long limitsTried = 24;
+    const long step = std::max(1L, (needed - floor) / limitsTried);
+    for (long megabytes = floor; megabytes <= needed; megabytes += step) {
         ScratchFolder folder;
         Outcome run = runUnder(megabytes * 1024, runArgs(folder, picture));
         const std::string context = std::to_string(megabytes) + " MB";
