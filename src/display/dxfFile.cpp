@@ -127,15 +127,23 @@ struct Layer {
     int32_t trueColour;  // -1: none
 };
 
-// "0", the border and the zones' ids come first, then a layer of zones per colour and
-// one of stones per colour.
-constexpr std::size_t firstZoneLayer = 3;
+// "0", the border and the zones' ids come first, then per kind a layer a colour: the
+// zones' outlines, their fills (apart, so that hiding them shows the stones, drawn in
+// the same colour, without losing the outlines), the stones.
+enum class LayerKind { zones, fills, stones };
+constexpr const char* layerPrefixes[] = {"zonas-", "preenchimento-", "pedras-"};
+constexpr std::size_t firstColourLayer = 3;
+
+const std::string& colourLayer(const std::vector<Layer>& layers, std::size_t colours,
+                               LayerKind kind, std::size_t colour) {
+    return layers[firstColourLayer + static_cast<std::size_t>(kind) * colours + colour].name;
+}
 
 struct Drawing {
     const Pavement& pavement;
     DxfWriter& out;
     Handles handles;
-    std::vector<Layer> layers;  // as firstZoneLayer says
+    std::vector<Layer> layers;  // as LayerKind says
     double width, height;       // in pixels
 };
 
@@ -434,7 +442,8 @@ struct DxfStoneSink {
     void stone(std::span<const Point2> corners, const StoneColour& colour) {
         const std::size_t k = static_cast<std::size_t>(&colour - pavement.palette.data());
         assert(k < pavement.palette.size() && "stones are drawn in palette colours");
-        entities.polyline(layers[firstZoneLayer + pavement.palette.size() + k].name, corners);
+        entities.polyline(colourLayer(layers, pavement.palette.size(), LayerKind::stones, k),
+                          corners);
     }
 };
 
@@ -452,12 +461,12 @@ std::vector<Layer> layersOf(const Pavement& pavement) {
     // and on the stones' reds, browns and blues.
     std::vector<Layer> layers = {{"0", 7, -1}, {"contorno", 7, -1}, {"referencias", 6, -1}};
     const std::vector<std::string> names = dxfColourNames(pavement);
-    for (const char* kind : {"zonas-", "pedras-"})
+    for (const char* kind : layerPrefixes)
         for (std::size_t k = 0; k < names.size(); ++k) {
             const DxfColour colour = dxfLayerColour(pavement.palette[k]);
             layers.push_back({kind + names[k], colour.index, colour.trueColour});
         }
-    assert(layers.size() == firstZoneLayer + 2 * names.size());
+    assert(layers.size() == firstColourLayer + std::size(layerPrefixes) * names.size());
     return layers;
 }
 
@@ -511,14 +520,16 @@ bool writeDxf(std::FILE* file, const Pavement& pavement) {
     out.text(2, "ENTITIES");
     // Programs draw in the file's order: the fills under the lines, the ids on top.
     EntityWriter entities{d, d.handles.firstEntity};
+    const std::size_t colours = pavement.palette.size();
     for (const Zone& zone : pavement.zones)
         if (!zone.rings.empty())
-            entities.hatch(d.layers[firstZoneLayer + zone.colour].name, zone.rings);
+            entities.hatch(colourLayer(d.layers, colours, LayerKind::fills, zone.colour),
+                           zone.rings);
     DxfStoneSink stones{entities, pavement, d.layers};
     drawPavement(pavement, stones);
     for (const Zone& zone : pavement.zones)
         for (const std::vector<Point2>& ring : zone.rings)
-            entities.polyline(d.layers[firstZoneLayer + zone.colour].name, ring);
+            entities.polyline(colourLayer(d.layers, colours, LayerKind::zones, zone.colour), ring);
     const float right = static_cast<float>(pavement.width),
                 top = static_cast<float>(pavement.height);
     const Point2 frame[4] = {{0, 0}, {right, 0}, {right, top}, {0, top}};

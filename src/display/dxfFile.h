@@ -1,8 +1,7 @@
 // The pavement as a CAD drawing: DXF in the text format of AutoCAD 2004, which carries
-// the drawing's units and true colours. The colour zones as solid hatches and their
-// outlines, the stones' polygons as closed polylines, a layer of each per stone
-// colour; the border on a layer of its own, the zones' ids and reference points on
-// another.
+// the drawing's units and true colours. The colour zones' outlines, their solid
+// hatches and the stones' polygons, a layer of each per stone colour; the border on
+// a layer of its own, the zones' ids and reference points on another.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,8 @@
 // in picture pixels otherwise.
 bool writeDxf(std::FILE* file, const Pavement& pavement);
 
-// Each palette colour's part of its layer names ("zonas-<name>", "pedras-<name>"):
-// its stone name, or for a colour without one its six hex digits.
+// Each palette colour's part of its layer names ("zonas-<name>", "preenchimento-<name>",
+// "pedras-<name>"): its stone name, or for a colour without one its six hex digits.
 std::vector<std::string> dxfColourNames(const Pavement& pavement);
 
 // What a stone colour's layers are drawn in. CAD programs show pure black and pure
