@@ -253,6 +253,27 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
     for (const Case& c : cases)
         EXPECT_EQ(nearestColourIndex(c.red, c.green, c.blue), c.index)
             << int(c.red) << "," << int(c.green) << "," << int(c.blue);
+    // The colours layers are drawn in: greys, the table's and the plain ones, lifted
+    // into the band from 80 to 190 in their order; other colours as they are.
+    struct Drawn {
+        StoneColour stone;
+        int index;
+        long trueColour;
+    } drawn[] = {
+        {{0, 0, 0, "preto"}, 251, 0x505050},
+        {{255, 255, 255, "branco"}, 254, 0xbebebe},
+        {{0x2e, 0x2e, 0x30, "preto"}, 252, 0x646465},
+        {{0x8d, 0x8c, 0x88, "cinza"}, 253, 0x8d8c8b},
+        {{0xec, 0xe9, 0xe1, "branco"}, 254, 0xb6b5b1},
+        {{0x9c, 0x3b, 0x2e, "vermelho"}, 15, 0x9c3b2e},
+        {{0x6e, 0x7e, 0x8c, "azul"}, nearestColourIndex(0x6e, 0x7e, 0x8c), 0x6e7e8c},
+    };
+    for (const Drawn& c : drawn) {
+        const DxfColour colour = dxfLayerColour(c.stone);
+        EXPECT_EQ(colour.index, c.index) << hexText(c.stone);
+        EXPECT_EQ(colour.trueColour, c.trueColour)
+            << hexText(c.stone) << " " << std::hex << colour.trueColour;
+    }
 }
 
 // ---------------------------------------------------------------------------------
