@@ -1,15 +1,18 @@
 // The CAD drawing read back as a CAD user's tools read it (ezdxf, through
-// tests/dxfReport.py): a clean audit, the units, a zone layer and a stone layer per
-// colour in its stone's colour, closed polylines, the zones' areas against the
-// picture's, and the pavement's extent from its bottom-left corner.
+// tests/dxfReport.py): a clean audit, the units, a zone, a fill and a stone layer per
+// colour in colours that show on any background, closed polylines, a hatch per zone
+// with its holes, the zones' areas against the picture's, the ids and reference
+// points of the plan, and the pavement's extent from its bottom-left corner.
 #include "display/dxfFile.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "childProcess.h"
@@ -28,6 +31,19 @@ struct DxfLayer {
     long trueColour = -1;
     int polylines = 0, closed = 0;
     double area = 0.0;  // holes, which run clockwise, count against it
+    int outlines = 0;   // the polylines that run counter-clockwise
+};
+
+struct DxfHatch {
+    std::string layer;
+    bool solid = false, firstOutermost = false;
+    int loops = 0;
+    double area = 0.0;  // the outline's less the holes'
+};
+
+struct DxfMark {  // a text or a point
+    std::string layer, text;
+    double x = 0.0, y = 0.0, height = 0.0;
 };
 
 struct DxfReport {
@@ -37,7 +53,10 @@ struct DxfReport {
     int units = -1;
     double extent[4] = {};
     std::map<std::string, DxfLayer> layers;
-    std::string text;  // the whole report, for failure messages
+    std::vector<DxfHatch> hatches;
+    std::vector<DxfMark> texts, points;
+    std::vector<std::string> others;  // any other entity's type
+    std::string text;                 // the whole report, for failure messages
 };
 
 DxfReport readDxf(const std::string& path) {
@@ -60,12 +79,26 @@ DxfReport readDxf(const std::string& path) {
         if (what == "units") fields >> report.units;
         if (what == "extent")
             for (double& value : report.extent) fields >> value;
+        if (what == "hatch") {
+            DxfHatch& hatch = report.hatches.emplace_back();
+            fields >> hatch.layer >> hatch.solid >> hatch.loops >> hatch.firstOutermost >>
+                hatch.area;
+        }
+        if (what == "text") {
+            DxfMark& mark = report.texts.emplace_back();
+            fields >> mark.layer >> mark.text >> mark.x >> mark.y >> mark.height;
+        }
+        if (what == "point") {
+            DxfMark& mark = report.points.emplace_back();
+            fields >> mark.layer >> mark.x >> mark.y;
+        }
+        if (what == "other") fields >> report.others.emplace_back();
         if (what == "layer") {
             std::string name;
             DxfLayer layer;
             double unsignedArea = 0.0;
             fields >> name >> layer.colourIndex >> layer.trueColour >> layer.polylines >>
-                layer.closed >> layer.area >> unsignedArea;
+                layer.closed >> layer.area >> unsignedArea >> layer.outlines;
             report.layers[name] = layer;
         }
     }
@@ -73,19 +106,54 @@ DxfReport readDxf(const std::string& path) {
 }
 
 // What holds for every drawing: a clean audit, AutoCAD 2004's format, every polyline
-// closed, the border's layer with one rectangle, a zone and a stone layer per colour.
+// closed, the border's layer with one rectangle, a zone, a fill and a stone layer per
+// colour, each zone's fill a solid hatch of its outline and holes on its colour's
+// layer, and per zone an id and its point on the layer of references, within the
+// pavement.
 void checkDrawing(const DxfReport& report, const std::vector<std::string>& colourNames) {
     ASSERT_TRUE(report.read) << report.text;
     EXPECT_EQ(report.auditErrors, 0) << report.text;
     EXPECT_EQ(report.auditFixes, 0) << report.text;
     EXPECT_EQ(report.version, "AC1018");
+    EXPECT_TRUE(report.others.empty()) << report.text;
     for (const auto& [name, layer] : report.layers)
         EXPECT_EQ(layer.closed, layer.polylines) << name;
     ASSERT_TRUE(report.layers.count("contorno"));
     EXPECT_EQ(report.layers.at("contorno").polylines, 1);
+    ASSERT_TRUE(report.layers.count("referencias"));
+    EXPECT_EQ(report.layers.at("referencias").polylines, 0);
     for (const std::string& colour : colourNames)
-        for (const char* kind : {"zonas-", "pedras-"})
+        for (const char* kind : {"zonas-", "preenchimento-", "pedras-"})
             EXPECT_TRUE(report.layers.count(kind + colour)) << kind + colour << "\n" << report.text;
+    // Per colour: a hatch for each outline (the polylines that run counter-clockwise
+    // are the outlines, the others holes), a loop for each polyline, the same area.
+    for (const std::string& colour : colourNames) {
+        int hatches = 0, loops = 0;
+        double area = 0.0;
+        for (const DxfHatch& hatch : report.hatches)
+            if (hatch.layer == "preenchimento-" + colour) {
+                EXPECT_TRUE(hatch.solid && hatch.firstOutermost) << colour;
+                ++hatches, loops += hatch.loops, area += hatch.area;
+            }
+        const DxfLayer& zones = report.layers.at("zonas-" + colour);
+        EXPECT_EQ(hatches, zones.outlines) << colour;
+        EXPECT_EQ(loops, zones.polylines) << colour;
+        EXPECT_NEAR(area, zones.area, 1e-9 * std::max(1.0, zones.area)) << colour;
+    }
+    // The zones' ids Z1 ... Zn, one a hatch, each beside its point.
+    ASSERT_EQ(report.texts.size(), report.hatches.size()) << report.text;
+    ASSERT_EQ(report.points.size(), report.texts.size()) << report.text;
+    for (std::size_t k = 0; k < report.texts.size(); ++k) {
+        const DxfMark &text = report.texts[k], &point = report.points[k];
+        EXPECT_EQ(text.layer, "referencias");
+        EXPECT_EQ(point.layer, "referencias");
+        EXPECT_EQ(text.text, "Z" + std::to_string(k + 1));
+        EXPECT_LT(std::hypot(text.x - point.x, text.y - point.y), 2.5 * text.height) << text.text;
+        for (const DxfMark& mark : {text, point}) {
+            EXPECT_TRUE(mark.x >= report.extent[0] && mark.x <= report.extent[2]) << text.text;
+            EXPECT_TRUE(mark.y >= report.extent[1] && mark.y <= report.extent[3]) << text.text;
+        }
+    }
 }
 
 class DxfDrawing : public ::testing::Test {
@@ -114,11 +182,32 @@ TEST_F(DxfDrawing, ZonesStonesAndBorderInPixels) {
     EXPECT_EQ(report.layers.at("pedras-preto").polylines, 1);
     EXPECT_EQ(report.layers.at("pedras-preto").area, 25.0);
     EXPECT_EQ(report.layers.at("pedras-branco").area, 10.0);
-    // Each layer in its stone's colour: the true colour, and a grey index for greys.
-    EXPECT_EQ(report.layers.at("zonas-preto").trueColour, 0x000000);
-    EXPECT_EQ(report.layers.at("pedras-branco").trueColour, 0xffffff);
-    EXPECT_EQ(report.layers.at("pedras-branco").colourIndex, 255);
-    EXPECT_EQ(report.layers.at("zonas-preto").colourIndex, 250);
+    // Black stones dark grey, white ones light grey, by index and true colour alike:
+    // neither is the foreground colour that CAD programs put in place of pure black
+    // and white. The border is that colour, the ids magenta.
+    const struct {
+        std::string layer;
+        int index;
+        long trueColour;
+    } colours[] = {
+        {"zonas-preto", 251, 0x505050},   {"preenchimento-preto", 251, 0x505050},
+        {"pedras-preto", 251, 0x505050},  {"zonas-branco", 254, 0xbebebe},
+        {"pedras-branco", 254, 0xbebebe}, {"contorno", 7, -1},
+        {"referencias", 6, -1},
+    };
+    for (const auto& c : colours) {
+        EXPECT_EQ(report.layers.at(c.layer).colourIndex, c.index) << c.layer;
+        EXPECT_EQ(report.layers.at(c.layer).trueColour, c.trueColour) << c.layer;
+    }
+    // A hatch, an id and a point for each zone, at the reference point the plan shows.
+    ASSERT_EQ(report.points.size(), pavement.zones.size());
+    for (std::size_t k = 0; k < pavement.zones.size(); ++k) {
+        const Zone& zone = pavement.zones[k];
+        EXPECT_EQ(report.texts[k].text, "Z" + std::to_string(zone.id));
+        EXPECT_EQ(report.points[k].x, zone.reference.x);
+        EXPECT_EQ(report.points[k].y, zone.reference.y);
+        EXPECT_EQ(report.hatches[k].area, zone.area);
+    }
 }
 
 TEST_F(DxfDrawing, RealUnitsAreMetresFromTheBottomLeftCorner) {
@@ -164,6 +253,27 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
     for (const Case& c : cases)
         EXPECT_EQ(nearestColourIndex(c.red, c.green, c.blue), c.index)
             << int(c.red) << "," << int(c.green) << "," << int(c.blue);
+    // The colours layers are drawn in: greys, the table's and the plain ones, lifted
+    // into the band from 80 to 190 in their order; other colours as they are.
+    struct Drawn {
+        StoneColour stone;
+        int index;
+        long trueColour;
+    } drawn[] = {
+        {{0, 0, 0, "preto"}, 251, 0x505050},
+        {{255, 255, 255, "branco"}, 254, 0xbebebe},
+        {{0x2e, 0x2e, 0x30, "preto"}, 252, 0x646465},
+        {{0x8d, 0x8c, 0x88, "cinza"}, 253, 0x8d8c8b},
+        {{0xec, 0xe9, 0xe1, "branco"}, 254, 0xb6b5b1},
+        {{0x9c, 0x3b, 0x2e, "vermelho"}, 15, 0x9c3b2e},
+        {{0x6e, 0x7e, 0x8c, "azul"}, nearestColourIndex(0x6e, 0x7e, 0x8c), 0x6e7e8c},
+    };
+    for (const Drawn& c : drawn) {
+        const DxfColour colour = dxfLayerColour(c.stone);
+        EXPECT_EQ(colour.index, c.index) << hexText(c.stone);
+        EXPECT_EQ(colour.trueColour, c.trueColour)
+            << hexText(c.stone) << " " << std::hex << colour.trueColour;
+    }
 }
 
 // ---------------------------------------------------------------------------------
@@ -209,6 +319,24 @@ void writePicture(const DrawnPicture& picture, const std::string& path) {
     image.write("PNG:" + path);
 }
 
+// The plan's "Z7 (1.16; 0.68)": the drawing has the same ids at the same points.
+void checkPlanReferences(const DxfReport& report, const std::string& pdf) {
+    ChildProcess child;
+    ASSERT_TRUE(startChild(child, "/usr/bin/pdftotext", {"-l", "1", pdf, "-"}));
+    ASSERT_EQ(waitForExit(child, 120.0), 0) << child.output();
+    const std::regex label("\\bZ([0-9]+) \\((-?[0-9.]+); (-?[0-9.]+)\\)");
+    std::size_t labels = 0;
+    for (std::sregex_iterator at(child.out.begin(), child.out.end(), label), end; at != end;
+         ++at, ++labels) {
+        const std::size_t id = std::stoul((*at)[1]);
+        ASSERT_TRUE(id >= 1 && id <= report.points.size()) << at->str();
+        EXPECT_EQ(report.texts[id - 1].text, "Z" + (*at)[1].str());
+        EXPECT_NEAR(report.points[id - 1].x, std::stod((*at)[2]), 0.0051) << at->str();
+        EXPECT_NEAR(report.points[id - 1].y, std::stod((*at)[3]), 0.0051) << at->str();
+    }
+    EXPECT_EQ(labels, report.points.size()) << child.out;
+}
+
 TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
     ScratchFolder folder;
     struct Case {
@@ -230,7 +358,10 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
     {
         const LoadResult plain = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png");
         ASSERT_EQ(plain.failure, LoadFailure::none);
-        Case c{"black and white", std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png", {}, {}};
+        Case c{"black and white",
+               std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png",
+               {"--templates", folder / "moldes.pdf"},
+               {}};
         c.width = plain.image.width, c.height = plain.image.height;
         for (int row = 0; row < c.height; ++row)
             for (int col = 0; col < c.width; ++col)
@@ -263,6 +394,11 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
             const double expected = pixels * metresPerPixel * metresPerPixel;
             EXPECT_NEAR(report.layers.at("zonas-" + name).area, expected, 0.005 * expected) << name;
         }
+        EXPECT_TRUE(std::any_of(report.hatches.begin(), report.hatches.end(),
+                                [](const DxfHatch& hatch) { return hatch.loops > 1; }))
+            << "a zone with a hole\n"
+            << report.text;
+        if (c.options.front() == "--templates") checkPlanReferences(report, folder / "moldes.pdf");
     }
 }
 

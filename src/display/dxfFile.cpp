@@ -1,7 +1,8 @@
 // The DXF drawing, written as plain text: the structure CAD programs require of a
 // drawing of AutoCAD 2000 and later (the tables, the two block records, the root
-// dictionary, a handle on every object), then the stones through the drawing routine
-// and the zones from the record. Entities take their layer's colour.
+// dictionary, a handle on every object), then the zones' fills, the stones through the
+// drawing routine, the zones' outlines, the border and the zones' ids from the record.
+// Entities take their layer's colour.
 #include "display/dxfFile.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "display/drawPavement.h"
+#include "display/templatePlan.h"
 #include "image/stoneColours.h"
 
 namespace {
@@ -50,6 +52,14 @@ Rgb indexColour(int index) {
 
 bool isGrey(int red, int green, int blue) {
     return std::max({red, green, blue}) - std::min({red, green, blue}) < 16;
+}
+
+// The greys of indices 251 and 254: the darkest and lightest a grey stone is drawn in.
+constexpr int darkestGrey = 80, lightestGrey = 190;
+
+int liftedGrey(int channel) {
+    return darkestGrey +
+           static_cast<int>(std::lround(channel * (lightestGrey - darkestGrey) / 255.0));
 }
 
 // ---------------------------------------------------------------------------------
@@ -94,15 +104,14 @@ struct Handles {
     uint32_t rootDictionary = 1, groups = 2;
     uint32_t vportTable = 3, vport = 4;
     uint32_t ltypeTable = 5, byBlock = 6, byLayer = 7, continuous = 8;
-    uint32_t layerTable = 9, layerZero = 10, borderLayer = 11;
-    uint32_t firstColourLayer = 12;  // two a colour: its zones, then its stones
+    uint32_t layerTable = 9, layerZero = 10;  // the other layers follow it
     uint32_t styleTable, style, viewTable, ucsTable, appidTable, appid, dimstyleTable, dimstyle;
     uint32_t blockRecordTable, modelRecord, paperRecord;
     uint32_t modelBlock, modelEnd, paperBlock, paperEnd;
     uint32_t firstEntity, seed;
 
-    Handles(std::size_t colours, int64_t entities) {
-        uint32_t next = firstColourLayer + 2 * static_cast<uint32_t>(colours);
+    Handles(std::size_t layers, int64_t entities) {
+        uint32_t next = layerZero + static_cast<uint32_t>(layers);
         for (uint32_t* h :
              {&styleTable, &style, &viewTable, &ucsTable, &appidTable, &appid, &dimstyleTable,
               &dimstyle, &blockRecordTable, &modelRecord, &paperRecord, &modelBlock, &modelEnd,
@@ -118,11 +127,23 @@ struct Layer {
     int32_t trueColour;  // -1: none
 };
 
+// "0", the border and the zones' ids come first, then per kind a layer a colour: the
+// zones' outlines, their fills (apart, so that hiding them shows the stones, drawn in
+// the same colour, without losing the outlines), the stones.
+enum class LayerKind { zones, fills, stones };
+constexpr const char* layerPrefixes[] = {"zonas-", "preenchimento-", "pedras-"};
+constexpr std::size_t firstColourLayer = 3;
+
+const std::string& colourLayer(const std::vector<Layer>& layers, std::size_t colours,
+                               LayerKind kind, std::size_t colour) {
+    return layers[firstColourLayer + static_cast<std::size_t>(kind) * colours + colour].name;
+}
+
 struct Drawing {
     const Pavement& pavement;
     DxfWriter& out;
     Handles handles;
-    std::vector<Layer> layers;  // "0", the border, then zones and stones per colour
+    std::vector<Layer> layers;  // as LayerKind says
     double width, height;       // in pixels
 };
 
@@ -329,29 +350,91 @@ void writeObjects(Drawing& d) {
 }
 
 // ---------------------------------------------------------------------------------
-// The entities: closed polylines on the model space
+// The entities on the model space
 
-struct PolylineWriter {
+struct EntityWriter {
     Drawing& d;
     uint32_t next;
 
-    void write(const std::string& layer, std::span<const Point2> points) {
+    void begin(const char* type, const std::string& layer, const char* subclass) {
         DxfWriter& out = d.out;
-        out.text(0, "LWPOLYLINE");
+        out.text(0, type);
         out.handle(5, next++);
         out.handle(330, d.handles.modelRecord);
         out.text(100, "AcDbEntity");
         out.text(8, layer);
-        out.text(100, "AcDbPolyline");
-        out.integer(90, static_cast<long long>(points.size()));
-        out.integer(70, 1);  // closed
-        for (Point2 p : points) out.point(p.x, p.y);
+        out.text(100, subclass);
+    }
+
+    void polyline(const std::string& layer, std::span<const Point2> points) {
+        begin("LWPOLYLINE", layer, "AcDbPolyline");
+        d.out.integer(90, static_cast<long long>(points.size()));
+        d.out.integer(70, 1);  // closed
+        for (Point2 p : points) d.out.point(p.x, p.y);
+    }
+
+    // A zone filled solid: its outline and its holes as the loops of one hatch, so
+    // that a CAD program fills the zone and leaves the holes open whatever it does
+    // with loose outlines, and an area query on the hatch gives the zone's area.
+    void hatch(const std::string& layer, const std::vector<std::vector<Point2>>& rings) {
+        DxfWriter& out = d.out;
+        begin("HATCH", layer, "AcDbHatch");
+        out.real(10, 0);
+        out.real(20, 0);
+        out.real(30, 0);
+        out.real(210, 0);
+        out.real(220, 0);
+        out.real(230, 1);
+        out.text(2, "SOLID");
+        out.integer(70, 1);  // solid fill
+        out.integer(71, 0);  // not tied to the outlines: they may be edited apart
+        out.integer(91, static_cast<long long>(rings.size()));
+        for (std::size_t k = 0; k < rings.size(); ++k) {
+            // A polyline loop; the first is the zone's outline, outermost and external.
+            out.integer(92, k == 0 ? 2 | 1 | 16 : 2);
+            out.integer(72, 0);  // no arcs
+            out.integer(73, 1);  // closed
+            out.integer(93, static_cast<long long>(rings[k].size()));
+            for (Point2 p : rings[k]) out.point(p.x, p.y);
+            out.integer(97, 0);
+        }
+        out.integer(75, 0);  // odd parity: every hole left open
+        out.integer(76, 1);
+        out.integer(98, 0);
+    }
+
+    void point(const std::string& layer, Point2 at) {
+        begin("POINT", layer, "AcDbPoint");
+        d.out.point(at.x, at.y);
+        d.out.real(30, 0);
+    }
+
+    // Beside its point, to the right and above, or where that would leave the
+    // pavement, to the left or below: every label within the drawing's extent.
+    void label(const std::string& layer, Point2 at, const std::string& text, double height) {
+        DxfWriter& out = d.out;
+        const bool left = at.x + height * (0.5 + text.size()) > d.width;
+        const bool below = at.y + height * 1.5 > d.height;
+        const double x = left ? at.x - 0.5 * height : at.x + 0.5 * height;
+        const double y = below ? at.y - 1.5 * height : at.y + 0.5 * height;
+        begin("TEXT", layer, "AcDbText");
+        out.point(x, y);
+        out.real(30, 0);
+        out.length(40, height);
+        out.text(1, text);
+        if (left) {
+            out.integer(72, 2);  // right-aligned on the second point
+            out.length(11, x);
+            out.length(21, y);
+            out.real(31, 0);
+        }
+        out.text(100, "AcDbText");
     }
 };
 
 // The stones arrive from the drawing routine, each with its palette entry.
 struct DxfStoneSink {
-    PolylineWriter& polylines;
+    EntityWriter& entities;
     const Pavement& pavement;
     const std::vector<Layer>& layers;
 
@@ -359,26 +442,31 @@ struct DxfStoneSink {
     void stone(std::span<const Point2> corners, const StoneColour& colour) {
         const std::size_t k = static_cast<std::size_t>(&colour - pavement.palette.data());
         assert(k < pavement.palette.size() && "stones are drawn in palette colours");
-        polylines.write(layers[2 + pavement.palette.size() + k].name, corners);
+        entities.polyline(colourLayer(layers, pavement.palette.size(), LayerKind::stones, k),
+                          corners);
     }
 };
 
 int64_t entityCount(const Pavement& pavement) {
     int64_t count = 1;  // the border
-    for (const Zone& zone : pavement.zones) count += static_cast<int64_t>(zone.rings.size());
+    for (const Zone& zone : pavement.zones)
+        count += static_cast<int64_t>(zone.rings.size()) + !zone.rings.empty() + 2;
     for (const PavementStone& stone : pavement.stones) count += stone.pointCount >= 3;
     return count;
 }
 
 std::vector<Layer> layersOf(const Pavement& pavement) {
-    std::vector<Layer> layers = {{"0", 7, -1}, {"contorno", 7, -1}};
+    // The border in the colour that flips with the background, as a drawing's lines
+    // do; the ids in magenta, which stands out on either background, on every grey
+    // and on the stones' reds, browns and blues.
+    std::vector<Layer> layers = {{"0", 7, -1}, {"contorno", 7, -1}, {"referencias", 6, -1}};
     const std::vector<std::string> names = dxfColourNames(pavement);
-    for (const char* kind : {"zonas-", "pedras-"})
+    for (const char* kind : layerPrefixes)
         for (std::size_t k = 0; k < names.size(); ++k) {
-            const StoneColour& c = pavement.palette[k];
-            layers.push_back({kind + names[k], nearestColourIndex(c.red, c.green, c.blue),
-                              (c.red << 16) | (c.green << 8) | c.blue});
+            const DxfColour colour = dxfLayerColour(pavement.palette[k]);
+            layers.push_back({kind + names[k], colour.index, colour.trueColour});
         }
+    assert(layers.size() == firstColourLayer + std::size(layerPrefixes) * names.size());
     return layers;
 }
 
@@ -399,6 +487,15 @@ int nearestColourIndex(uint8_t red, uint8_t green, uint8_t blue) {
     return best;
 }
 
+DxfColour dxfLayerColour(const StoneColour& colour) {
+    int rgb[3] = {colour.red, colour.green, colour.blue};
+    if (isGrey(rgb[0], rgb[1], rgb[2]))
+        for (int& channel : rgb) channel = liftedGrey(channel);
+    return {nearestColourIndex(static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]),
+                               static_cast<uint8_t>(rgb[2])),
+            (rgb[0] << 16) | (rgb[1] << 8) | rgb[2]};
+}
+
 std::vector<std::string> dxfColourNames(const Pavement& pavement) {
     std::vector<std::string> names;
     for (const StoneColour& colour : pavement.palette)
@@ -410,26 +507,41 @@ std::vector<std::string> dxfColourNames(const Pavement& pavement) {
 bool writeDxf(std::FILE* file, const Pavement& pavement) {
     const bool metres = pavement.realScale.has_value();
     DxfWriter out(file, metres ? pavement.realScale->metresPerPixel : 1.0, metres ? 6 : 3);
+    std::vector<Layer> layers = layersOf(pavement);
+    const Handles handles(layers.size(), entityCount(pavement));
     Drawing d{pavement,
               out,
-              Handles(pavement.palette.size(), entityCount(pavement)),
-              layersOf(pavement),
+              handles,
+              std::move(layers),
               static_cast<double>(pavement.width),
               static_cast<double>(pavement.height)};
     writeStructure(d, metres);
     out.text(0, "SECTION");
     out.text(2, "ENTITIES");
-    PolylineWriter polylines{d, d.handles.firstEntity};
-    DxfStoneSink stones{polylines, pavement, d.layers};
+    // Programs draw in the file's order: the fills under the lines, the ids on top.
+    EntityWriter entities{d, d.handles.firstEntity};
+    const std::size_t colours = pavement.palette.size();
+    for (const Zone& zone : pavement.zones)
+        if (!zone.rings.empty())
+            entities.hatch(colourLayer(d.layers, colours, LayerKind::fills, zone.colour),
+                           zone.rings);
+    DxfStoneSink stones{entities, pavement, d.layers};
     drawPavement(pavement, stones);
     for (const Zone& zone : pavement.zones)
         for (const std::vector<Point2>& ring : zone.rings)
-            polylines.write(d.layers[2 + zone.colour].name, ring);
+            entities.polyline(colourLayer(d.layers, colours, LayerKind::zones, zone.colour), ring);
     const float right = static_cast<float>(pavement.width),
                 top = static_cast<float>(pavement.height);
     const Point2 frame[4] = {{0, 0}, {right, 0}, {right, top}, {0, top}};
-    polylines.write("contorno", frame);
-    assert(polylines.next == d.handles.seed);
+    entities.polyline("contorno", frame);
+    // A hundredth of the pavement's longer side: readable in the view the drawing
+    // opens with, the whole pavement.
+    const double labelHeight = std::max(d.width, d.height) / 100.0;
+    for (const Zone& zone : pavement.zones) {
+        entities.point("referencias", zone.reference);
+        entities.label("referencias", zone.reference, zoneName(zone), labelHeight);
+    }
+    assert(entities.next == d.handles.seed);
     out.text(0, "ENDSEC");
     writeObjects(d);
     out.text(0, "EOF");

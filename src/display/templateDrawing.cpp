@@ -117,11 +117,6 @@ void zonePath(cairo_t* cr, const std::vector<std::vector<Point2>>& rings, Map to
     }
 }
 
-std::string zoneName(const Zone& zone) {
-    std::string name = "Z";  // appended, not "Z" + ...: GCC 12 warns falsely on that
-    return name += std::to_string(zone.id);
-}
-
 std::string metres(double value) {
     return format("%g", std::round(value * 1e6) / 1e6);
 }

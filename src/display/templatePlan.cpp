@@ -78,6 +78,11 @@ double scaleBarLength(int scale, double maximumMm) {
     return best;
 }
 
+std::string zoneName(const Zone& zone) {
+    std::string name = "Z";  // appended, not "Z" + ...: GCC 12 warns falsely on that
+    return name += std::to_string(zone.id);
+}
+
 int groundColour(const std::vector<Zone>& zones) {
     if (zones.empty()) return -1;
     std::vector<double> areas(256);  // a colour index is a byte

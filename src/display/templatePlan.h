@@ -1,6 +1,6 @@
 // The setting-out plan's arithmetic: paper sizes, the drawing scale that fits the
-// whole pavement on one sheet, the metre grid and the scale bar, and which colour
-// is the ground that the moldes leave out.
+// whole pavement on one sheet, the metre grid and the scale bar, the zones' names,
+// and which colour is the ground that the moldes leave out.
 #pragma once
 
 #include <optional>
@@ -39,6 +39,9 @@ double gridSpacing(int scale, double minimumMm);
 // A scale bar's length in metres: the longest of 1, 2, 5, 10, 20, ... times 10^k
 // that is at most maximumMm on paper at 1:scale.
 double scaleBarLength(int scale, double maximumMm);
+
+// A zone's name wherever it is shown, on the plan, the moldes and the CAD drawing: "Z7".
+std::string zoneName(const Zone& zone);
 
 // The colour that covers most of the pavement, by the area of its zones (the lower
 // index on a tie); -1 without zones. Its zones are the ground, laid without moldes.
