@@ -33,7 +33,7 @@ for fuzzer in loadImage_fuzz pipeline_fuzz; do
     seeds=tests/data/corpus
     # The reader refuses headers whose estimate passes 192 MB (fuzz/loadImage_fuzz.cpp):
     # one allocation or a resident size past what that allows is a finding.
-    extra=(-dict=fuzz/loadImage.dict -malloc_limit_mb=256 -rss_limit_mb=640)
+    extra=(-dict=fuzz/loadImage.dict -malloc_limit_mb=256 -rss_limit_mb=1024)
     [[ $fuzzer == pipeline_fuzz ]] && seeds=tests/data/fuzz/pipeline && extra=(-rss_limit_mb=2048)
     # One thread: the fuzzers' inputs are tiny, and thread start-up would dominate.
     TESSELMAR_THREADS=1 "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 \

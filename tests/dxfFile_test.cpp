@@ -255,6 +255,7 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
             << int(c.red) << "," << int(c.green) << "," << int(c.blue);
     // The colours layers are drawn in: greys, the table's and the plain ones, lifted
     // into the band from 80 to 190 in their order; other colours as they are.
+    const int blueIndex = nearestColourIndex(0x6e, 0x7e, 0x8c);
     struct Drawn {
         StoneColour stone;
         int index;
@@ -266,7 +267,7 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
         {{0x8d, 0x8c, 0x88, "cinza"}, 253, 0x8d8c8b},
         {{0xec, 0xe9, 0xe1, "branco"}, 254, 0xb6b5b1},
         {{0x9c, 0x3b, 0x2e, "vermelho"}, 15, 0x9c3b2e},
-        {{0x6e, 0x7e, 0x8c, "azul"}, nearestColourIndex(0x6e, 0x7e, 0x8c), 0x6e7e8c},
+        {{0x6e, 0x7e, 0x8c, "azul"}, blueIndex, 0x6e7e8c},
     };
     for (const Drawn& c : drawn) {
         const DxfColour colour = dxfLayerColour(c.stone);
