@@ -14,13 +14,13 @@ test: build
 	scripts/run-tests.sh $(BUILD)
 
 bench: deps
-	scripts/install-deps.sh --bench
+	TESSELMAR_DEPS_LOG=$(BUILD)/install-deps.log scripts/install-deps.sh --bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DTESSELMAR_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-benchmarks.sh $(BUILD)
 
 deps:
-	scripts/install-deps.sh
+	TESSELMAR_DEPS_LOG=$(BUILD)/install-deps.log scripts/install-deps.sh
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

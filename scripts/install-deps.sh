@@ -44,7 +44,15 @@ fi
 
 sudo=()
 if ((EUID != 0)); then sudo=(sudo); fi
-echo "A instalar: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" </dev/null
+# The package manager's progress goes to a log, named here; the console gets a line.
+log=${TESSELMAR_DEPS_LOG:-build/install-deps.log}
+mkdir -p "$(dirname "$log")"
+echo "A instalar ${#missing[@]} pacotes Debian (${missing[*]}); o registro fica em $log"
+if ! { "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}"; } </dev/null >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "A instalacao falhou; o registro completo esta em $log" >&2
+    exit 1
+fi
+echo "Pacotes instalados."

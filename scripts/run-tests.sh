@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the regular build's suite, the same suite built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded
-# time. Window tests get a virtual display of their own.
+# time. Each window test starts a virtual display of its own (tests/x11Window.h), so
+# tests run side by side never share a screen.
 # TESSELMAR_QUICK=1 runs the regular suite only.
 set -euo pipefail
 build=${1:-build}
@@ -10,7 +11,7 @@ jobs=$(nproc)
 fuzz_seconds=${TESSELMAR_FUZZ_SECONDS:-60}
 
 echo "== testes =="
-scripts/with-xvfb.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 [[ "${TESSELMAR_QUICK:-0}" == 1 ]] && exit 0
 
 echo "== testes com AddressSanitizer e UndefinedBehaviorSanitizer =="
@@ -24,7 +25,7 @@ cmake --build "$sanitize" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
-scripts/with-xvfb.sh ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
+ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== fuzzers, ${fuzz_seconds} s cada =="
 # Seeds: the bad-input corpus for the reader, small pictures for the pipeline.
