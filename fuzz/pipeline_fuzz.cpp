@@ -1,14 +1,23 @@
 // Fuzz target: arbitrary bytes become a small picture (width a multiple of 4, up to
-// 64 x 64) and a seed, black and white or cut into colour regions; the program's
-// pipeline runs on the CPU renderer, and what must always hold of the finished
-// pavement is checked after it.
+// 64 x 64) and a seed, black and white or cut into colour regions; the seed's bits
+// also choose a fill and, for half the inputs, real units with a joint. The
+// program's pipeline runs on the CPU renderer, what must always hold of the finished
+// pavement is checked after it, and a pavement in real units goes on to the building
+// site: its zones, the order, the DXF and, now and then, the templates.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
+#include <unistd.h>
+
+#include <string>
+
 #include "app/makePavement.h"
+#include "display/dxfFile.h"
+#include "display/stoneOrder.h"
+#include "display/templateFile.h"
 #include "image/reduceColours.h"
 #include "image/stoneColours.h"
 #include "layout/Region.h"
@@ -84,6 +93,59 @@ void checkPolygons(const Pavement& pavement) {
     }
 }
 
+// Real units from the seed's upper bits: a pavement 1 to 40 m wide, with a joint of
+// up to 40% of the spacing the default stone size gives, or none.
+void realUnitsFor(unsigned seed, int32_t pictureWidth, Options& options) {
+    options.pavementWidth = 1.0 + (seed >> 9) % 40;
+    const double spacing =
+        *options.pavementWidth / pictureWidth * spacingPerStoneSize * defaultStoneSize;
+    if ((seed >> 15) & 1) options.jointWidth = spacing * ((seed >> 16) % 40) / 100.0 + 1e-4;
+}
+
+void checkOrder(const Pavement& pavement, const Options& options) {
+    const StoneOrder order =
+        stoneOrder(pavement, {options.jointWidth, options.stoneDepth, options.waste});
+    require(order.lines.size() == pavement.palette.size(), "an order line a colour");
+    int64_t stones = 0;
+    for (const OrderLine& line : order.lines) {
+        require(line.stones >= 0 && line.faces >= 0 && line.tonnes >= 0, "a negative order");
+        require(std::isfinite(line.areaToPave) && std::isfinite(line.tonnes), "order not finite");
+        stones += line.stones;
+    }
+    require(stones == order.total.stones, "the total is not the sum");
+}
+
+void checkDxf(const Pavement& pavement) {
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* file = open_memstream(&text, &length);
+    require(file != nullptr, "no memory stream");
+    const bool written = writeDxf(file, pavement);
+    std::fclose(file);
+    const std::string drawing(text, length);
+    std::free(text);
+    require(written, "the DXF was not written");
+    const std::string end = "  0\nEOF\n";
+    require(drawing.find("  0\nSECTION\n") != std::string::npos && drawing.size() > end.size() &&
+                drawing.compare(drawing.size() - end.size(), end.size(), end) == 0,
+            "the DXF is not whole");
+}
+
+// The templates are slow to draw (a PDF with text): one input in four that fits.
+void checkTemplates(const Pavement& pavement, unsigned seed) {
+    if ((seed >> 22) % 4 != 0) return;
+    const TemplateJob job =
+        planTemplates(pavement.zones, pavement.realScale->metresPerPixel, Paper::a4);
+    if (!sheetCountProblem(job, Paper::a4).empty()) return;
+    static const std::string path =
+        "/tmp/tesselmar-fuzz-templates-" + std::to_string(getpid()) + ".pdf";
+    TemplateRequest request;
+    request.pictureName = "fuzz.png";
+    request.seed = seed;
+    require(writeTemplates(pavement, request, job, path), "the templates were not written");
+    unlink(path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -96,9 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.seed = seed;
     options.backend = BackendChoice::cpu;
     if (colourMode != 0) options.colours = requestFor(colourMode, seed);
+    options.fill = static_cast<FillKind>((seed >> 20) % 4);
+    const bool realUnits = (seed >> 8) & 1;
+    if (realUnits) realUnitsFor(seed, picture.width, options);
     const Pavement pavement = makePavement(picture, options);
     checkPolygons(pavement);
     checkColours(pavement);
     require(pavement.blackAndWhite == (colourMode == 0), "colour mode lost");
+    if (!realUnits) return 0;
+    require(pavement.realScale.has_value(), "real units lost");
+    checkOrder(pavement, options);
+    checkDxf(pavement);
+    checkTemplates(pavement, seed);
     return 0;
 }
