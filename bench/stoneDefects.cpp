@@ -23,8 +23,11 @@ int main(int argc, char** argv) {
     const Pavement& pavement = run->pavement;
     const StoneDefects d = findStoneDefects(pavement);
     const double spacing = stoneSpacing(run->mosaic);  // in the working picture's pixels
-    std::printf("factor %d  spacing %.3f px (working %.3f)  %.2f s\n", run->factor,
-                spacing / run->factor, spacing, seconds);
+    std::printf(
+        "factor %d  spacing %.3f px (working %.3f)  %.2f s  mended: %lld cut, %lld removed\n",
+        run->factor, spacing / run->factor, spacing, seconds,
+        static_cast<long long>(run->separated.clipped),
+        static_cast<long long>(run->separated.removed));
     std::printf(
         "stones %lld  no outline %lld  no area %lld  turned over %lld  self-crossing %lld  "
         "overlapping pairs %lld  nested %lld\n",

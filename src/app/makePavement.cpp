@@ -28,6 +28,7 @@
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
+#include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 #include "outline/traceZones.h"
@@ -168,6 +169,9 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     const bool listAll = run->source == &picture && !options.pavementWidth;
     run->pavement =
         finishPavement(mosaic, listAll ? OutlinelessStones::listed : OutlinelessStones::leftOut);
+    // In real units the pavement is cut and counted on site: what the outline stages
+    // left crossing or overlapping is mended last.
+    if (mosaic.wholeStones) run->separated = separateStones(run->pavement);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
         traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,

@@ -17,21 +17,31 @@ bool properlyCross(Point2 a, Point2 b, Point2 c, Point2 d) {
            ((cda > 0.0 && cdb < 0.0) || (cda < 0.0 && cdb > 0.0));
 }
 
-// Counter-clockwise with an area, and no two edges that are not neighbours crossing.
-// Outlines have a handful of corners: every pair of edges is cheap.
-bool simpleOutline(const Mosaic& mosaic, int32_t r) {
+// After junction k moved: the outline still runs counter-clockwise with an area, and
+// neither edge that meets at k crosses another edge. Only those two edges changed, so
+// an outline whole before is whole after; one that crossed itself elsewhere already
+// is not made to pass.
+bool stillWhole(const Mosaic& mosaic, int32_t r, int32_t k) {
     const std::span<const int32_t> vertices = regionVertices(mosaic, r);
     const std::size_t n = vertices.size();
     if (n < 3) return true;  // nothing to break
     auto at = [&](std::size_t i) { return mosaic.junctions[vertices[i % n]]; };
     double twiceArea = 0.0;
-    for (std::size_t i = 0; i < n; ++i) twiceArea += cross(at(i), at(i + 1));
+    std::size_t moved = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        twiceArea += cross(at(i), at(i + 1));
+        if (vertices[i] == k) moved = i;
+    }
     if (twiceArea <= 0.0) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1) continue;
-            if (properlyCross(at(i), at(i + 1), at(j), at(j + 1))) return false;
+    // The edges moved - 1 -> moved and moved -> moved + 1, against every edge that
+    // shares no corner with them.
+    for (std::size_t e : {moved + n - 1, moved}) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t d = (j + n - e % n) % n;
+            if (d == 0 || d == 1 || d == n - 1) continue;
+            if (properlyCross(at(e), at(e + 1), at(j), at(j + 1))) return false;
         }
+    }
     return true;
 }
 
@@ -54,16 +64,14 @@ JunctionOwners junctionOwners(const Mosaic& mosaic) {
 
 bool moveJunctionKeepingOutlines(Mosaic& mosaic, const JunctionOwners& owners, int32_t k,
                                  Point2 to) {
-    const std::array<int32_t, 4>& around = owners.regions[k];
-    std::array<bool, 4> wasSimple{};
-    for (std::size_t i = 0; i < around.size() && around[i] >= 0; ++i)
-        wasSimple[i] = simpleOutline(mosaic, around[i]);
     const Point2 from = mosaic.junctions[k];
     mosaic.junctions[k] = to;
-    for (std::size_t i = 0; i < around.size() && around[i] >= 0; ++i)
-        if (wasSimple[i] && !simpleOutline(mosaic, around[i])) {
+    for (int32_t r : owners.regions[k]) {
+        if (r < 0) break;
+        if (!stillWhole(mosaic, r, k)) {
             mosaic.junctions[k] = from;
             return false;
         }
+    }
     return true;
 }

@@ -17,8 +17,7 @@ struct JunctionOwners {
 
 JunctionOwners junctionOwners(const Mosaic& mosaic);
 
-// Moves junction k to `to` unless that turns the outline of a region that lists it,
-// simple and counter-clockwise before, into one that crosses itself or runs
-// clockwise; says whether it moved.
+// Moves junction k to `to` unless that makes the outline of a region that lists it
+// run clockwise, or its edges at k cross another of its edges; says whether it moved.
 bool moveJunctionKeepingOutlines(Mosaic& mosaic, const JunctionOwners& owners, int32_t k,
                                  Point2 to);
