@@ -169,15 +169,16 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     const bool listAll = run->source == &picture && !options.pavementWidth;
     run->pavement =
         finishPavement(mosaic, listAll ? OutlinelessStones::listed : OutlinelessStones::leftOut);
-    // In real units the pavement is cut and counted on site: what the outline stages
-    // left crossing or overlapping is mended last.
-    if (mosaic.wholeStones) run->separated = separateStones(run->pavement);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
         traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,
                    run->pavement);
     }
     returnToPictureFrame(run->pavement, run->factor);
+    // In real units the pavement is cut and counted on site: what the outline stages
+    // left crossing or overlapping is mended last, in the frame the outputs are drawn
+    // in, where the rounding of the return can no longer undo it.
+    if (mosaic.wholeStones) run->separated = separateStones(run->pavement);
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;
 }
