@@ -50,7 +50,7 @@ Pavement finishPavement(Mosaic& mosaic, OutlinelessStones outlineless) {
         pavement.stones[i] = finishedStone(mosaic, static_cast<int32_t>(i));
     });
     if (outlineless == OutlinelessStones::leftOut)
-        std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount < 3; });
+        std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount == 0; });
     pavement.points = std::move(mosaic.pointPool);
     mosaic.pointPool = {};
     for (int32_t i = 0; i < stoneCount(pavement); ++i)
