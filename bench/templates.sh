@@ -22,7 +22,7 @@ measure() {
     /usr/bin/time -v -o "$work/time.txt" "$program" --seed "$1" --backend cpu \
         --pavement-width 20m --stone-spacing 5cm -o "$work/pavement.png" "${@:2}" \
         "$work/picture.png" </dev/null >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; exit 1; }
-    grep -q "Pedras: 160000" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+    grep -Eq "Pedras: 1(59[0-9]{3}|60000)\b" "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
     awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; w = s}
                 /Maximum resident set size/ {m = $2 / 1024}
                 END {print w, m}' "$work/time.txt"

@@ -27,6 +27,12 @@ ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
     return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
 }
 
+// The number printed after `label` in a summary (0 without one).
+double summaryNumber(const std::string& out, const std::string& label) {
+    const std::size_t at = out.find(label);
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + label.size());
+}
+
 bool nearAnEdge(const PngPixels& png, int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -134,10 +140,15 @@ TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
         runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width", "10m",
                            "--stone-spacing", "5cm", "--stones", folder / "s.csv", example});
     ASSERT_EQ(run.status, 0) << run.output();
-    for (const char* line :
-         {"Pedras: 30000\n", "Pavimento: 10.000 m x 7.500 m, area 75.000 m2\n",
-          "Espacamento das pedras: 5.00 cm (2.560 pixels)\n", "Pedras por m2: 400.0\n"})
+    for (const char* line : {"Pavimento: 10.000 m x 7.500 m, area 75.000 m2\n",
+                             "Espacamento das pedras: 5.00 cm (2.560 pixels)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
+    // The stones laid, a few in a thousand short of 30,000: those that lost every pixel
+    // are left out.
+    const auto laid = static_cast<int>(summaryNumber(run.out, "Pedras: "));
+    EXPECT_GT(laid, 0.99 * 30000);
+    EXPECT_LE(laid, 30000);
+    EXPECT_NEAR(summaryNumber(run.out, "Pedras por m2: "), laid / 75.0, 0.05);
 
     std::istringstream csv(fileBytes(folder / "s.csv"));
     std::string line;
@@ -158,7 +169,7 @@ TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
         stoneArea += v[10];
         ++rows;
     }
-    EXPECT_EQ(rows, 30000);
+    EXPECT_EQ(rows, laid);
     // The stones and their joints share the pavement.
     EXPECT_LT(stoneArea, 75.0);
     EXPECT_GT(stoneArea, 0.5 * 75.0);

@@ -71,7 +71,11 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
         double sum = std::atof(rows[1][column].c_str()) + std::atof(rows[2][column].c_str());
         EXPECT_NEAR(std::atof(rows[3][column].c_str()), sum, 1e-9) << rows[0][column];
     }
-    EXPECT_EQ(rows[3][1], "30000");
+    // The stones laid: those that lost every pixel are not in the order.
+    const int laid = std::atoi(rows[3][1].c_str());
+    EXPECT_NE(run.out.find("Pedras: " + rows[3][1] + "\n"), std::string::npos) << run.out;
+    EXPECT_GT(laid, 0.99 * 30000);
+    EXPECT_LE(laid, 30000);
     const double faces = std::atof(rows[3][3].c_str());
     EXPECT_GT(faces / 75.0, 0.84);
     EXPECT_LT(faces / 75.0, 0.93);

@@ -22,9 +22,14 @@ double headerStoneSize(const Options& options, int32_t pictureWidth) {
     return options.stoneSize;
 }
 
+int workingFactor(const Options& options, float stoneSize) {
+    if (options.pavementWidth) return wholeStoneFactor(static_cast<double>(stoneSize));
+    return resampleFactorFor(stoneSize);
+}
+
 int headerResampleFactor(const Options& options, int32_t pictureWidth) {
     if (options.autoStoneSize) return 1;
-    return resampleFactorFor(static_cast<float>(headerStoneSize(options, pictureWidth)));
+    return workingFactor(options, static_cast<float>(headerStoneSize(options, pictureWidth)));
 }
 
 std::string stoneSizeRangeProblem(const Options& options, double stoneSize) {
@@ -124,10 +129,10 @@ std::optional<RealScale> realScaleFor(const Options& options, const RgbImage& pi
 
 void warnOfNarrowStrokes(const Options& options, const RgbImage& picture,
                          const std::optional<ColourRegions>& colours, const FloatImage& distance,
-                         float stoneSize) {
+                         float stoneSize, int factor) {
     if (!options.pavementWidth) return;
     const std::optional<float> stroke =
-        narrowestStroke(distance, picture, colours ? &*colours : nullptr);
+        narrowestStroke(distance, picture, colours ? &*colours : nullptr, factor);
     const double twoSpacings = 2.0 * spacingPerStoneSize * static_cast<double>(stoneSize);
     if (!stroke || static_cast<double>(*stroke) >= twoSpacings) return;
     const double centimetresPerPixel =

@@ -15,10 +15,14 @@
 // before the pixels are read, and for --stone-size auto the largest it can choose.
 double headerStoneSize(const Options& options, int32_t pictureWidth);
 
+// How many times the picture is resampled for stones of this size (in the picture's
+// pixels): with real units, enough to keep every stone whole (wholeStoneFactor);
+// otherwise only for stones finer than half a pixel.
+int workingFactor(const Options& options, float stoneSize);
+
 // How many times the picture is resampled for the size the header is checked with:
-// stones finer than half a pixel are laid on a picture 2, 3 or 4 times larger, and
-// the stone ceiling and the reading limits count that picture. 1 for --stone-size
-// auto, which chooses once the pixels are read.
+// the stone ceiling, the reading limits and the memory estimate count that picture. 1 for
+// --stone-size auto, which chooses once the pixels are read.
 int headerResampleFactor(const Options& options, int32_t pictureWidth);
 
 // Why a size that the real units give cannot be used ("" when it can).
@@ -44,10 +48,11 @@ void announceStoneSize(const Options& options, const StoneSizeChoice& choice);
 
 // With real units, a warning on standard output when the narrowest stroke that
 // matters is narrower than two stones (two stone spacings) at this size; the picture
-// and the size in the same pixels, the picture's own or the resampled picture's.
+// and the size in the same pixels, the picture's own or the picture resampled factor
+// times.
 void warnOfNarrowStrokes(const Options& options, const RgbImage& picture,
                          const std::optional<ColourRegions>& colours, const FloatImage& distance,
-                         float stoneSize);
+                         float stoneSize, int factor);
 
 // How pixels turn into metres for the summary and the CSV; nothing without
 // --pavement-width.

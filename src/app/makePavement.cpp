@@ -28,6 +28,7 @@
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
+#include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
 #include "outline/traceZones.h"
@@ -65,7 +66,12 @@ bool needsZones(const Options& options) {
 const RgbImage* workingPicture(const RgbImage& picture, const Options& options, int factor,
                                RgbImage& own) {
     if (factor == 1 && !options.threshold) return &picture;
-    std::optional<RgbImage> working = resamplePicture(picture, factor);
+    // A colour pavement in real units keeps its colours; a black-and-white one, read
+    // by the red byte or cut by a threshold, is blended, so its outlines lose the
+    // picture's stair steps.
+    const bool repeat = options.pavementWidth && wantsColours(options.colours);
+    std::optional<RgbImage> working =
+        repeat ? repeatPixels(picture, factor) : resamplePicture(picture, factor);
     if (!working) fatalError("Erro na reamostragem da imagem\n");
     if (options.threshold) working = thresholdPicture(*working, *options.threshold);
     own = std::move(*working);
@@ -91,8 +97,15 @@ float sizeStones(PipelineRun& run, const RgbImage& picture, const Options& optio
         choice = measureStoneSize(options, *run.source, run.factor, run.colours, run.distance);
     }
     announceStoneSize(options, choice);
-    const int factor = resampleFactorFor(choice.chosen.size);
-    if (factor != run.factor) readWorkingPicture(run, picture, options, factor);
+    const int factor = workingFactor(options, choice.chosen.size);
+    if (factor != run.factor) {
+        // The header was checked at the factor of the largest size --stone-size auto
+        // can choose; a finer choice with real units asks a larger picture.
+        const std::string problem = resampledSizeProblem(options, picture.width, picture.height,
+                                                         factor, choice.chosen.size);
+        if (!problem.empty()) fatalError(problem);
+        readWorkingPicture(run, picture, options, factor);
+    }
     return choice.chosen.size;
 }
 
@@ -126,12 +139,13 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     const float stoneSize = run->stoneSize * static_cast<float>(run->factor);
     refuseJointWiderThanStones(options, picture.width, run->stoneSize);
     refuseTooManySheets(options, *run, picture.width);
-    warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize);
+    warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize, run->factor);
     if (openWindows) openWindows();
     mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);
     // The fan's chord in the pixels of the picture the stones are laid on.
     mosaic.fill = fillPattern(options, picture.width);
     mosaic.fill.fanWidth *= run->factor;
+    mosaic.wholeStones = options.pavementWidth.has_value();
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
@@ -151,14 +165,20 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     makePolygons(mosaic, jointInPixels(options, run->source->width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    run->pavement = finishPavement(
-        mosaic, run->source == &picture ? OutlinelessStones::listed : OutlinelessStones::leftOut);
+    // Real units count what is laid: a stone without an outline is none.
+    const bool listAll = run->source == &picture && !options.pavementWidth;
+    run->pavement =
+        finishPavement(mosaic, listAll ? OutlinelessStones::listed : OutlinelessStones::leftOut);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
         traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,
                    run->pavement);
     }
     returnToPictureFrame(run->pavement, run->factor);
+    // In real units the pavement is cut and counted on site: what the outline stages
+    // left crossing or overlapping is mended last, in the frame the outputs are drawn
+    // in, where the rounding of the return can no longer undo it.
+    if (mosaic.wholeStones) run->separated = separateStones(run->pavement);
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;
 }

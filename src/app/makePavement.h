@@ -12,6 +12,7 @@
 #include "image/Image.h"
 #include "layout/Mosaic.h"
 #include "layout/Pavement.h"
+#include "outline/separateStones.h"
 
 // The windowed program opens its windows once the stone size is known, before the
 // label renderer is chosen: the pavement window's context is the label render's.
@@ -50,7 +51,8 @@ struct PipelineRun {
     FloatImage distance;     // released once snapping is done
     float stoneSize = 0.0f;  // in the picture's own pixels: factor times more in the source's
     Mosaic mosaic;
-    Pavement pavement;  // once finished; the mosaic's polygons have moved into it
+    Pavement pavement;          // once finished; the mosaic's polygons have moved into it
+    SeparatedStones separated;  // what the last resort mended, in real units
 };
 std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
                                          Stage last, const OpenWindows& openWindows = nullptr);

@@ -15,17 +15,25 @@ RgbImage readPicture(const Options& options) {
     const HeaderCheck check = [&](const PictureHeader& header) {
         double stoneSize = headerStoneSize(options, header.width);
         refusal = stoneSizeRangeProblem(options, stoneSize);
-        // Stones finer than half a pixel are laid on the picture resampled.
+        // Stones finer than half a pixel, and real-units stones closer than the layout
+        // keeps whole, are laid on the picture resampled.
         const int factor = headerResampleFactor(options, header.width);
-        if (refusal.empty()) refusal = resampledSizeProblem(header.width, header.height, factor);
+        const auto size = static_cast<float>(stoneSize);
+        // The count is the same on the resampled picture: it is told first.
         if (refusal.empty())
             refusal = stoneCountProblem(header.width * factor, header.height * factor,
                                         static_cast<float>(stoneSize) * static_cast<float>(factor));
+        if (refusal.empty())
+            refusal = resampledSizeProblem(options, header.width, header.height, factor, size);
         // The stages after the reader work on the resampled picture.
         PictureHeader working = header;
         working.width *= factor;
         working.height *= factor;
-        if (refusal.empty()) refusal = memoryProblemFor(options, working, stoneSize * factor);
+        if (refusal.empty()) {
+            refusal = memoryProblemFor(options, working, stoneSize * factor);
+            if (!refusal.empty())
+                refusal += realScaleNote(options, header.width, header.height, factor, size);
+        }
         return refusal.empty();
     };
     const AlphaHandling alpha =

@@ -13,6 +13,7 @@
 #include "display/writePavement.h"
 #include "image/loadImage.h"
 #include "layout/scatterStones.h"
+#include "layout/stoneSizing.h"
 
 namespace {
 
@@ -97,10 +98,34 @@ std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize) {
     return "";
 }
 
-std::string resampledSizeProblem(int32_t width, int32_t height, int factor) {
+std::string realScaleNote(const Options& options, int32_t width, int32_t height, int factor,
+                          float stoneSize) {
+    if (!options.pavementWidth || factor == 1) return "";
+    const double metres = *options.pavementWidth;
+    const int64_t stones = stoneCountFor(width, height, stoneSize);
+    char note[400];
+    std::snprintf(note, sizeof note,
+                  "O pavimento de %.2f m x %.2f m tem %lld pedras de %.1f cm e, para que cada "
+                  "uma fique inteira, elas sao assentadas na imagem reamostrada %d vezes "
+                  "(%lld x %lld pixels, %.0f pixels de uma pedra a outra); aumente "
+                  "--stone-spacing ou diminua --pavement-width.\n",
+                  metres, metres * height / width, static_cast<long long>(stones),
+                  100.0 * metres / width * spacingPerStoneSize * static_cast<double>(stoneSize),
+                  factor, static_cast<long long>(width) * factor,
+                  static_cast<long long>(height) * factor, wholeStoneSpacing);
+    return note;
+}
+
+std::string resampledSizeProblem(const Options& options, int32_t width, int32_t height, int factor,
+                                 float stoneSize) {
     const int64_t w = static_cast<int64_t>(width) * factor,
                   h = static_cast<int64_t>(height) * factor;
     if (w <= maxImageSide && h <= maxImageSide && w * h <= maxImagePixels) return "";
+    if (options.pavementWidth)
+        return "Pavimento grande demais para esta imagem: a imagem de trabalho teria " +
+               std::to_string(w) + " x " + std::to_string(h) + " pixels e o maximo e " +
+               std::to_string(maxImageSide) + " por lado e " + std::to_string(maxImagePixels) +
+               " pixels. " + realScaleNote(options, width, height, factor, stoneSize);
     return "Imagem grande demais para pedras tao pequenas: reamostrada " + std::to_string(factor) +
            " vezes, teria " + std::to_string(w) + " x " + std::to_string(h) +
            " pixels e o maximo e " + std::to_string(maxImageSide) + " por lado e " +

@@ -18,9 +18,14 @@ void checkOutputSize(const Options& options, const RgbImage& picture);
 // least one stone and at most maxStoneCount, a ceiling set by memory. Asked from the
 // picture's header, before its pixels are read.
 std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize);
-// Why a picture resampled factor times for stones finer than half a pixel would be
-// larger than the program reads ("" when it is not).
-std::string resampledSizeProblem(int32_t width, int32_t height, int factor);
+// Why a picture resampled factor times for its stones (stoneSize in the picture's
+// pixels) would be larger than the program reads ("" when it is not).
+std::string resampledSizeProblem(const Options& options, int32_t width, int32_t height, int factor,
+                                 float stoneSize);
+// With real units and a resampled picture, what the pavement asks of the working
+// picture and what helps, for a refusal to end with ("" otherwise).
+std::string realScaleNote(const Options& options, int32_t width, int32_t height, int factor,
+                          float stoneSize);
 // Why path could not be written: the file and the system's reason (errno), if any.
 std::string cannotWriteMessage(const std::string& path, int reason);
 // A one-line progress bar of the relaxation on standard error when it is a terminal.

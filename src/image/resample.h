@@ -24,3 +24,8 @@ int resampleFactorFor(float stoneSize);
 // its shapes, their corners rounded by a fraction of a pixel. Nothing when the
 // imaging library fails.
 std::optional<RgbImage> resamplePicture(const RgbImage& picture, int factor);
+
+// The picture factor times as wide and as high, each pixel repeated: a colour picture
+// keeps its colours, where a blend would add in-between colours along every edge for
+// the colour reduction to find or map onto a third stone colour.
+std::optional<RgbImage> repeatPixels(const RgbImage& picture, int factor);

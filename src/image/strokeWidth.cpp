@@ -66,7 +66,9 @@ struct RidgeReader {
 }  // namespace
 
 std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage& source,
-                                     const ColourRegions* regions) {
+                                     const ColourRegions* regions, int factor) {
+    const auto ridgeLength = static_cast<std::size_t>(minStrokeRidge * factor);
+    const float hairline = minStrokeWidth * static_cast<float>(factor);
     const int32_t w = distance.width, h = distance.height;
     const RidgeReader reader{
         distance, source, regions,
@@ -101,12 +103,12 @@ std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage&
                         pending.push_back({nc, nr});
                     }
             }
-            if (stroke.size() < static_cast<std::size_t>(minStrokeRidge)) continue;
+            if (stroke.size() < ridgeLength) continue;
             // A stroke's width is the middle of its ridge's: where a curve meets a line
             // the ridge narrows for a pixel or two, which is not the stroke's width.
             auto middle = stroke.begin() + static_cast<std::ptrdiff_t>(stroke.size() / 2);
             std::nth_element(stroke.begin(), middle, stroke.end());
-            if (*middle < minStrokeWidth) continue;
+            if (*middle < hairline) continue;
             narrowest = narrowest ? std::min(*narrowest, *middle) : *middle;
         }
     return narrowest;

@@ -19,6 +19,7 @@ constexpr int minStrokeRidge = 10;
 // The width in pixels of the narrowest stroke that matters (a stroke's width being
 // the median along its ridge); nothing when the
 // picture has none (one colour only, or only specks and hairlines). regions may be
-// null: black and white by the red byte.
+// null: black and white by the red byte. On a picture resampled factor times, specks
+// and hairlines are those of the picture as it was read: resampling makes none wider.
 std::optional<float> narrowestStroke(const FloatImage& distance, const RgbImage& source,
-                                     const ColourRegions* regions);
+                                     const ColourRegions* regions, int factor = 1);

@@ -50,6 +50,10 @@ struct Mosaic {
     // their corners exactly until snapping copies them into each region's polygon.
     std::vector<Point2> junctions;
 
+    // A pavement in real units is set out on site: a corner moves only where every
+    // stone around it keeps an outline that is whole (simple, counter-clockwise).
+    bool wholeStones = false;
+
     LabelRenderer renderer = LabelRenderer::cpu;
     // How the stones of the open areas are laid.
     FillPattern fill;

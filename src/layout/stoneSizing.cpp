@@ -14,6 +14,14 @@ double stoneSizeForSpacing(int32_t pictureWidth, double pavementWidthMetres, dou
     return spacingPixels / spacingPerStoneSize;
 }
 
+int wholeStoneFactor(double stoneSize) {
+    const double spacing = spacingPerStoneSize * stoneSize;
+    // Rounding must not ask one more factor of a spacing that is exactly a divisor.
+    const double needed = std::ceil(wholeStoneSpacing / spacing - 1e-9);
+    const int bySpacing = needed > 1e6 ? 1'000'000 : std::max(1, static_cast<int>(needed));
+    return std::max(bySpacing, resampleFactorFor(static_cast<float>(stoneSize)));
+}
+
 float smallestSizeWithinCeiling(int32_t width, int32_t height) {
     double area = static_cast<double>(width) * static_cast<double>(height);
     float size = static_cast<float>(std::sqrt(area / (4.0 * static_cast<double>(maxStoneCount))));

@@ -9,6 +9,18 @@
 // count of width x height / (4 size^2) leaves each stone a square of side 2 x size.
 constexpr double spacingPerStoneSize = 2.0;
 
+// With real units the stones are laid on a picture with at least this many pixels
+// from one stone to the next. Closer, stones lose every pixel of the label image in
+// relaxation and the outlines cross and overlap more: at 8 pixels (the spacing of
+// the default size) 3 stones in 1,000 end without an outline, at 4 pixels 20, at
+// 2 pixels 110 (bench/realScale.sh).
+constexpr double wholeStoneSpacing = 8.0;
+
+// How many times a real-units run resamples its picture for stones of this size (in
+// the picture's pixels): the smallest factor that sets them wholeStoneSpacing apart,
+// and never less than stones below half a pixel ask.
+int wholeStoneFactor(double stoneSize);
+
 // The stone size in pixels that gives stones spacingMetres apart on a pavement
 // pavementWidthMetres wide drawn from a picture pictureWidth pixels wide.
 double stoneSizeForSpacing(int32_t pictureWidth, double pavementWidthMetres, double spacingMetres);

@@ -36,8 +36,10 @@ void dropShortEdges(Polygon& polygon, float w, float h) {
 }
 
 // |a . b| near 1 catches both a straight run and a point where the outline
-// turns straight back; a zero edge gives 0 and keeps the point.
-void dropStraightPoints(Polygon& polygon, float w, float h) {
+// turns straight back; a zero edge gives 0 and keeps the point. keepInward keeps
+// the points where the outline bends inward: the neighbour keeps the shared
+// corner, so dropping one would push this stone across the joint into it.
+void dropStraightPoints(Polygon& polygon, float w, float h, bool keepInward) {
     for (int32_t k = 0; k < polygon.count; ++k) {
         int32_t m = (k + 1) % polygon.count;
         int32_t n = (k + 2) % polygon.count;
@@ -47,7 +49,9 @@ void dropStraightPoints(Polygon& polygon, float w, float h) {
         normalize2(b);
         float absDot = std::fabs(dot(a, b));
         float offStraight = std::fabs(1.0f - absDot);
-        if (polygon.count > 4 && !onBorder(polygon.points[m], w, h) && offStraight < 0.05f)
+        const bool inward = keepInward && a.x * b.y - a.y * b.x < 0.0f && dot(a, b) > 0.0f;
+        if (polygon.count > 4 && !onBorder(polygon.points[m], w, h) && offStraight < 0.05f &&
+            !inward)
             polygon.remove(m);
     }
 }
@@ -61,7 +65,7 @@ void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing, float jointWidth
     float h = static_cast<float>(mosaic.source->height);
     Polygon polygon{regionPoints(mosaic, r), region.pointCount};
     dropShortEdges(polygon, w, h);
-    dropStraightPoints(polygon, w, h);
+    dropStraightPoints(polygon, w, h, mosaic.wholeStones);
 
     // The joint along the frame too: half a joint, as between two stones.
     if (jointWidth > 0.0f) {

@@ -2,10 +2,12 @@
 // side of the picture's outline toward it.
 #include "outline/snapOutlines.h"
 
+#include <optional>
 #include <span>
 
 #include "image/colourMap.h"
 #include "image/edgeDistance.h"
+#include "outline/junctionOwners.h"
 #include "outline/junctions.h"
 
 namespace {
@@ -18,7 +20,7 @@ bool insideFrame(Point2 p, const RgbImage& source) {
 }
 
 // Region r's pass, with the picture's colours read from the map.
-void snapRegion(Mosaic& mosaic, int32_t r, const ColourMap& colours) {
+void snapRegion(Mosaic& mosaic, int32_t r, const ColourMap& colours, const JunctionOwners* owners) {
     updateCentroid(mosaic, r);
     Region& region = mosaic.regions[r];
     region.pointCount = 0;
@@ -38,22 +40,29 @@ void snapRegion(Mosaic& mosaic, int32_t r, const ColourMap& colours) {
         Point2 g = sobelGradient(distance, col, row);
         normalize2(g);
         // The field grows away from the outline: half its value, down the gradient.
-        junction = {p.x - 0.5f * d * g.x, p.y - 0.5f * d * g.y};
+        const Point2 to{p.x - 0.5f * d * g.x, p.y - 0.5f * d * g.y};
+        if (owners == nullptr)
+            junction = to;
+        else
+            moveJunctionKeepingOutlines(mosaic, *owners, index, to);
     }
 }
 
 }  // namespace
 
 void snapRegionToEdges(Mosaic& mosaic, int32_t r) {
-    snapRegion(mosaic, r, makeColourMap(*mosaic.source, mosaic.colours));
+    snapRegion(mosaic, r, makeColourMap(*mosaic.source, mosaic.colours), nullptr);
 }
 
 void snapOutlines(Mosaic& mosaic) {
     // Every pass reads the picture's colour at every junction: from a bit a pixel,
     // which stays in cache, where the picture's own bytes would not.
     const ColourMap colours = makeColourMap(*mosaic.source, mosaic.colours);
+    const std::optional<JunctionOwners> owners =
+        mosaic.wholeStones ? std::optional(junctionOwners(mosaic)) : std::nullopt;
     auto regions = static_cast<int32_t>(mosaic.regions.size());
     for (int pass = 0; pass < snapPasses; ++pass) {
-        for (int32_t r = 0; r < regions; ++r) snapRegion(mosaic, r, colours);
+        for (int32_t r = 0; r < regions; ++r)
+            snapRegion(mosaic, r, colours, owners ? &*owners : nullptr);
     }
 }

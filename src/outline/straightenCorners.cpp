@@ -3,6 +3,7 @@
 #include "outline/straightenCorners.h"
 
 #include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,7 +32,7 @@ Point2 footOnLine(Point2 previous, Point2 corner, Point2 next) {
 
 }  // namespace
 
-void straightenRegion(Mosaic& mosaic, int32_t r) {
+void straightenRegion(Mosaic& mosaic, int32_t r, const JunctionOwners* owners) {
     std::span<const int32_t> vertices = regionVertices(mosaic, r);
     auto n = static_cast<int32_t>(vertices.size());
     if (n <= 4) return;
@@ -45,15 +46,21 @@ void straightenRegion(Mosaic& mosaic, int32_t r) {
         Point2 next = junctions[vertices[i == n - 1 ? 0 : i + 1]];
         // Border junctions stay put: the picture's frame keeps its straight sides.
         if (!(cornerAngle(previous, corner, next) > 120.0f) || onBorder(corner, w, h)) continue;
-        corner = footOnLine(previous, corner, next);
+        const Point2 foot = footOnLine(previous, corner, next);
+        if (owners == nullptr)
+            corner = foot;
+        else if (!moveJunctionKeepingOutlines(mosaic, *owners, vertices[i], foot))
+            continue;
         // A polygon must keep at least four corners of its own.
         if (--budget == 4) return;
     }
 }
 
 void straightenCorners(Mosaic& mosaic) {
+    const std::optional<JunctionOwners> owners =
+        mosaic.wholeStones ? std::optional(junctionOwners(mosaic)) : std::nullopt;
     for (int pass = 0; pass < straightenPasses; ++pass) {
         for (std::size_t r = 0; r < mosaic.regions.size(); ++r)
-            straightenRegion(mosaic, static_cast<int32_t>(r));
+            straightenRegion(mosaic, static_cast<int32_t>(r), owners ? &*owners : nullptr);
     }
 }

@@ -1,0 +1,81 @@
+// The stones as Boost.Geometry polygons: its validity test finds the self-crossings,
+// an R-tree of the stones' boxes the neighbours whose overlap is measured.
+#include "outline/stoneDefects.h"
+
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+using Point = bg::model::d2::point_xy<double>;
+using Polygon = bg::model::polygon<Point, false>;  // counter-clockwise, as the stones run
+using Polygons = bg::model::multi_polygon<Polygon>;
+using Box = bg::model::box<Point>;
+
+Polygon polygonOf(std::span<const Point2> points) {
+    Polygon polygon;
+    for (const Point2& p : points) polygon.outer().emplace_back(p.x, p.y);
+    if (!points.empty()) polygon.outer().emplace_back(points.front().x, points.front().y);
+    return polygon;
+}
+
+// A stone that failed any test of its own is not measured against its neighbours:
+// an overlap of an invalid outline has no meaning.
+bool checkAlone(const Polygon& polygon, std::size_t pointCount, StoneDefects& defects) {
+    if (pointCount < 3) return ++defects.withoutOutline, false;
+    const double area = bg::area(polygon);
+    if (std::fabs(area) < 1e-9) return ++defects.withoutArea, false;
+    if (area < 0.0) return ++defects.turnedOver, false;
+    bg::validity_failure_type failure;
+    if (!bg::is_valid(polygon, failure) && failure != bg::failure_few_points)
+        return ++defects.selfCrossing, false;
+    defects.faceArea += area;
+    defects.meanFaceSide += std::sqrt(area);
+    return true;
+}
+
+}  // namespace
+
+StoneDefects findStoneDefects(const Pavement& pavement) {
+    StoneDefects defects;
+    defects.stones = stoneCount(pavement);
+    std::vector<Polygon> polygons;
+    std::vector<std::pair<Box, std::size_t>> boxes;
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        const std::span<const Point2> points = stonePolygon(pavement, i);
+        Polygon polygon = polygonOf(points);
+        if (!checkAlone(polygon, points.size(), defects)) continue;
+        boxes.emplace_back(bg::return_envelope<Box>(polygon), polygons.size());
+        polygons.push_back(std::move(polygon));
+    }
+    if (!polygons.empty()) defects.meanFaceSide /= static_cast<double>(polygons.size());
+
+    // Each pair once: the neighbour with the higher index.
+    const bgi::rtree<std::pair<Box, std::size_t>, bgi::quadratic<16>> tree(boxes);
+    std::vector<std::pair<Box, std::size_t>> near;
+    for (const auto& [box, i] : boxes) {
+        near.clear();
+        tree.query(bgi::intersects(box), std::back_inserter(near));
+        for (const auto& [otherBox, j] : near) {
+            if (j <= i) continue;
+            Polygons shared;
+            bg::intersection(polygons[i], polygons[j], shared);
+            const double overlap = bg::area(shared);
+            if (overlap <= overlapTolerance) continue;
+            ++defects.overlappingPairs;
+            const double smaller = std::min(bg::area(polygons[i]), bg::area(polygons[j]));
+            if (overlap >= 0.99 * smaller) ++defects.nested;
+        }
+    }
+    return defects;
+}
