@@ -45,6 +45,9 @@ std::vector<BadInputCase> badInputCases() {
         {"PngTextClaimsGigabytes", corpus("text-claims-2gb.png"), cannotReadInfo, 1},
         {"PngTextClaimsGigabytesAfterPixels", corpus("text-claims-2gb-after-pixels.png"),
          cannotDecode, 1},
+        // 64 megapixels claimed, four rows of data given: deflate cannot expand that far,
+        // so no decoder takes the picture's memory for it.
+        {"PngPixelsBeyondItsData", corpus("pixels-claimed-beyond-data.png"), cannotDecode, 1},
         // What follows the end chunk is no part of the picture, whatever it claims.
         {"PngJunkAfterEnd", corpus("junk-after-end.png"), "", 0},
         {"HugeGifHeader", corpus("huge.gif"), tooLarge, 1},

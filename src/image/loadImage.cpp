@@ -163,6 +163,7 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
     if (size != LoadFailure::none) return size;
+    if (!pngCanHold(chunks, header.columns(), header.rows())) return LoadFailure::cannotDecode;
     accepted.width = static_cast<int32_t>(header.columns());
     accepted.height = static_cast<int32_t>(header.rows());
     accepted.readingBytes = readingBytes(

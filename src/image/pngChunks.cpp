@@ -17,7 +17,26 @@ uint32_t bigEndian(const unsigned char* b) {
     return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]};
 }
 
+// The samples a pixel of each colour type: grey, -, RGB, palette, grey and alpha, -,
+// RGBA.
+void readHeader(const unsigned char* header, PngChunks& chunks) {
+    static constexpr int samples[7] = {1, 0, 3, 1, 2, 0, 4};
+    const int colourType = header[9];
+    chunks.bitDepth = header[8];
+    chunks.channels = colourType < 7 ? samples[colourType] : 0;
+}
+
+// Deflate's largest expansion, with room for a stream's own few bytes.
+constexpr int64_t deflateExpansion = 1032;
+
 }  // namespace
+
+bool pngCanHold(const PngChunks& chunks, int64_t width, int64_t height) {
+    if (chunks.bitDepth == 0 || chunks.channels == 0) return true;  // the decoders judge
+    // Each row: a filter byte and its samples, packed; interlacing only adds to it.
+    const int64_t rowBytes = 1 + (width * chunks.channels * chunks.bitDepth + 7) / 8;
+    return rowBytes * height <= deflateExpansion * (chunks.imageDataBytes + 16);
+}
 
 PngChunks walkPngChunks(const unsigned char* bytes, std::size_t size) {
     PngChunks chunks;
@@ -36,7 +55,9 @@ PngChunks walkPngChunks(const unsigned char* bytes, std::size_t size) {
             chunks.failure = inImage ? LoadFailure::cannotDecode : LoadFailure::cannotReadInfo;
             return chunks;
         }
+        if (imageData) chunks.imageDataBytes += length;
         if (!imageData) chunks.largestCopied = std::max<int64_t>(chunks.largestCopied, length);
+        if (std::memcmp(type, "IHDR", 4) == 0) readHeader(bytes + at + lengthAndType, chunks);
         if (std::memcmp(type, "IEND", 4) == 0) break;
         at += lengthAndType + std::size_t{length} + crcBytes;
     }
