@@ -71,7 +71,10 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
         double sum = std::atof(rows[1][column].c_str()) + std::atof(rows[2][column].c_str());
         EXPECT_NEAR(std::atof(rows[3][column].c_str()), sum, 1e-9) << rows[0][column];
     }
-    EXPECT_EQ(rows[3][1], "30000");
+    // 75 m2 at 5 cm hold 30,000 stones; those that lost every pixel are laid nowhere.
+    const int ordered = std::atoi(rows[3][1].c_str());
+    EXPECT_LT(ordered, 30000);
+    EXPECT_GT(ordered, 30000 * 9 / 10);
     const double faces = std::atof(rows[3][3].c_str());
     EXPECT_GT(faces / 75.0, 0.84);
     EXPECT_LT(faces / 75.0, 0.93);
@@ -87,6 +90,7 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
     // The faces are the stones' polygons, as the stones' file gives them.
     double stoneArea = 0.0;
     auto stones = csvRows(fileBytes(folder / "stones.csv"));
+    EXPECT_EQ(static_cast<int>(stones.size()) - 1, ordered);
     for (std::size_t k = 1; k < stones.size(); ++k) stoneArea += std::atof(stones[k][10].c_str());
     EXPECT_NEAR(stoneArea, faces, 1e-3);
 }

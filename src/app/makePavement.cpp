@@ -151,8 +151,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     makePolygons(mosaic, jointInPixels(options, run->source->width));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    run->pavement = finishPavement(
-        mosaic, run->source == &picture ? OutlinelessStones::listed : OutlinelessStones::leftOut);
+    run->pavement = finishPavement(mosaic);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
         traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,
