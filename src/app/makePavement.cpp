@@ -148,7 +148,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.
-    makePolygons(mosaic, jointInPixels(options, run->source->width));
+    makePolygons(mosaic, jointInPixels(options, run->source->width, stoneSize));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(mosaic);
