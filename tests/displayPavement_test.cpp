@@ -27,7 +27,7 @@ TEST(DrawPavement, GroundFirstThenEveryPolygonInIndexOrderInItsColour) {
     Pavement pavement = twoStonePavement();
     RecordingSink sink;
     drawPavement(pavement, sink);
-    // The two-point region is no polygon: no output gets it.
+    // The two-point region is no stone of the pavement: no output gets it.
     EXPECT_EQ(sink.calls,
               (std::vector<std::string>{"ground 0.700000", "stone at 1.000000 in preto, 4 corners",
                                         "stone at 9.000000 in branco, 4 corners"}));

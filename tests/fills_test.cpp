@@ -12,9 +12,11 @@
 
 #include "app/makePavement.h"
 #include "image/edgeDistance.h"
+#include "image/loadImage.h"
 #include "layout/fillGuide.h"
 #include "layout/fillOrder.h"
 #include "layout/fillOutlineMap.h"
+#include "stoneGeometry.h"
 
 namespace {
 
@@ -292,6 +294,39 @@ TEST(FillRelaxation, FanStonesLieOnTheArcs) {
     EXPECT_GE(onArc, mosaic.stoneCount * 0.95);
     FillOrder order = orderOf(*run);
     EXPECT_GT(order.rowOrder, 0.95);
+}
+
+// Rows hold a short stone set within a long one's rectangle on the same line, and
+// its strip cuts the long one's cell in two: the short stone ends wholly inside the
+// long one's outline, where the fills left 3 to 6 of the example's 3072 on these
+// seeds. Such a stone is reseated in the relaxation, so every stone scattered is
+// laid, and alone.
+TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
+    const struct {
+        const char* picture;
+        FillKind fill;
+        unsigned seed;
+    } cases[] = {
+        {"tesselmar.png", FillKind::rows, 1},
+        {"colours.png", FillKind::contour, 5},
+        {"tesselmar.png", FillKind::fan, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.picture << ", fill " << static_cast<int>(c.fill) << ", seed " << c.seed);
+        LoadResult picture = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/" + c.picture);
+        ASSERT_EQ(picture.failure, LoadFailure::none);
+        Options options;
+        options.seed = c.seed;
+        options.backend = BackendChoice::cpu;
+        options.fill = c.fill;
+        const Pavement pavement = makePavement(picture.image, options);
+        EXPECT_EQ(stoneCount(pavement), 3072);
+        const StoneGeometryCounts counts = countStoneGeometry(pavement);
+        EXPECT_EQ(counts.nested, 0);
+        for (auto [inner, outer] : counts.nestedPairs)
+            ADD_FAILURE() << "stone " << inner << " inside " << outer;
+    }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 namespace {
 
-// One stone whose region's centroid is given; no polygon.
+// One stone whose region's centroid is given, with a triangle that its colour
+// does not depend on.
 Mosaic oneStone(const RgbImage& picture, Point2 centroid) {
     Mosaic mosaic;
     mosaic.source = &picture;
@@ -23,6 +24,8 @@ Mosaic oneStone(const RgbImage& picture, Point2 centroid) {
     mosaic.stones.assign(1, Stone{});
     mosaic.regions.assign(1, Region{});
     mosaic.regions[0].centroid = centroid;
+    mosaic.regions[0].vertexCount = mosaic.regions[0].pointCount = 3;
+    mosaic.pointPool = {{1, 1}, {2, 1}, {1, 2}};
     return mosaic;
 }
 
@@ -96,7 +99,7 @@ TEST(FinishedPavement, CarriesEachStonesPolygonAndDataOutOfTheMosaic) {
     EXPECT_TRUE(mosaic.pointPool.empty());  // moved, not copied
     EXPECT_EQ(pavement.width, 16);
     EXPECT_EQ(pavement.height, 8);
-    ASSERT_EQ(stoneCount(pavement), 3);
+    ASSERT_EQ(stoneCount(pavement), 2);  // the two-point region is no stone
     EXPECT_EQ(pavement.stones[0].colour, 0);
     EXPECT_EQ(pavement.stones[1].colour, 1);
     EXPECT_EQ(pavement.stones[0].turn, 30.0f);  // the angle relaxation set
@@ -105,8 +108,25 @@ TEST(FinishedPavement, CarriesEachStonesPolygonAndDataOutOfTheMosaic) {
     EXPECT_EQ(pavement.stones[1].centre.x, 11.5f);
     ASSERT_EQ(stonePolygon(pavement, 1).size(), 4u);
     EXPECT_EQ(stonePolygon(pavement, 1)[2].x, points[6].x);
-    EXPECT_EQ(stonePolygon(pavement, 2).size(), 2u);
     EXPECT_EQ(pavement.tallestStone, 5.0);  // the black square, 1 to 6
+}
+
+// A stone that lost every pixel in relaxation has no corner: it is laid nowhere, so
+// no table may count it.
+TEST(FinishedPavement, LeavesOutTheStonesWithoutAPolygon) {
+    RgbImage picture = halfBlackPicture();
+    Mosaic mosaic = twoStoneMosaic(picture);
+    mosaic.stoneCount = 4;
+    mosaic.seeds.insert(mosaic.seeds.begin(), Point2{});
+    mosaic.stones.insert(mosaic.stones.begin(), Stone{});
+    Region empty;
+    empty.first = static_cast<int32_t>(mosaic.pointPool.size());
+    mosaic.regions.insert(mosaic.regions.begin(), empty);
+    Pavement pavement = finishPavement(mosaic);
+    ASSERT_EQ(stoneCount(pavement), 2);
+    EXPECT_EQ(pavement.stones[0].centre.x, 3.5f);
+    EXPECT_EQ(pavement.stones[1].centre.x, 11.5f);
+    EXPECT_EQ(stonePolygon(pavement, 1)[0].x, 9.0f);
 }
 
 }  // namespace

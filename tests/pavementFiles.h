@@ -146,7 +146,7 @@ constexpr uint32_t pngBlack = 0x000000, pngWhite = 0xffffff, pngGrey = 0xb3b3b3;
 
 // A 16 x 8 picture, black left half and white right half, with three stones:
 // a black square on the left, a white square low on the right (asymmetric, so a
-// missing flip shows) and a two-point region that must draw nothing.
+// missing flip shows) and a two-point region, which no stone of the pavement may be.
 inline Mosaic twoStoneMosaic(const RgbImage& picture) {
     Mosaic mosaic;
     mosaic.source = &picture;
@@ -180,7 +180,7 @@ inline RgbImage halfBlackPicture() {
     return picture;
 }
 
-// The three stones finished: black, white, and the region that draws nothing.
+// The stones finished: black and white; the two-point region is left out.
 inline Pavement twoStonePavement() {
     RgbImage picture = halfBlackPicture();
     Mosaic mosaic = twoStoneMosaic(picture);

@@ -51,20 +51,18 @@ Options runOptions(float stoneSize, std::optional<ThresholdRequest> threshold = 
 }
 
 // A run at 0.25 is the run at 0.5 on the picture resampled twice, every point halved:
-// the same stones (the same draws of the same seed), in the picture's own frame; of
-// them, the ones that ended without an outline are left out.
+// the same stones (the same draws of the same seed), in the picture's own frame; in
+// both, the ones that ended without an outline are left out.
 TEST(PhotoPavement, ResampledRunComesBackToThePicturesFrame) {
     const RgbImage picture = figures();
     const Pavement fine = makePavement(picture, runOptions(0.25f));
     const Pavement twice = makePavement(*resamplePicture(picture, 2), runOptions(0.5f));
     EXPECT_EQ(fine.width, 64);
     EXPECT_EQ(fine.height, 48);
-    EXPECT_EQ(stoneCount(twice), stoneCountFor(64, 48, 0.25f));
-    std::vector<PavementStone> laid;
-    std::copy_if(twice.stones.begin(), twice.stones.end(), std::back_inserter(laid),
-                 [](const PavementStone& stone) { return stone.pointCount > 0; });
+    const std::vector<PavementStone>& laid = twice.stones;
     ASSERT_EQ(fine.stones.size(), laid.size());
-    EXPECT_GT(laid.size(), twice.stones.size() / 3);
+    EXPECT_LT(laid.size(), stoneCountFor(64, 48, 0.25f));
+    EXPECT_GT(laid.size(), stoneCountFor(64, 48, 0.25f) / 3);
     ASSERT_EQ(fine.points.size(), twice.points.size());
     for (std::size_t i = 0; i < fine.points.size(); ++i) {
         ASSERT_EQ(fine.points[i].x * 2, twice.points[i].x) << i;

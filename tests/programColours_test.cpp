@@ -112,7 +112,7 @@ TEST_F(ProgramColours, SvgFillsCsvColoursAndSummaryAgreeStoneForStone) {
 
     std::map<std::string, int> csvCount, csvDrawn;
     std::vector<CsvStone> stones = csvStones(fileBytes(*folder / "c.csv"));
-    EXPECT_EQ(static_cast<int>(stones.size()), 256 * 192 / 64);
+    EXPECT_LE(static_cast<int>(stones.size()), 256 * 192 / 64);
     for (const CsvStone& stone : stones) {
         ++csvCount[stone.colour];
         csvDrawn[stone.colour] += stone.vertices >= 3;
@@ -125,7 +125,7 @@ TEST_F(ProgramColours, SvgFillsCsvColoursAndSummaryAgreeStoneForStone) {
         EXPECT_GT(colour.stones, 0);
         std::string cor = colour.name.empty() ? hex : colour.name;
         EXPECT_EQ(csvCount[cor], colour.stones);
-        EXPECT_EQ(fills[hex], csvDrawn[cor]);
+        EXPECT_EQ(fills[hex], colour.stones);  // every stone listed is drawn
     }
     int drawn = 0;
     for (const auto& [fill, count] : fills) drawn += count;

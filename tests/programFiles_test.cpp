@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -78,11 +79,16 @@ TEST_F(ProgramFiles, SvgAndCsvDescribeTheSameStones) {
         polygons += std::stoi(line.substr(line.rfind(',') + 1)) >= 3;
         white += line.find(",branco,") != std::string::npos;
     }
-    EXPECT_EQ(rows, 3072);  // 512 x 384 / 64
-    EXPECT_NE(run->output().find("Pedras: 3072"), std::string::npos) << run->output();
+    // Of the 512 x 384 / 64 stones scattered, those that lost every pixel are laid
+    // nowhere: the table, the summary and the drawing count the same others.
+    EXPECT_LT(rows, 3072);
+    EXPECT_GT(rows, 3000);
+    EXPECT_EQ(polygons, rows);
+    EXPECT_NE(run->output().find("Pedras: " + std::to_string(rows) + "\n"), std::string::npos)
+        << run->output();
 
     std::vector<XmlElement> paths = elementsNamed(elements, "path");
-    EXPECT_EQ(static_cast<int>(paths.size()), polygons);
+    EXPECT_EQ(static_cast<int>(paths.size()), rows);
     int whitePaths = 0;
     for (const XmlElement& path : paths) {
         std::string fill = svgFill(path);
@@ -90,7 +96,7 @@ TEST_F(ProgramFiles, SvgAndCsvDescribeTheSameStones) {
         whitePaths += fill == "#ffffff";
     }
     EXPECT_GT(whitePaths, 0);
-    EXPECT_LE(whitePaths, white);
+    EXPECT_EQ(whitePaths, white);
 }
 
 TEST_F(ProgramFiles, PngShowsThePictureInThreeColours) {
@@ -133,7 +139,8 @@ TEST_F(ProgramFiles, SameSeedGivesIdenticalBytes) {
 }
 
 // The example planned as 10 m wide in 5 cm stones: 1.28-pixel stones, 30,000 of them
-// on 75 m2, and the summary and the CSV in metres.
+// scattered on 75 m2, and the summary and the CSV in metres. The summary counts the
+// stones laid, as the CSV lists them.
 TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
     ScratchFolder folder;
     ProgramRun run =
@@ -184,7 +191,7 @@ void writeWhitePpm(const std::string& path, int width, int height) {
 }
 
 // 512 x 512 at stone size 1: 65,536 stones, one more than 16-bit label ids could
-// tell apart from the background. Every stone keeps an id, a row and an outline.
+// tell apart from the background. Every stone laid keeps an id, a row and an outline.
 TEST(ProgramManyStones, StoneSizeOneOnA512PictureGivesEveryStoneItsOwnId) {
     ScratchFolder folder;
     std::string picture = folder / "ring.ppm";
@@ -202,24 +209,23 @@ TEST(ProgramManyStones, StoneSizeOneOnA512PictureGivesEveryStoneItsOwnId) {
         runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--stone-size", "1", "-o",
                            folder / "p.png", "--stones", folder / "s.csv", picture});
     ASSERT_EQ(run.status, 0) << run.output();
-    EXPECT_NE(run.output().find("Pedras: 65536\n"), std::string::npos) << run.output();
     EXPECT_EQ(readPng(folder / "p.png").width, 512);
 
     std::istringstream csv(fileBytes(folder / "s.csv"));
     std::string line;
     std::getline(csv, line);
-    int rows = 0, polygons = 0, lastVertices = 0;
+    int rows = 0, polygons = 0;
     while (std::getline(csv, line)) {
         ASSERT_EQ(line.substr(0, line.find(',')), std::to_string(rows)) << "ids in order";
-        lastVertices = std::stoi(line.substr(line.rfind(',') + 1));
-        polygons += lastVertices >= 3;
+        polygons += std::stoi(line.substr(line.rfind(',') + 1)) >= 3;
         ++rows;
     }
-    EXPECT_EQ(rows, 65536);
-    // Stones of four pixels: a few own no pixel or too few for a polygon.
-    EXPECT_GT(polygons, rows * 8 / 10);
-    // With this seed stone 65535, the id 16-bit labels gave the background, has a polygon.
-    EXPECT_GE(lastVertices, 3);
+    // Stones of four pixels: a few own no pixel or too few for a polygon, and are
+    // left out of the table and the count.
+    EXPECT_EQ(polygons, rows);
+    EXPECT_GT(rows, 65536 * 8 / 10);
+    EXPECT_NE(run.output().find("Pedras: " + std::to_string(rows) + "\n"), std::string::npos)
+        << run.output();
 }
 
 TEST(ProgramRefusals, BadUseEndsEarlyWithItsStatusAndWritesNothing) {
@@ -327,7 +333,13 @@ TEST(ProgramAutoStoneSize, ChoosesFromTheNarrowestStrokeAndSaysSo) {
     EXPECT_NE(run.out.find("Tamanho das pedras: 2 pixels, para o traco mais fino de 8 pixels.\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("Pedras: 1875\n"), std::string::npos) << run.out;
+    // 200 x 150 pixels at stone size 2 scatter 1,875 stones; the table and the count
+    // leave out the few that lost every pixel.
+    const std::string csv = fileBytes(folder / "s.csv");
+    const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+    EXPECT_LE(rows, 1875);
+    EXPECT_GT(rows, 1800);
+    EXPECT_NE(run.out.find("Pedras: " + std::to_string(rows) + "\n"), std::string::npos) << run.out;
 }
 
 // The bar on a 2 m pavement is 8 cm wide: 4-pixel stones, 8 cm apart, are too coarse

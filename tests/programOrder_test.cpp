@@ -91,8 +91,55 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
     // The faces are the stones' polygons, as the stones' file gives them.
     double stoneArea = 0.0;
     auto stones = csvRows(fileBytes(folder / "stones.csv"));
+    EXPECT_EQ(static_cast<int>(stones.size()) - 1, laid);
     for (std::size_t k = 1; k < stones.size(); ++k) stoneArea += std::atof(stones[k][10].c_str());
     EXPECT_NEAR(stoneArea, faces, 1e-3);
+}
+
+// Without --joint-width, 5 cm stones get the default 3 mm joint: drawn, counted and
+// printed as the given one, to the byte, and the limestone order is within what
+// suppliers quote for such cubes. A 20 cm spacing gets 12 mm.
+TEST(ProgramOrder, TheDefaultJointIsAGivenOnesTwin) {
+    ScratchFolder folder;
+    auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--seed",
+                                         "4",
+                                         "--backend",
+                                         "cpu",
+                                         "--pavement-width",
+                                         "10m",
+                                         "--order",
+                                         folder / (name + ".csv"),
+                                         "--stones",
+                                         folder / (name + "-stones.csv"),
+                                         "-o",
+                                         folder / (name + ".svg")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(example);
+        ProgramRun ran = runWithoutDisplay(args);
+        EXPECT_EQ(ran.status, 0) << ran.output();
+        return ran.out.substr(ran.out.find("Pedras:"));
+    };
+    const std::string byDefault = run("default", {"--stone-spacing", "5cm"});
+    const std::string given = run("given", {"--stone-spacing", "5cm", "--joint-width", "3mm"});
+    EXPECT_EQ(byDefault, given);
+    for (const char* file : {".csv", "-stones.csv", ".svg"})
+        EXPECT_TRUE(fileBytes(folder / ("default" + std::string(file))) ==
+                    fileBytes(folder / ("given" + std::string(file))))
+            << file;
+    EXPECT_NE(byDefault.find("Encomenda: juntas de 3.0 mm, pedras de 4.70 cm de altura (cubos)"),
+              std::string::npos)
+        << byDefault;
+    auto rows = csvRows(fileBytes(folder / "default.csv"));
+    ASSERT_EQ(rows[2][0], "branco");
+    const double kilograms = std::atof(rows[2][5].c_str()) * 1000.0 / std::atof(rows[2][2].c_str());
+    EXPECT_GT(kilograms, 100.0);
+    EXPECT_LT(kilograms, 125.0);
+
+    const std::string setts = run("setts", {"--stone-spacing", "20cm"});
+    EXPECT_NE(setts.find("Encomenda: juntas de 12.0 mm, pedras de 18.80 cm de altura (cubos)"),
+              std::string::npos)
+        << setts;
 }
 
 TEST(ProgramOrder, RefusedBeforeAnyWork) {

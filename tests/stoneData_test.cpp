@@ -44,15 +44,13 @@ TEST(StonesCsv, OneRowPerStoneWithItsData) {
     ScratchFolder folder;
     ASSERT_TRUE(writeStonesCsv(pavement, folder / "stones.csv"));
     auto rows = csvRows(fileBytes(folder / "stones.csv"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 3u);  // the two-point region is no stone
     EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "x", "y", "angulo", "aspecto", "cor", "area",
                                                  "vertices"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"0", "3.500", "3.500", "30.000", "1.00", "preto",
                                                  "25.000", "4"}));
     EXPECT_EQ(rows[2], (std::vector<std::string>{"1", "11.500", "2.000", "0.000", "1.25", "branco",
                                                  "10.000", "4"}));
-    EXPECT_EQ(rows[3][6], "0.000");  // two points make no polygon
-    EXPECT_EQ(rows[3][7], "2");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"stones.csv"});
     EXPECT_FALSE(writeStonesCsv(pavement, folder / "missing/stones.csv"));
 }
@@ -64,12 +62,12 @@ TEST(StoneSummary, CountsAndAreasByColour) {
     printStoneSummary(pavement, out);
     std::fclose(out);
     std::string text = buffer;
-    // Stone 0 is black (25 square pixels); 1 and 2 are white (10, and 0 for no polygon).
-    EXPECT_NE(text.find("Pedras: 3"), std::string::npos) << text;
+    // Stone 0 is black (25 square pixels), 1 white (10); the two-point region is no stone.
+    EXPECT_NE(text.find("Pedras: 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("pretas: 1, area total 25.0 pixels quadrados, area media 25.00"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("brancas: 2, area total 10.0 pixels quadrados, area media 5.00"),
+    EXPECT_NE(text.find("brancas: 1, area total 10.0 pixels quadrados, area media 10.00"),
               std::string::npos)
         << text;
 }
@@ -80,7 +78,7 @@ TEST(StonesCsv, RealUnitsAddMetreColumns) {
     pavement.realScale = RealScale{0.5, 4.0f, true};  // 16 pixels on an 8 m pavement
     ASSERT_TRUE(writeStonesCsv(pavement, folder / "stones.csv"));
     auto rows = csvRows(fileBytes(folder / "stones.csv"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"id", "x", "y", "angulo", "aspecto", "cor", "area",
                                                  "vertices", "x_m", "y_m", "area_m2"}));
     EXPECT_EQ(rows[1],
@@ -102,13 +100,13 @@ std::string summaryOf(Pavement pavement, const std::optional<RealScale>& scale) 
 TEST(StoneSummary, RealUnitsMeasureThePictureOnTheGround) {
     Pavement pavement = twoStonePavement();
     const std::string plain = summaryOf(pavement, std::nullopt);
-    // 16 x 8 pixels at 0.5 m a pixel: 8 m x 4 m, whose 32 m2 hold 3 stones.
+    // 16 x 8 pixels at 0.5 m a pixel: 8 m x 4 m, whose 32 m2 hold 2 stones.
     const std::string real = summaryOf(pavement, RealScale{0.5, 1.5f, true});
     EXPECT_EQ(real.substr(0, plain.size() - 1), plain.substr(0, plain.size() - 1));
     for (const char* line :
          {"Pavimento: 8.000 m x 4.000 m, area 32.000 m2\n",
           "Espacamento das pedras: 150.00 cm (3.000 pixels)\n", "Pedras por m2: 0.1\n",
-          "  pretas: 1 pedras, 6.2500 m2\n", "  brancas: 2 pedras, 2.5000 m2\n"})
+          "  pretas: 1 pedras, 6.2500 m2\n", "  brancas: 1 pedras, 2.5000 m2\n"})
         EXPECT_NE(real.find(line), std::string::npos) << line << "in\n" << real;
     // A size in pixels gives the spacing on the ground, and the summary says so.
     const std::string sized = summaryOf(pavement, RealScale{0.01, 4.0f, false});

@@ -77,11 +77,11 @@ TEST(StoneOrder, LinesAndTotalWorkedByHand) {
     EXPECT_EQ(order.droppedZones, 1);
     EXPECT_DOUBLE_EQ(order.droppedArea, 0.125);
     EXPECT_TRUE(order.depthGiven);
-    EXPECT_FALSE(order.jointGiven);
 }
 
 // The depth, when not given, is the spacing less the joint: 5 cm less 3 mm = 4.7 cm;
-// without --joint-width the joint is the drawing's, sqrt 2 / 8 of the spacing.
+// without --joint-width the joint is 6% of the spacing, 3 mm at 5 cm, and the order
+// is the one of a 3 mm joint given.
 TEST(StoneOrder, DepthIsTheSpacingLessTheJoint) {
     const StoneOrder jointed = stoneOrder(orderPavement(), {0.003, std::nullopt, 0.0});
     EXPECT_NEAR(jointed.spacing, 0.05, 1e-9);
@@ -91,10 +91,25 @@ TEST(StoneOrder, DepthIsTheSpacingLessTheJoint) {
     expectLine(jointed.lines[1], {2, 6.0, 1.5, 0.0705, 0.176}, "white");
     expectLine(jointed.total, {4, 8.5, 3.0, 0.141, 0.371}, "total");
 
-    const StoneOrder drawn = stoneOrder(orderPavement(), {});
-    EXPECT_NEAR(drawn.jointWidth, 0.05 * std::sqrt(2.0) / 8, 1e-9);
-    EXPECT_NEAR(drawn.stoneDepth, 0.05 * (1 - std::sqrt(2.0) / 8), 1e-9);
-    EXPECT_DOUBLE_EQ(drawn.wastePercent, 0.0);
+    const StoneOrder byDefault = stoneOrder(orderPavement(), {});
+    EXPECT_EQ(byDefault.jointWidth, 0.003);
+    EXPECT_NEAR(byDefault.stoneDepth, 0.047, 1e-9);
+    expectLine(byDefault.lines[1], {2, 6.0, 1.5, 0.0705, 0.176}, "white by default");
+    expectLine(byDefault.total, {4, 8.5, 3.0, 0.141, 0.371}, "total by default");
+    EXPECT_DOUBLE_EQ(byDefault.wastePercent, 0.0);
+}
+
+// 6% of the spacing to a tenth of a millimetre, worked by hand.
+TEST(StoneOrder, DefaultJointIsSixPercentOfTheSpacing) {
+    const struct {
+        double spacing, joint;
+    } cases[] = {
+        {0.05, 0.003},       // the usual 5 cm cubes: 3 mm
+        {0.047, 0.0028},     // 2.82 mm
+        {0.0500001, 0.003},  // a spacing carried a hair off by float arithmetic
+        {0.04, 0.0024},     {0.10, 0.006}, {0.01, 0.0006},
+    };
+    for (const auto& c : cases) EXPECT_EQ(defaultJointWidth(c.spacing), c.joint) << c.spacing;
 }
 
 TEST(StoneOrder, CsvHasALineAColourAndTheTotalLast) {
@@ -124,8 +139,8 @@ TEST(StoneOrder, SummaryGivesTheOrderWithRealUnits) {
     Pavement pavement = orderPavement();
     const std::string text = summaryOf(pavement, {std::nullopt, 0.2, 4.0});
     for (const char* line :
-         {"Encomenda: juntas do desenho, cerca de 8.8 mm, pedras de 20.00 cm de altura, 4% de "
-          "perda nas toneladas\n",
+         {"Encomenda: juntas de 3.0 mm, pedras de 20.00 cm de altura, 4% de perda nas "
+          "toneladas\n",
           "  preto #2e2e30, basalto 2.9 t/m3: 1.5000 m2 a pavimentar, 1 pedras, faces 1.0000 m2, "
           "0.2000 m3, 0.603 t (402.0 kg por m2 a pavimentar)\n",
           "  #123456, calcario 2.5 t/m3: 1.0000 m2 a pavimentar, 1 pedras, faces 0.5000 m2, "

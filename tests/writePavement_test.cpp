@@ -43,7 +43,7 @@ TEST_F(WrittenPavement, SvgHasGroundAndOneFilledPathPerStoneUpright) {
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(svgFill(rects[0]), "#b3b3b3");
 
-    // Two polygons: the two-point region draws nothing, as in the window.
+    // Two polygons: the two-point region is no stone, as in the window.
     std::vector<XmlElement> paths = elementsNamed(elements, "path");
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(svgFill(paths[0]), "#000000");

@@ -22,9 +22,12 @@ double metresPerPixel(const Options& options, int32_t pictureWidth) {
 
 }  // namespace
 
-float jointInPixels(const Options& options, int32_t pictureWidth) {
-    if (!options.jointWidth) return 0.0f;
-    return static_cast<float>(*options.jointWidth / metresPerPixel(options, pictureWidth));
+float jointInPixels(const Options& options, int32_t pictureWidth, float stoneSize) {
+    if (!options.pavementWidth) return 0.0f;
+    const double metres = metresPerPixel(options, pictureWidth);
+    const double joint = options.jointWidth.value_or(
+        defaultJointWidth(spacingPerStoneSize * static_cast<double>(stoneSize) * metres));
+    return static_cast<float>(joint / metres);
 }
 
 void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, float stoneSize) {

@@ -11,8 +11,10 @@
 #include "display/stoneOrder.h"
 #include "display/templateFile.h"
 
-// The joint in the picture's pixels; 0 without --joint-width (the drawing's own).
-float jointInPixels(const Options& options, int32_t pictureWidth);
+// The joint in the pixels of a picture pictureWidth wide, where the stones are
+// stoneSize of its pixels: --joint-width, or in real units the order's default share
+// of the spacing; 0 in a pavement without real units, whose joint is the drawing's.
+float jointInPixels(const Options& options, int32_t pictureWidth, float stoneSize);
 
 // A stone size in pixels (--stone-size, auto, or the default) gives the spacing only
 // once it is known: a --joint-width of half that spacing or more ends the program

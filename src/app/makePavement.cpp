@@ -162,13 +162,10 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.
-    makePolygons(mosaic, jointInPixels(options, run->source->width));
+    makePolygons(mosaic, jointInPixels(options, run->source->width, stoneSize));
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
-    // Real units count what is laid: a stone without an outline is none.
-    const bool listAll = run->source == &picture && !options.pavementWidth;
-    run->pavement =
-        finishPavement(mosaic, listAll ? OutlinelessStones::listed : OutlinelessStones::leftOut);
+    run->pavement = finishPavement(mosaic);
     if (needsZones(options)) {
         const double spacing = stoneSpacing(mosaic);
         traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,

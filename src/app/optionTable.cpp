@@ -121,7 +121,8 @@ constexpr OptionSpec table[] = {
      .help = "largura media das juntas entre as pedras, como 3mm:\n"
              "cada pedra recua metade dela em todo o contorno;\n"
              "menor que metade do espacamento; exige\n"
-             "--pavement-width; sem ela, as juntas do desenho"},
+             "--pavement-width; padrao: 6% do espacamento (3mm\n"
+             "entre pedras de 5cm)"},
     {.id = OptionId::stoneDepth,
      .names = "--stone-depth",
      .valueName = "L",

@@ -34,11 +34,7 @@ std::vector<std::string> colourNames(const Pavement& pavement) {
 
 // What the order was worked out with: the joint, the depth and the allowance.
 void printOrderSettings(std::FILE* out, const StoneOrder& order) {
-    std::fprintf(out, "Encomenda: juntas ");
-    if (order.jointGiven)
-        std::fprintf(out, "de %.1f mm", order.jointWidth * 1000.0);
-    else
-        std::fprintf(out, "do desenho, cerca de %.1f mm", order.jointWidth * 1000.0);
+    std::fprintf(out, "Encomenda: juntas de %.1f mm", order.jointWidth * 1000.0);
     std::fprintf(out, ", pedras de %.2f cm de altura%s, ", order.stoneDepth * 100.0,
                  order.depthGiven ? "" : " (cubos)");
     if (order.wastePercent > 0.0)

@@ -30,8 +30,7 @@ StoneOrder orderSettings(const RealScale& scale, const OrderRequest& request) {
     StoneOrder order;
     order.spacing =
         spacingPerStoneSize * static_cast<double>(scale.stoneSize) * scale.metresPerPixel;
-    order.jointGiven = request.jointWidth.has_value();
-    order.jointWidth = request.jointWidth.value_or(drawnJointShare * order.spacing);
+    order.jointWidth = request.jointWidth.value_or(defaultJointWidth(order.spacing));
     order.depthGiven = request.stoneDepth.has_value();
     order.stoneDepth = request.stoneDepth.value_or(order.spacing - order.jointWidth);
     order.wastePercent = request.wastePercent;
@@ -39,6 +38,10 @@ StoneOrder orderSettings(const RealScale& scale, const OrderRequest& request) {
 }
 
 }  // namespace
+
+double defaultJointWidth(double spacingMetres) {
+    return std::round(defaultJointShare * spacingMetres * 1e4) / 1e4;
+}
 
 const StoneKind& orderStoneKind(const Pavement& pavement, int32_t colour) {
     return stoneKind(pavement.palette[static_cast<std::size_t>(colour)]);

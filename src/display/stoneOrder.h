@@ -18,15 +18,21 @@ constexpr double maxStoneDepthMetres = 0.5;
 // pavement rather than a margin on the first.
 constexpr double maxWastePercent = 100.0;
 
-// The drawing's own joint, as a share of the spacing, for a pavement without
-// --joint-width: cleanOutline pulls each corner an eighth of the spacing toward the
-// stone's centre, which on square stones moves each side in by that over sqrt 2, and
-// opens sqrt 2 / 8 of the spacing between two stones.
-constexpr double drawnJointShare = 0.17677669529663687;
+// The joint of a pavement in real units without --joint-width, as a share of the
+// spacing: 3 mm between 5 cm stones, 6 mm between 10 cm setts, what a crew leaves
+// between hand-cut stones of that size. The drawing's own pull toward each centre
+// would open a joint of sqrt 2 / 8 of the spacing (8.8 mm at 5 cm), and an order of
+// 30% too little stone.
+constexpr double defaultJointShare = 0.06;
+
+// The default joint for a spacing, in metres, to a tenth of a millimetre: the joint
+// the summary prints is the one drawn, and a spacing that float arithmetic carried
+// a hair off still gives the joint a user would type.
+double defaultJointWidth(double spacingMetres);
 
 // What the options ask of the order; what they leave out follows from the pavement.
 struct OrderRequest {
-    std::optional<double> jointWidth;  // metres; none: the drawing's own joint
+    std::optional<double> jointWidth;  // metres; none: defaultJointWidth of the spacing
     std::optional<double> stoneDepth;  // metres; none: the spacing less the joint (cubes)
     double wastePercent = 0.0;
 };
@@ -45,7 +51,6 @@ struct OrderLine {
 struct StoneOrder {
     double spacing = 0.0;     // metres, as the summary gives it
     double jointWidth = 0.0;  // metres
-    bool jointGiven = false;
     double stoneDepth = 0.0;  // metres
     bool depthGiven = false;
     double wastePercent = 0.0;

@@ -292,8 +292,7 @@ void drawPlanScaleBar(cairo_t* cr, double left, double baseline, double length, 
 }
 
 std::string jointText(const StoneOrder& order) {
-    if (order.jointGiven) return format("Juntas: %.1f mm", order.jointWidth * 1000.0);
-    return format("Juntas: do desenho, cerca de %.1f mm", order.jointWidth * 1000.0);
+    return format("Juntas: %.1f mm", order.jointWidth * 1000.0);
 }
 
 void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,

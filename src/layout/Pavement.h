@@ -23,7 +23,7 @@ struct PavementStone {
     float turn = 0.0f;       // degrees counter-clockwise
     float aspect = 1.0f;     // length over width
     int32_t firstPoint = 0;  // its polygon: points firstPoint .. firstPoint + pointCount - 1
-    int16_t pointCount = 0;  // fewer than three: no polygon, nothing drawn
+    int16_t pointCount = 0;  // three or more once finished; fewer: nothing drawn
     uint8_t colour = 0;      // index into the palette
 };
 

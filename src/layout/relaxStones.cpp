@@ -137,11 +137,116 @@ void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuid
 // it would come back into the rows from there and crowd them. The stones without
 // pixels go instead, one each, into the largest cells, where a stone is missing from
 // its row: beside the cell's own stone, half a spacing along its row.
-void reseatLostStones(Mosaic& mosaic, float spacing) {
+//
+// A stone set on its row within a longer one's rectangle by a hair still gets
+// pixels: the rectangles tie at distance 0 where they overlap, and the short one
+// carves a strip across the longer one's cell, which it may cut in two. The longer
+// stone's centroid then lies on the short one, each round's step holds the pair
+// together, and the short stone ends wholly inside the long one's outline. A stone
+// whose seed lies within another's rectangle is one too many there: the one of the
+// pair with fewer pixels is reseated like a lost one.
+bool holds(const Stone& stone, Point2 seed, Point2 point) {
+    const Point2 d = point - seed;
+    const float turn = stoneTurn(stone) * roundedPi / 180.0f;
+    const float c = std::cos(turn), s = std::sin(turn);
+    return std::fabs(c * d.x + s * d.y) < stone.half.x &&
+           std::fabs(c * d.y - s * d.x) < stone.half.y;
+}
+
+// The stones by cells of one spacing: no rectangle reaches a spacing from its seed
+// (its corners lie at most 0.56 spacings out), so a stone's crowding partner lies in
+// its own cell or the next ones. Each cell keeps copies of what the test reads of its
+// stones, and the square of their rectangles' circumradius: nearly every neighbour
+// lies beyond it, and read in place, the stones of a million scattered in id order
+// would each be a miss of the cache.
+struct SeededStone {
+    Point2 seed;
+    int32_t id, pixels;
+    float reachSquared;
+};
+
+struct SeedCells {
+    int columns = 0, rows = 0;
+    float side = 1.0f;
+    std::vector<int32_t> start;  // cell k holds stones[start[k] .. start[k + 1])
+    std::vector<SeededStone> stones;
+
+    int cellOf(float at, int count) const { return clampIndex(static_cast<int>(at / side), count); }
+    int indexOf(Point2 seed) const {
+        return cellOf(seed.y, rows) * columns + cellOf(seed.x, columns);
+    }
+};
+
+SeedCells seedCells(const Mosaic& mosaic, float spacing) {
+    SeedCells cells;
+    cells.side = spacing;
+    cells.columns = std::max(1, static_cast<int>(std::ceil(mosaic.width / spacing)));
+    cells.rows = std::max(1, static_cast<int>(std::ceil(mosaic.height / spacing)));
+    cells.start.assign(static_cast<std::size_t>(cells.columns) * cells.rows + 1, 0);
+    std::vector<int32_t> cellOfStone(static_cast<std::size_t>(mosaic.stoneCount));
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+        cellOfStone[i] = cells.indexOf(mosaic.seeds[i]);
+        ++cells.start[cellOfStone[i] + 1];
+    }
+    for (std::size_t k = 1; k < cells.start.size(); ++k) cells.start[k] += cells.start[k - 1];
+    cells.stones.resize(static_cast<std::size_t>(mosaic.stoneCount));
+    std::vector<int32_t> filled(cells.start.begin(), cells.start.end() - 1);
+    for (int32_t i = 0; i < mosaic.stoneCount; ++i)
+        cells.stones[filled[cellOfStone[i]]++] = {
+            mosaic.seeds[i], i, mosaic.pixelCounts[i],
+            dot(mosaic.stones[i].half, mosaic.stones[i].half)};
+    return cells;
+}
+
+// Whether one of the pair has its seed within the other's rectangle.
+bool crowded(const Mosaic& mosaic, const SeededStone& a, const SeededStone& b) {
+    const Point2 d = b.seed - a.seed;
+    const float apart = dot(d, d);
+    return (apart < a.reachSquared && holds(mosaic.stones[a.id], a.seed, b.seed)) ||
+           (apart < b.reachSquared && holds(mosaic.stones[b.id], b.seed, a.seed));
+}
+
+// The stones without pixels, and the smaller stone of every crowded pair (the
+// higher id of an even pair), in id order. Each pair is met once: in one cell, or
+// from a cell to the next one right, above left, above or above right of it.
+std::vector<int32_t> lostStones(const Mosaic& mosaic, float spacing) {
+    std::vector<char> out(static_cast<std::size_t>(mosaic.stoneCount), 0);
+    const SeedCells cells = seedCells(mosaic, spacing);
+    auto mark = [&](const SeededStone& a, const SeededStone& b) {
+        if (b.pixels == 0 || !crowded(mosaic, a, b)) return;
+        out[a.pixels != b.pixels ? (a.pixels < b.pixels ? a.id : b.id) : std::max(a.id, b.id)] = 1;
+    };
+    constexpr int nextCells[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (int row = 0; row < cells.rows; ++row)
+        for (int column = 0; column < cells.columns; ++column) {
+            const int k = row * cells.columns + column;
+            for (int32_t n = cells.start[k]; n < cells.start[k + 1]; ++n) {
+                const SeededStone& a = cells.stones[n];
+                if (a.pixels == 0) {
+                    out[a.id] = 1;
+                    continue;
+                }
+                for (int32_t q = n + 1; q < cells.start[k + 1]; ++q) mark(a, cells.stones[q]);
+                for (const auto& [dc, dr] : nextCells) {
+                    const int c = column + dc, r = row + dr;
+                    if (c < 0 || c >= cells.columns || r >= cells.rows) continue;
+                    const int m = r * cells.columns + c;
+                    for (int32_t q = cells.start[m]; q < cells.start[m + 1]; ++q)
+                        mark(a, cells.stones[q]);
+                }
+            }
+        }
     std::vector<int32_t> lost;
     for (int32_t i = 0; i < mosaic.stoneCount; ++i)
-        if (mosaic.pixelCounts[i] == 0) lost.push_back(i);
+        if (out[i]) lost.push_back(i);
+    return lost;
+}
+
+void reseatLostStones(Mosaic& mosaic, float spacing) {
+    const std::vector<int32_t> lost = lostStones(mosaic, spacing);
     if (lost.empty()) return;
+    std::vector<char> isLost(static_cast<std::size_t>(mosaic.stoneCount), 0);
+    for (int32_t i : lost) isLost[i] = 1;
     // The largest cells as a heap of (pixels, id), its smallest on top; ties go to
     // the lower id, so the choice is the same on every run.
     using Cell = std::pair<int32_t, int32_t>;
@@ -151,7 +256,7 @@ void reseatLostStones(Mosaic& mosaic, float spacing) {
     std::vector<Cell> largest;
     for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
         Cell cell{mosaic.pixelCounts[i], i};
-        if (cell.first == 0) continue;
+        if (isLost[i]) continue;
         if (largest.size() < lost.size()) {
             largest.push_back(cell);
             std::push_heap(largest.begin(), largest.end(), larger);

@@ -39,7 +39,7 @@ double heightOf(std::span<const Point2> points) {
 
 }  // namespace
 
-Pavement finishPavement(Mosaic& mosaic, OutlinelessStones outlineless) {
+Pavement finishPavement(Mosaic& mosaic) {
     Pavement pavement;
     pavement.width = mosaic.width;
     pavement.height = mosaic.height;
@@ -49,8 +49,7 @@ Pavement finishPavement(Mosaic& mosaic, OutlinelessStones outlineless) {
     parallelFor(mosaic.stoneCount, 4096, [&mosaic, &pavement](int64_t i) {
         pavement.stones[i] = finishedStone(mosaic, static_cast<int32_t>(i));
     });
-    if (outlineless == OutlinelessStones::leftOut)
-        std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount == 0; });
+    std::erase_if(pavement.stones, [](const PavementStone& s) { return s.pointCount < 3; });
     pavement.points = std::move(mosaic.pointPool);
     mosaic.pointPool = {};
     for (int32_t i = 0; i < stoneCount(pavement); ++i)
