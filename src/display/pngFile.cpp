@@ -14,6 +14,15 @@ struct PngWriter::State {
 
 namespace {
 
+// libpng would print its errors and warnings in English ("Out of memory"); an error
+// ends the call as a failure, which the writer reports, and a warning says nothing
+// the file lacks.
+void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp to the frame that set it: every call into it is
 // made from a function of plain values that sets its own, so that rows can be
 // written from whichever thread holds the writer's turn.
@@ -45,7 +54,7 @@ bool end(png_structp png) {
 PngWriter::PngWriter(std::FILE* file, int width, int height) : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.height = height;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (s.png == nullptr) return;
     s.info = png_create_info_struct(s.png);
     if (s.info == nullptr) return;
