@@ -4,7 +4,8 @@
 # once (that allocation only) and on (it and every later one), for N = 1, 1 + STEP, ...
 # Every run must end with status 1 and the memory message alone on standard error, or
 # with status 0 and the clean run's files; nothing else left in its folder.
-# Prints one line per outcome and each case's count; the runs that broke the rule go
+# Prints the count of each outcome, then the others by case and by the file whose
+# allocation failed first (the allocator's report); the runs that broke the rule go
 # to FOLDER/findings.txt with their command.
 # Usage: bench/failAllocations.sh [BUILD] [STEP] [FOLDER] [CASES]
 #   defaults: build, 1, a scratch folder, every case; CASES a pattern of case names
@@ -16,7 +17,7 @@ step=${2:-1}
 work=${3:-$(mktemp -d)}
 mkdir -p "$work"
 work=$(realpath "$work")
-only=${4:-.}
+only=${4:-.*}
 export TESSELMAR_THREADS=${TESSELMAR_THREADS:-2}
 program=$build/tesselmar
 preload=$build/tests/libtesselmar_fail_allocation.so
@@ -47,6 +48,7 @@ runOnce() {
     local status=0
     # shellcheck disable=SC2086
     LD_PRELOAD=$preload TESSELMAR_FAIL_AT=$n TESSELMAR_FAIL_MODE=$mode \
+        TESSELMAR_ALLOCATION_REPORT=$work/reports/$name-$mode-$n \
         timeout -k 5 10 "$program" --seed 1 --backend cpu $options "$examples/$picture" \
         </dev/null >out.txt 2>err.txt || status=$?
     local outcome
@@ -75,7 +77,10 @@ runOnce() {
         outcome="status-$status"
     fi
     [[ -n $left ]] && outcome="$outcome+temporary-left"
-    echo "$name $mode $n $outcome"
+    local library
+    library=$(sed -n 's/.* in //p' "$work/reports/$name-$mode-$n" 2>/dev/null)
+    rm -f "$work/reports/$name-$mode-$n"
+    echo "$name $mode $n $outcome ${library:-none}"
     case $outcome in
         memory-message | same-files) cd "$work" && rm -rf "$dir" ;;
         *) {
@@ -88,7 +93,7 @@ runOnce() {
 export -f runOnce
 
 rm -rf "$work/runs" "$work/reference" "$work/findings" "$work/findings.txt" "$work/outcomes.txt"
-mkdir -p "$work/findings"
+mkdir -p "$work/findings" "$work/reports"
 jobs=$(nproc)
 for c in "${cases[@]}"; do
     IFS='|' read -r name options picture <<<"$c"
@@ -108,6 +113,8 @@ for c in "${cases[@]}"; do
 done
 echo "runs: $(wc -l <"$work/outcomes.txt")"
 awk '{print $4}' "$work/outcomes.txt" | sort | uniq -c | sort -rn
-awk '$4 != "memory-message" && $4 != "same-files" {print $1, $2}' "$work/outcomes.txt" | sort | uniq -c
+echo "the others, by case, mode, outcome and the file whose allocation failed first:"
+awk '$4 != "memory-message" && $4 != "same-files" {print $1, $2, $4, $5}' "$work/outcomes.txt" |
+    sort | uniq -c
 find "$work/findings" -type f | sort -V | xargs -r cat >"$work/findings.txt"
 echo "findings: $work/findings.txt"

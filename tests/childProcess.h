@@ -29,9 +29,11 @@ struct ChildProcess {
     ~ChildProcess();
 };
 
-// Starts program with args; unset lists environment variables the child does not get.
+// Starts program with args; unset lists environment variables the child does not get,
+// set "NAME=value" entries it gets besides (or instead of) the test's own.
 bool startChild(ChildProcess& child, const std::string& program,
-                const std::vector<std::string>& args, const std::vector<std::string>& unset = {});
+                const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                const std::vector<std::string>& set = {});
 
 // Reads until either stream holds text; false on timeout or when both end first.
 bool waitForOutput(ChildProcess& child, const std::string& text, double timeoutSeconds);

@@ -3,14 +3,21 @@
 // library is counted, and the chosen one returns null as if memory had run out.
 //   TESSELMAR_FAIL_AT=N            the allocation to fail, counted from 1; unset: none
 //   TESSELMAR_FAIL_MODE=once|on    that one only (the default), or it and every later one
-//   TESSELMAR_ALLOCATION_REPORT=F  at exit, "allocations COUNT failed FAILED" in file F
+//   TESSELMAR_ALLOCATION_REPORT=F  the file F says "allocations COUNT failed FAILED in
+//                                  LIBRARY": written at exit, and from the first failure
+//                                  on, so that a run that crashes still says whose
+//                                  allocation failed (the first file on the stack that is
+//                                  neither the C nor the C++ library, such as
+//                                  libcairo.so.2 or tesselmar; COUNT is then 0)
 // Counting starts at the program's first mallopt, which main makes first thing: what
 // the dynamic loader and the libraries' constructors allocate before main is out of
 // the program's hands, and differs from one machine's libraries to another's.
 // A debugger's breakpoint on failedAllocation stops at every allocation made to fail.
 // The C library's own entry points (__libc_malloc and its kin) do the work, so no
 // symbol is looked up while an allocation is in flight.
+#include <dlfcn.h>
 #include <errno.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <stddef.h>
@@ -32,11 +39,13 @@ namespace {
 bool counting = false;
 unsigned long counted = 0;
 unsigned long failed = 0;
+char firstCaller[128] = "";
 
 // The settings, read once from the environment: getenv allocates nothing.
 struct Settings {
     unsigned long failAt = 0;
     bool onward = false;
+    const char* report = nullptr;
 };
 
 unsigned long parseCount(const char* text) {
@@ -51,6 +60,8 @@ const Settings& settings() {
         s.failAt = parseCount(getenv("TESSELMAR_FAIL_AT"));
         const char* mode = getenv("TESSELMAR_FAIL_MODE");
         s.onward = mode && mode[0] == 'o' && mode[1] == 'n' && mode[2] == '\0';
+        const char* report = getenv("TESSELMAR_ALLOCATION_REPORT");
+        s.report = report && *report ? report : nullptr;
         return s;
     }();
     return read;
@@ -64,45 +75,33 @@ bool failsNow() {
     return s.failAt != 0 && (n == s.failAt || (s.onward && n > s.failAt));
 }
 
-}  // namespace
-
-extern "C" __attribute__((noinline)) void failedAllocation() {
-    __atomic_add_fetch(&failed, 1, __ATOMIC_RELAXED);
-    __asm__ volatile("");
+void appendText(char*& at, const char* end, const char* text) {
+    while (*text && at < end) *at++ = *text++;
 }
 
-namespace {
-
-void* refused() {
-    failedAllocation();
-    errno = ENOMEM;
-    return nullptr;
-}
-
-char* appendNumber(char* at, unsigned long value) {
+void appendNumber(char*& at, const char* end, unsigned long value) {
     char digits[24];
     int length = 0;
     do digits[length++] = static_cast<char>('0' + value % 10);
     while ((value /= 10) != 0);
-    while (length > 0) *at++ = digits[--length];
-    return at;
+    while (length > 0 && at < end) *at++ = digits[--length];
 }
 
-void appendText(char*& at, const char* text) {
-    while (*text) *at++ = *text++;
-}
-
-// Written when the library is unloaded, after the program's own exit handlers, so that
-// what they allocate is counted too. A run ended by _exit or a signal writes nothing.
-__attribute__((destructor)) void writeReport() {
-    const char* path = getenv("TESSELMAR_ALLOCATION_REPORT");
-    if (!path || !*path) return;
-    char line[80];
+// With plain system calls and a buffer on the stack: the heap is what fails.
+void writeReport(unsigned long count) {
+    const char* path = settings().report;
+    if (path == nullptr) return;
+    char line[256];
     char* at = line;
-    appendText(at, "allocations ");
-    at = appendNumber(at, __atomic_load_n(&counted, __ATOMIC_RELAXED));
-    appendText(at, " failed ");
-    at = appendNumber(at, __atomic_load_n(&failed, __ATOMIC_RELAXED));
+    const char* end = line + sizeof line - 1;
+    appendText(at, end, "allocations ");
+    appendNumber(at, end, count);
+    appendText(at, end, " failed ");
+    appendNumber(at, end, __atomic_load_n(&failed, __ATOMIC_RELAXED));
+    if (firstCaller[0]) {
+        appendText(at, end, " in ");
+        appendText(at, end, firstCaller);
+    }
     *at++ = '\n';
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -111,46 +110,106 @@ __attribute__((destructor)) void writeReport() {
     close(fd);
 }
 
+const char* fileName(void* address) {
+    Dl_info info{};
+    const char* name = dladdr(address, &info) && info.dli_fname ? info.dli_fname : "?";
+    for (const char* c = name; *c; ++c)
+        if (*c == '/') name = c + 1;
+    return name;
+}
+
+bool startsWith(const char* text, const char* prefix) {
+    while (*prefix && *text == *prefix) ++text, ++prefix;
+    return *prefix == '\0';
+}
+
+// Whose allocation it is: the C library's strdup and the C++ library's operator new
+// allocate for their callers. caller made the call to the allocator.
+void nameCaller(void* caller) {
+    void* frames[16];
+    const int depth = backtrace(frames, 16);
+    const char* name = fileName(caller);
+    const char* own = fileName(reinterpret_cast<void*>(&nameCaller));
+    for (int i = 0; i < depth; ++i) {
+        const char* file = fileName(frames[i]);
+        if (startsWith(file, own) || startsWith(file, "libc.so") || startsWith(file, "libstdc++"))
+            continue;
+        name = file;
+        break;
+    }
+    char* at = firstCaller;
+    appendText(at, firstCaller + sizeof firstCaller - 1, name);
+    *at = '\0';
+}
+
+}  // namespace
+
+extern "C" __attribute__((noinline)) void failedAllocation(void* caller) {
+    if (__atomic_add_fetch(&failed, 1, __ATOMIC_RELAXED) != 1) return;
+    nameCaller(caller);
+    writeReport(0);
+}
+
+namespace {
+
+__attribute__((always_inline)) inline void* refused(void* caller) {
+    failedAllocation(caller);
+    errno = ENOMEM;
+    return nullptr;
+}
+
+// When the library is unloaded, after the program's own exit handlers, so that what
+// they allocate is counted too. A run ended by _exit or a signal keeps what the first
+// failure wrote.
+__attribute__((destructor)) void reportAtExit() {
+    writeReport(__atomic_load_n(&counted, __ATOMIC_RELAXED));
+}
+
 bool validAlignment(size_t alignment) {
     return alignment >= sizeof(void*) && (alignment & (alignment - 1)) == 0;
 }
 
 }  // namespace
 
+#define CALLER __builtin_return_address(0)
+
 extern "C" {
 
 int mallopt(int parameter, int value) {
     settings();
+    // The first backtrace loads the unwinder, which allocates: done before any counts.
+    void* frame[1];
+    backtrace(frame, 1);
     __atomic_store_n(&counting, true, __ATOMIC_RELAXED);
     return __libc_mallopt(parameter, value);
 }
 
 void* malloc(size_t size) {
-    return failsNow() ? refused() : __libc_malloc(size);
+    return failsNow() ? refused(CALLER) : __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) {
-    return failsNow() ? refused() : __libc_calloc(count, size);
+    return failsNow() ? refused(CALLER) : __libc_calloc(count, size);
 }
 
 // A realloc to size 0 frees, and cannot run out of anything.
 void* realloc(void* old, size_t size) {
-    if (size != 0 && failsNow()) return refused();
+    if (size != 0 && failsNow()) return refused(CALLER);
     return __libc_realloc(old, size);
 }
 
 void* memalign(size_t alignment, size_t size) {
-    return failsNow() ? refused() : __libc_memalign(alignment, size);
+    return failsNow() ? refused(CALLER) : __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
-    return failsNow() ? refused() : __libc_memalign(alignment, size);
+    return failsNow() ? refused(CALLER) : __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** result, size_t alignment, size_t size) {
     if (!validAlignment(alignment)) return EINVAL;
     if (failsNow()) {
-        failedAllocation();
+        failedAllocation(CALLER);
         return ENOMEM;
     }
     void* block = __libc_memalign(alignment, size);
@@ -160,11 +219,11 @@ int posix_memalign(void** result, size_t alignment, size_t size) {
 }
 
 void* valloc(size_t size) {
-    return failsNow() ? refused() : __libc_valloc(size);
+    return failsNow() ? refused(CALLER) : __libc_valloc(size);
 }
 
 void* pvalloc(size_t size) {
-    return failsNow() ? refused() : __libc_pvalloc(size);
+    return failsNow() ? refused(CALLER) : __libc_pvalloc(size);
 }
 
 }  // extern "C"
