@@ -46,10 +46,11 @@ runOnce() {
     mkdir -p "$dir"
     cd "$dir"
     local status=0
+    # The allocator goes to the program only: timeout would write its own report.
     # shellcheck disable=SC2086
-    LD_PRELOAD=$preload TESSELMAR_FAIL_AT=$n TESSELMAR_FAIL_MODE=$mode \
-        TESSELMAR_ALLOCATION_REPORT=$work/reports/$name-$mode-$n \
-        timeout -k 5 10 "$program" --seed 1 --backend cpu $options "$examples/$picture" \
+    timeout -k 5 10 env LD_PRELOAD="$preload" TESSELMAR_FAIL_AT="$n" TESSELMAR_FAIL_MODE="$mode" \
+        TESSELMAR_ALLOCATION_REPORT="$work/reports/$name-$mode-$n" \
+        "$program" --seed 1 --backend cpu $options "$examples/$picture" \
         </dev/null >out.txt 2>err.txt || status=$?
     local outcome
     local left
