@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
         static_cast<long long>(d.withoutArea), static_cast<long long>(d.turnedOver),
         static_cast<long long>(d.selfCrossing), static_cast<long long>(d.overlappingPairs),
         static_cast<long long>(d.nested));
+    for (auto [inner, outer] : d.nestedPairs) {
+        const Point2 a = pavement.stones[inner].centre, b = pavement.stones[outer].centre;
+        std::printf("  %d (%.1f, %.1f) inside %d (%.1f, %.1f)\n", inner, a.x, a.y, outer, b.x, b.y);
+    }
     if (pavement.realScale) {
         const double m = pavement.realScale->metresPerPixel;
         const double area = pavement.width * m * pavement.height * m;

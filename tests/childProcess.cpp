@@ -24,7 +24,9 @@ Clock::time_point deadlineAfter(double seconds) {
     return Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
 }
 
-std::vector<char*> environmentWithout(const std::vector<std::string>& unset) {
+std::vector<char*> environmentWithout(std::vector<std::string> unset,
+                                      const std::vector<std::string>& set) {
+    for (const std::string& entry : set) unset.push_back(entry.substr(0, entry.find('=')));
     std::vector<char*> kept;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool drop = false;
@@ -34,6 +36,7 @@ std::vector<char*> environmentWithout(const std::vector<std::string>& unset) {
         }
         if (!drop) kept.push_back(*entry);
     }
+    for (const std::string& entry : set) kept.push_back(const_cast<char*>(entry.c_str()));
     kept.push_back(nullptr);
     return kept;
 }
@@ -76,7 +79,7 @@ ChildProcess::~ChildProcess() {
 
 bool startChild(ChildProcess& child, const std::string& program,
                 const std::vector<std::string>& args, const std::vector<std::string>& unset,
-                bool openInput) {
+                const std::vector<std::string>& set, bool openInput) {
     int outEnds[2], errEnds[2], inEnds[2] = {-1, -1};
     if (pipe2(outEnds, O_CLOEXEC) != 0) return false;
     if (pipe2(errEnds, O_CLOEXEC) != 0) {
@@ -100,7 +103,7 @@ bool startChild(ChildProcess& child, const std::string& program,
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp = environmentWithout(unset);
+    std::vector<char*> envp = environmentWithout(unset, set);
     int failed =
         posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

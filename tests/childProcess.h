@@ -30,12 +30,13 @@ struct ChildProcess {
     ~ChildProcess();
 };
 
-// Starts program with args; unset lists environment variables the child does not get.
-// With openInput, standard input is a pipe that stays open, with nothing written to
-// it, as under ssh or a CI runner, until the child is destroyed.
+// Starts program with args; unset lists environment variables the child does not get,
+// set "NAME=value" entries it gets besides (or instead of) the test's own. With
+// openInput, standard input is a pipe that stays open, with nothing written to it, as
+// under ssh or a CI runner, until the child is destroyed.
 bool startChild(ChildProcess& child, const std::string& program,
                 const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
-                bool openInput = false);
+                const std::vector<std::string>& set = {}, bool openInput = false);
 
 // Reads until either stream holds text; false on timeout or when both end first.
 bool waitForOutput(ChildProcess& child, const std::string& text, double timeoutSeconds);

@@ -16,7 +16,7 @@
 #include "layout/fillGuide.h"
 #include "layout/fillOrder.h"
 #include "layout/fillOutlineMap.h"
-#include "stoneGeometry.h"
+#include "outline/stoneDefects.h"
 
 namespace {
 
@@ -322,9 +322,9 @@ TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
         options.fill = c.fill;
         const Pavement pavement = makePavement(picture.image, options);
         EXPECT_EQ(stoneCount(pavement), 3072);
-        const StoneGeometryCounts counts = countStoneGeometry(pavement);
-        EXPECT_EQ(counts.nested, 0);
-        for (auto [inner, outer] : counts.nestedPairs)
+        const StoneDefects defects = findStoneDefects(pavement);
+        EXPECT_EQ(defects.nested, 0);
+        for (auto [inner, outer] : defects.nestedPairs)
             ADD_FAILURE() << "stone " << inner << " inside " << outer;
     }
 }

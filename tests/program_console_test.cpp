@@ -130,7 +130,7 @@ TEST_F(ProgramConsole, BatchFailuresNeverWaitForAKey) {
          {std::vector<std::string>{missing, "-o", dir + "/p.svg"},
           std::vector<std::string>{missing, "--stones", dir + "/p.csv"}}) {
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, args, {}, true));
+        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM, args, {}, {}, true));
         EXPECT_EQ(waitForExit(child, 60), 1) << child.output();
         EXPECT_EQ(child.err, "Erro no abertura do arquivo\n\n");
         EXPECT_EQ(child.out.find("Pressione"), std::string::npos) << child.out;

@@ -25,9 +25,19 @@
 #include "display/frameTimes.h"
 #include "display/stoneData.h"
 #include "display/templateFile.h"
+#include "display/templateFonts.h"
 #include "display/writePavement.h"
+#include "image/imageLibrary.h"
 
 namespace {
+
+// The libraries that set themselves up once per process, on their first use, set up
+// first: run out of memory there and some of them crash or hang, which must happen, if
+// at all, before any output file is begun.
+void startLibraries(const Options& options) {
+    initImageLibrary();
+    if (!options.templatesPdf.empty() && !startTemplateFonts()) outOfMemory();
+}
 
 void announce(const char* text) {
     std::fputs(text, stdout);
@@ -97,6 +107,7 @@ int run(int argc, char** argv) {
     }
     pauseAfterFailures(showsWindows(options));
     removeTemporariesOnInterrupt();
+    startLibraries(options);
     checkOutputPaths(options);
     announce("\nMosaico sendo criado. Aguarde...\n\n");
 
@@ -121,6 +132,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     mapLargeBuffersApart();
     endEveryOutOfMemoryAlike();
+    removeTemporariesOnCrash();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

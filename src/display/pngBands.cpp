@@ -34,6 +34,24 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// The ground written straight into the band's pixels: cairo's paint, when an
+// allocation of its fails, may leave the band unpainted (black) and report success.
+// The grey is rounded as cairo rounds a colour, to 16 bits and then the top 8 of them.
+void paintGround(cairo_surface_t* band, double grey) {
+    unsigned char* data = cairo_image_surface_get_data(band);
+    if (data == nullptr) return;  // a surface in error, which the band's status reports
+    cairo_surface_flush(band);
+    const auto wide = static_cast<uint32_t>(grey * 65535.0 + 0.5);
+    const uint32_t pixel = (wide >> 8) * 0x010101u;
+    const int width = cairo_image_surface_get_width(band);
+    const int stride = cairo_image_surface_get_stride(band);
+    for (int row = 0; row < cairo_image_surface_get_height(band); ++row) {
+        auto* words = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+        std::fill(words, words + width, pixel);
+    }
+    cairo_surface_mark_dirty(band);
+}
+
 // Fills a cairo context in picture pixels: the ground painted first, then the
 // pavement's y turned down as the file's runs.
 struct CairoSink {
@@ -41,8 +59,7 @@ struct CairoSink {
     double scaleX, scaleY, pictureHeight;
 
     void ground(double grey) {
-        cairo_set_source_rgb(cr, grey, grey, grey);
-        cairo_paint(cr);
+        paintGround(cairo_get_target(cr), grey);
         cairo_scale(cr, scaleX, -scaleY);
         cairo_translate(cr, 0.0, -pictureHeight);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);

@@ -14,6 +14,15 @@ struct PngWriter::State {
 
 namespace {
 
+// libpng would print its errors and warnings in English ("Out of memory"); an error
+// ends the call as a failure, which the writer reports, and a warning says nothing
+// the file lacks.
+void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp to the frame that set it: every call into it is
 // made from a function of plain values that sets its own, so that rows can be
 // written from whichever thread holds the writer's turn.
@@ -39,14 +48,6 @@ bool end(png_structp png) {
     png_write_end(png, nullptr);
     return true;
 }
-
-// libpng would print its errors and warnings in English itself; a failed write is
-// reported by the program, with the file's name and the system's reason.
-void onError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 #include "image/loadImage.h"
 
@@ -46,6 +47,7 @@ void emptyDelegateTable() {
     // The library copies the entry but leaves the copy's path unset, and frees that
     // path at exit: the one entry of the table is ours to mend.
     MagickLib::DelegateInfo* table = MagickLib::SetDelegateInfo(&placeholder);
+    if (table == nullptr) throw std::bad_alloc();
     table->path = nullptr;
     table->stealth = MagickTrue;
     table->signature = MagickSignature;
@@ -54,6 +56,19 @@ void emptyDelegateTable() {
 // The library would print its warnings and errors itself ("Magick: ..."); the
 // reader already turns every failure into one of the program's own messages.
 void silentHandler(const MagickLib::ExceptionType, const char*, const char*) {}
+
+[[noreturn]] void throwOutOfMemory() {
+    throw std::bad_alloc();
+}
+
+// The library's fatal errors are resources that ran out: memory above all, a lock or
+// a thread. Its own handler prints an English line and exits with a status of its own
+// from inside the library, its locks held. The exception thrown here cannot leave a
+// function that may not throw: it reaches std::terminate, whose handler the program
+// makes its memory message, with the unfinished files removed and status 1.
+[[noreturn]] void onFatalError(const MagickLib::ExceptionType, const char*, const char*) noexcept {
+    throwOutOfMemory();
+}
 
 }  // namespace
 
@@ -66,10 +81,15 @@ void initImageLibrary(LibraryAccess onRequest) {
         // abort, where the program removes its unfinished files and ends as signalled.
         MagickLib::ExceptionInfo exception;
         MagickLib::GetExceptionInfo(&exception);
-        MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        const MagickPassFail started =
+            MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
         MagickLib::DestroyExceptionInfo(&exception);
+        // The handlers can only be set once the library's locks exist: what fails
+        // during its start-up still ends as the library ends it.
         MagickLib::SetWarningHandler(silentHandler);
         MagickLib::SetErrorHandler(silentHandler);
+        MagickLib::SetFatalErrorHandler(onFatalError);
+        if (started != MagickPass) throw std::bad_alloc();
         emptyDelegateTable();
         // Limits come before the first read, so that a header lying about its size
         // is refused before any memory is taken for pixels.

@@ -9,6 +9,8 @@
 enum class LibraryAccess { refuse, abort };
 
 // Sets the library up once per process, before its first use: the access hook, the
-// silenced message handlers, no delegates, and the resource limits. Later calls
-// return at once; the first one decides what a request for access does.
+// silenced message handlers, its fatal errors ended as memory that ran out (through
+// std::terminate), no delegates, and the resource limits. Throws std::bad_alloc when
+// memory runs out on the way. Later calls return at once; the first one that returns
+// decides what a request for access does.
 void initImageLibrary(LibraryAccess onRequest = LibraryAccess::refuse);

@@ -114,6 +114,13 @@ bool memoryIsShort(int64_t bytes) {
     return room == nullptr;
 }
 
+// A failure that memory came back after, where the room is there again: said in the
+// decoders' words ("Out of memory", "insufficient memory", "Could not allocate ...").
+bool saysMemoryRanOut(const std::exception& error) {
+    return strcasestr(error.what(), "memory") != nullptr ||
+           strcasestr(error.what(), "allocate") != nullptr;
+}
+
 LoadFailure decodingFailure(int64_t room) {
     return memoryIsShort(room) ? LoadFailure::outOfMemory : LoadFailure::cannotDecode;
 }
@@ -157,8 +164,8 @@ LoadFailure pingHeader(const Magick::Blob& blob, const char* format, const Heade
         // A warning still leaves the sizes read; they decide below.
     } catch (const std::bad_alloc&) {
         return LoadFailure::outOfMemory;
-    } catch (const std::exception&) {
-        if (memoryIsShort(headerRoom)) return LoadFailure::outOfMemory;
+    } catch (const std::exception& error) {
+        if (saysMemoryRanOut(error) || memoryIsShort(headerRoom)) return LoadFailure::outOfMemory;
         return sizeClaimedByPng(blob, format);
     }
     LoadFailure size = checkSize(header.columns(), header.rows());
@@ -187,8 +194,8 @@ LoadFailure decodePixels(const Magick::Blob& blob, const char* format, int64_t r
         // Other warnings (unknown tags, odd profiles) leave the pixels sound.
     } catch (const std::bad_alloc&) {
         return LoadFailure::outOfMemory;
-    } catch (const std::exception&) {
-        return decodingFailure(room);
+    } catch (const std::exception& error) {
+        return saysMemoryRanOut(error) ? LoadFailure::outOfMemory : decodingFailure(room);
     }
     return LoadFailure::none;
 }

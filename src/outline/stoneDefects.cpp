@@ -50,6 +50,7 @@ StoneDefects findStoneDefects(const Pavement& pavement) {
     StoneDefects defects;
     defects.stones = stoneCount(pavement);
     std::vector<Polygon> polygons;
+    std::vector<int32_t> stoneOf;  // the stone each measured polygon is
     std::vector<std::pair<Box, std::size_t>> boxes;
     for (int32_t i = 0; i < stoneCount(pavement); ++i) {
         const std::span<const Point2> points = stonePolygon(pavement, i);
@@ -57,6 +58,7 @@ StoneDefects findStoneDefects(const Pavement& pavement) {
         if (!checkAlone(polygon, points.size(), defects)) continue;
         boxes.emplace_back(bg::return_envelope<Box>(polygon), polygons.size());
         polygons.push_back(std::move(polygon));
+        stoneOf.push_back(i);
     }
     if (!polygons.empty()) defects.meanFaceSide /= static_cast<double>(polygons.size());
 
@@ -73,8 +75,11 @@ StoneDefects findStoneDefects(const Pavement& pavement) {
             const double overlap = bg::area(shared);
             if (overlap <= overlapTolerance) continue;
             ++defects.overlappingPairs;
-            const double smaller = std::min(bg::area(polygons[i]), bg::area(polygons[j]));
-            if (overlap >= 0.99 * smaller) ++defects.nested;
+            const bool iSmaller = bg::area(polygons[i]) <= bg::area(polygons[j]);
+            const double smaller = bg::area(polygons[iSmaller ? i : j]);
+            if (overlap < 0.99 * smaller) continue;
+            ++defects.nested;
+            defects.nestedPairs.emplace_back(stoneOf[iSmaller ? i : j], stoneOf[iSmaller ? j : i]);
         }
     }
     return defects;

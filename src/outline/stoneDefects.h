@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "layout/Pavement.h"
 
@@ -20,6 +22,7 @@ struct StoneDefects {
     int64_t nested = 0;            // of those pairs, one lying wholly inside the other
     double faceArea = 0.0;         // of the simple stones, square pixels
     double meanFaceSide = 0.0;     // the mean square root of a simple stone's area, pixels
+    std::vector<std::pair<int32_t, int32_t>> nestedPairs;  // the inner stone, the outer one
 
     int64_t total() const {
         return withoutOutline + withoutArea + turnedOver + selfCrossing + overlappingPairs;
