@@ -9,6 +9,7 @@ packages=(
     libgraphicsmagick++1-dev   # reading pictures
     libcairo2-dev              # writing SVG, PNG and PDF pavements
     libfontconfig-dev          # the templates' font, set up before any file is begun
+    libfreetype-dev            # ...and opened once, for every page
     libpng-dev                 # encoding PNG pavements quickly
     zlib1g-dev                 # compressing the PDF's page as it is written
     freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev

@@ -126,6 +126,10 @@ bool writeThroughTemporary(const std::string& path, const std::function<bool(std
     fchmod(fd, modeFor(path));
     errno = 0;
     const bool written = write(temporary.file);
+    // A library that swallows an allocation it could not make (cairo, as a page is
+    // written) reports the file whole where part of it is missing; the failed
+    // allocation still left ENOMEM in errno, which nothing that succeeds clears.
+    if (written && errno == ENOMEM) throw std::bad_alloc();
     // errno speaks for the file only when a write to it failed; a library may leave
     // one of its own behind otherwise. Memory that ran out speaks for itself.
     failure = written || (!std::ferror(temporary.file) && errno != ENOMEM) ? 0 : errno;

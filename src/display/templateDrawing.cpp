@@ -4,9 +4,12 @@
 #include "display/templateDrawing.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
+#include "display/templateFonts.h"
 #include "image/stoneColours.h"
 #include "layout/stoneSizing.h"
 
@@ -41,8 +44,13 @@ void setFont(cairo_t* cr, double size, bool bold) {
         return options;
     }();
     cairo_set_font_options(cr, unhinted);
-    cairo_select_font_face(cr, templateFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    // The faces opened before any file was begun; a caller that set up none (the
+    // tests that draw pages directly) gets the font by name.
+    if (cairo_font_face_t* face = templateFace(bold))
+        cairo_set_font_face(cr, face);
+    else
+        cairo_select_font_face(cr, templateFont, CAIRO_FONT_SLANT_NORMAL,
+                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
 
@@ -626,6 +634,20 @@ void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job
     drawAssemblyMap(cr, molde, place, frame);
 }
 
+// A recording is drawn once and painted on many pages: a drawing call that failed in
+// it (cairo keeps the failure in the context, not in the surface) would leave every
+// page without it and the file reported whole. Memory is the one way such a call
+// fails; it ends the writing as memory that ran out anywhere does.
+cairo_surface_t* finishedRecording(cairo_t* cr, cairo_surface_t* surface) {
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_destroy(surface);
+    assert(status == CAIRO_STATUS_NO_MEMORY && "a recording fails only for lack of memory");
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 cairo_surface_t* sheetFurniture(Paper paper, bool landscape) {
@@ -637,8 +659,7 @@ cairo_surface_t* sheetFurniture(Paper paper, bool landscape) {
     const double top = frame.windowTop + frame.windowHeight + 1.0;
     drawCheckBar(cr, sheetMargin + bandLabelRoom + 2.0, top);
     drawAxes(cr, sheetMargin + bandLabelRoom + 108.0, top + 10.5);
-    cairo_destroy(cr);
-    return surface;
+    return finishedRecording(cr, surface);
 }
 
 cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std::size_t molde) {
@@ -650,8 +671,7 @@ cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std:
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
     drawMapContent(cr, pavement, print, place);
-    cairo_destroy(cr);
-    return surface;
+    return finishedRecording(cr, surface);
 }
 
 std::string printableText(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <new>
 
 #include "display/outputFile.h"
 #include "display/templateDrawing.h"
@@ -72,9 +73,10 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
         cairo_surface_destroy(place.map);
     }
     for (cairo_surface_t* piece : furniture) cairo_surface_destroy(piece);
-    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    return drawn;
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    return status == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -120,10 +122,14 @@ bool writeTemplates(const Pavement& pavement, const TemplateRequest& request,
         // The first page's size is set again before anything is drawn on it.
         cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, file, 1, 1);
         setMetadata(surface, request);
-        bool written = drawPages(surface, pavement, request, job);
+        // Memory that runs out while the pages are drawn leaves the surface as it is:
+        // finishing it would write a file that is removed anyway.
+        const bool written = drawPages(surface, pavement, request, job);
         cairo_surface_finish(surface);
-        written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+        const cairo_status_t status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
-        return written && !std::ferror(file);
+        // cairo says so when memory ran out in its own work on the file.
+        if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+        return written && status == CAIRO_STATUS_SUCCESS && !std::ferror(file);
     });
 }

@@ -20,6 +20,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <stddef.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -144,10 +145,22 @@ void nameCaller(void* caller) {
 
 }  // namespace
 
+// Set once the first failure is in the report; the thread writing it may not wait.
+static bool reported = false;
+static __thread bool reporting = false;
+
 extern "C" __attribute__((noinline)) void failedAllocation(void* caller) {
-    if (__atomic_add_fetch(&failed, 1, __ATOMIC_RELAXED) != 1) return;
+    if (__atomic_add_fetch(&failed, 1, __ATOMIC_RELAXED) != 1) {
+        // Another thread's failure may crash the process at once: it waits until the
+        // first one is written down, so that the report names whose failure came first.
+        while (!reporting && !__atomic_load_n(&reported, __ATOMIC_ACQUIRE)) sched_yield();
+        return;
+    }
+    reporting = true;
     nameCaller(caller);
     writeReport(0);
+    reporting = false;
+    __atomic_store_n(&reported, true, __ATOMIC_RELEASE);
 }
 
 namespace {
