@@ -2,9 +2,9 @@
 // and by OpenGL in a headless context (llvmpipe on a machine without a GPU).
 #include <benchmark/benchmark.h>
 
-#include "app/glContext.h"
 #include "layout/renderLabels.h"
 #include "mosaicFixture.h"
+#include "window/glContext.h"
 
 namespace {
 

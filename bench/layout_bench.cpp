@@ -4,9 +4,9 @@
 // with a render).
 #include <benchmark/benchmark.h>
 
-#include "app/glContext.h"
 #include "app/makePavement.h"
 #include "mosaicFixture.h"
+#include "window/glContext.h"
 
 namespace {
 

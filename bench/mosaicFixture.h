@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/glContext.h"
 #include "app/makePavement.h"
+#include "window/glContext.h"
 
 struct MosaicFixture {
     RgbImage picture;

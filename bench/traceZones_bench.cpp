@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "outline/traceZones.h"
+#include "site/traceZones.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <string>
 
 #include "app/makePavement.h"
-#include "display/dxfFile.h"
-#include "display/stoneOrder.h"
-#include "display/templateFile.h"
 #include "image/reduceColours.h"
 #include "image/stoneColours.h"
 #include "layout/Region.h"
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
+#include "output/dxfFile.h"
+#include "output/templateFile.h"
+#include "site/stoneOrder.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The folders of src/ include one way only: app -> display -> outline -> layout -> image.
+# The folders of src/ include one way only:
+# app -> window -> output -> site -> outline -> layout -> image.
 # Fails, naming each offending line, when a file includes a header of a folder it may
-# not, or when image, layout or outline declare an extern global (only the windows'
-# callbacks, in app and display, need globals).
+# not, or when a folder below the windows declares an extern global (only the
+# windows' callbacks, in app and window, need globals).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,8 +11,10 @@ declare -A allowed=(
     [image]="image"
     [layout]="layout image"
     [outline]="outline layout image"
-    [display]="display outline layout image"
-    [app]="app display outline layout image"
+    [site]="site outline layout image"
+    [output]="output site outline layout image"
+    [window]="window output site outline layout image"
+    [app]="app window output site outline layout image"
 )
 
 status=0
@@ -26,12 +29,12 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -HnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
 done
 
-for folder in image layout outline; do
+for folder in image layout outline site output; do
     if grep -HnE '^\s*extern\s+[^"( ]' src/"$folder"/*.h src/"$folder"/*.cpp; then
         echo "src/$folder declares an extern global (above)"
         status=1
     fi
 done
 
-[[ $status == 0 ]] && echo "includes run one way; no extern globals in image, layout, outline"
+[[ $status == 0 ]] && echo "includes run one way; no extern globals below the windows"
 exit $status

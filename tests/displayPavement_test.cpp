@@ -1,7 +1,7 @@
 // The one drawing routine every output walks the stones through, seen from a sink
 // that records what it is given; and the pavement window's callback before any
 // pavement exists.
-#include "display/displayPavement.h"
+#include "window/displayPavement.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/drawPavement.h"
+#include "output/drawPavement.h"
 #include "pavementFiles.h"
 
 namespace {

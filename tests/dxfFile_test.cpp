@@ -3,7 +3,7 @@
 // colour in colours that show on any background, closed polylines, a hatch per zone
 // with its holes, the zones' areas against the picture's, the ids and reference
 // points of the plan, and the pavement's extent from its bottom-left corner.
-#include "display/dxfFile.h"
+#include "output/dxfFile.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "childProcess.h"
-#include "display/writePavement.h"
 #include "image/loadImage.h"
 #include "image/stoneColours.h"
-#include "outline/traceZones.h"
+#include "output/writePavement.h"
 #include "pavementFiles.h"
+#include "site/traceZones.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "app/glContext.h"
 #include "app/makePavement.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
 #include "shapeDistance.h"
+#include "window/glContext.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "app/glContext.h"
 #include "app/leakCheck.h"
 #include "labelRenderCases.h"
 #include "layout/renderLabels.h"
+#include "window/glContext.h"
 #include "x11Window.h"
 
 namespace {
@@ -310,7 +310,7 @@ TEST(LabelRenderGl, RendersForAPavementWindowThatIsNotOnScreen) {
         int argc = 1;
         char name[] = "tesselmar_tests";
         char* argv[] = {name, nullptr};
-        initWindowSystem(&argc, argv, width, height);
+        ASSERT_TRUE(initWindowSystem(&argc, argv, width, height));
     }
     int window = createPavementWindow();
     closeTestDisplay(display);

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app/glContext.h"
 #include "labelRenderCases.h"
 #include "layout/renderLabels.h"
 #include "shapeDistance.h"
+#include "window/glContext.h"
 
 namespace {
 

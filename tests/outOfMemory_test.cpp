@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "app/fatalError.h"
-#include "display/interruptCleanup.h"
-#include "display/outputFile.h"
 #include "image/loadImage.h"
 #include "layout/workers.h"
 #include "limitedMemory.h"
+#include "output/interruptCleanup.h"
+#include "output/outputFile.h"
 #include "pavementFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Written files as a careful tool writes them: a file replaced keeps its permissions,
 // and a failure says which file and the system's reason.
-#include "display/outputFile.h"
+#include "output/outputFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

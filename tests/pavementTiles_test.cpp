@@ -1,7 +1,7 @@
 // The window's tiles against the PNG file: put together, the tiles of a level are
 // the PNG written at that level's scale, so no stone is lost at a tile's edge and
 // the zoomed window shows what the file shows.
-#include "display/pavementTiles.h"
+#include "window/pavementTiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/writePavement.h"
 #include "image/loadImage.h"
 #include "inProcessPavement.h"
+#include "output/writePavement.h"
 #include "pavementFiles.h"
 
 namespace {

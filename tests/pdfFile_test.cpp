@@ -2,7 +2,7 @@
 // rendered by poppler against the program's own PNG of the same run; and the page
 // writer on its own, for what a rendering does not show: colour operators, polygons
 // that draw nothing, and files that cannot be written.
-#include "display/pdfFile.h"
+#include "output/pdfFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -13,12 +13,12 @@
 
 #include "app/makePavement.h"
 #include "childProcess.h"
-#include "display/stoneData.h"
 #include "image/resample.h"
 #include "image/threshold.h"
 #include "inProcessPavement.h"
 #include "layout/scatterStones.h"
 #include "litSheet.h"
+#include "output/stoneData.h"
 #include "pavementFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The view's arithmetic on tables of screens, pictures and windows: the size the
 // windows open at, the fit, zooming about a point, panning, resizing, the levels.
-#include "display/pictureView.h"
+#include "window/pictureView.h"
 
 #include <gtest/gtest.h>
 

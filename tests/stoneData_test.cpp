@@ -1,5 +1,5 @@
 // Stone data: polygon areas, the CSV read back row by row, and the summary by colour.
-#include "display/stoneData.h"
+#include "output/stoneData.h"
 
 #include <gtest/gtest.h>
 

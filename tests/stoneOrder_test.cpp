@@ -1,7 +1,7 @@
 // The stone order against numbers worked by hand on a small pavement: areas to
 // pave from the zones, faces, volumes and tonnes per colour, the total as the sum of
 // the lines, the defaults of joint and depth, the CSV and the summary's lines.
-#include "display/stoneOrder.h"
+#include "site/stoneOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "display/stoneData.h"
+#include "output/orderFile.h"
+#include "output/stoneData.h"
 #include "pavementFiles.h"
 
 namespace {

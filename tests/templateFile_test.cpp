@@ -2,9 +2,9 @@
 // tools read it: qpdf checks it, pdfinfo gives its pages, pdftotext its words and
 // where they stand, pdftoppm its pictures. A 10 cm square measures 10 cm on its
 // sheet, a 30 cm square takes four sheets, a ring leaves its hole unprinted.
-#include "display/templateFile.h"
+#include "output/templateFile.h"
 
-#include "display/templateDrawing.h"
+#include "output/templateDrawing.h"
 
 #include <gtest/gtest.h>
 

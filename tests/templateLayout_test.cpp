@@ -7,10 +7,10 @@
 #include <cmath>
 #include <random>
 
-#include "display/moldeRepeats.h"
-#include "display/templateFile.h"
-#include "display/templatePlan.h"
-#include "display/templateSheets.h"
+#include "site/moldeRepeats.h"
+#include "site/templateJob.h"
+#include "site/templatePlan.h"
+#include "site/templateSheets.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // also checks what holds for any picture: neighbours share every border exactly, the
 // areas add up to the picture's, outlines turn the right way and stay within half a
 // pixel of the pixel borders.
-#include "outline/traceZones.h"
+#include "site/traceZones.h"
 
 #include <gtest/gtest.h>
 

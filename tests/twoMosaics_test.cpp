@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "childProcess.h"
-#include "display/stoneData.h"
-#include "display/writePavement.h"
 #include "image/edgeDistance.h"
 #include "image/loadImage.h"
 #include "inProcessPavement.h"
+#include "output/stoneData.h"
+#include "output/writePavement.h"
 #include "pavementFiles.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "childProcess.h"
-#include "display/pictureView.h"
 #include "limitedMemory.h"
 #include "pavementFiles.h"
+#include "window/pictureView.h"
 #include "x11Window.h"
 
 namespace {

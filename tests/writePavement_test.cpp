@@ -1,6 +1,6 @@
 // The pavement files read back: the SVG's elements, the PNG's pixels, the PDF's
 // page; and the paths that cannot take a pavement, with nothing left behind.
-#include "display/writePavement.h"
+#include "output/writePavement.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

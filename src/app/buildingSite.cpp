@@ -12,7 +12,7 @@
 #include "app/fatalError.h"
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
-#include "outline/traceZones.h"
+#include "site/traceZones.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/makePavement.h"
 #include "app/options.h"
-#include "display/stoneOrder.h"
-#include "display/templateFile.h"
+#include "output/templateFile.h"
+#include "site/stoneOrder.h"
 
 // The joint in the pixels of a picture pictureWidth wide, where the stones are
 // stoneSize of its pixels: --joint-width, or in real units the order's default share

@@ -12,7 +12,7 @@
 #include <exception>
 #include <new>
 
-#include "display/interruptCleanup.h"
+#include "output/interruptCleanup.h"
 
 namespace {
 

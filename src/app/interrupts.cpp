@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "display/interruptCleanup.h"
+#include "output/interruptCleanup.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "app/buildingSite.h"
 #include "app/console.h"
 #include "app/fatalError.h"
-#include "app/glContext.h"
 #include "app/interrupts.h"
 #include "app/leakCheck.h"
 #include "app/makePavement.h"
@@ -20,14 +19,16 @@
 #include "app/options.h"
 #include "app/readPicture.h"
 #include "app/runChecks.h"
-#include "app/sourceWindow.h"
-#include "display/displayPavement.h"
-#include "display/frameTimes.h"
-#include "display/stoneData.h"
-#include "display/templateFile.h"
-#include "display/templateFonts.h"
-#include "display/writePavement.h"
 #include "image/imageLibrary.h"
+#include "output/orderFile.h"
+#include "output/stoneData.h"
+#include "output/templateFile.h"
+#include "output/templateFonts.h"
+#include "output/writePavement.h"
+#include "window/displayPavement.h"
+#include "window/frameTimes.h"
+#include "window/glContext.h"
+#include "window/sourceWindow.h"
 
 namespace {
 
@@ -116,7 +117,10 @@ int run(int argc, char** argv) {
     // GLUT set up for both windows, and the "Source image" window, hidden until the
     // event loop starts.
     auto openWindows = [&argc, argv, &picture] {
-        initWindowSystem(&argc, argv, picture.width, picture.height);
+        if (!initWindowSystem(&argc, argv, picture.width, picture.height))
+            fatalError(
+                "Nenhuma tela disponivel para abrir as janelas. "
+                "Use -o ARQUIVO para gravar o pavimento num arquivo.\n");
         createSourceWindow(picture);
     };
     const Pavement pavement =

@@ -17,7 +17,6 @@
 #include "app/fatalError.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
-#include "display/writePavement.h"
 #include "image/edgeDistance.h"
 #include "image/resample.h"
 #include "image/threshold.h"
@@ -31,7 +30,8 @@
 #include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
-#include "outline/traceZones.h"
+#include "output/writePavement.h"
+#include "site/traceZones.h"
 
 namespace {
 
@@ -149,8 +149,10 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
-    mosaic.renderer =
+    const RendererChoice renderer =
         openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
+    if (!renderer.problem.empty()) fatalError(renderer.problem);
+    mosaic.renderer = renderer.renderer;
     attachProgress(mosaic);
     renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);

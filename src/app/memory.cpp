@@ -14,10 +14,10 @@
 
 #include "app/chooseStoneSize.h"
 #include "app/runChecks.h"
-#include "display/writePavement.h"
 #include "layout/cgroupFolders.h"
 #include "layout/scatterStones.h"
 #include "layout/workers.h"
+#include "output/writePavement.h"
 
 namespace {
 

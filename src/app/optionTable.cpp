@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/lengths.h"
-#include "display/stoneOrder.h"
 #include "image/reduceColours.h"
+#include "site/stoneOrder.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "app/lengths.h"
 #include "app/optionTable.h"
-#include "display/outputFile.h"
 #include "image/stoneColours.h"
+#include "output/outputFile.h"
 
 namespace fs = std::filesystem;
 

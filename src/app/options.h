@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/glContext.h"
-#include "display/templatePlan.h"
 #include "image/reduceColours.h"
 #include "image/threshold.h"
 #include "layout/fillPattern.h"
+#include "site/templatePlan.h"
+#include "window/glContext.h"
 
 struct Options {
     std::string picture;

@@ -9,11 +9,11 @@
 
 #include "app/fatalError.h"
 #include "app/systemReason.h"
-#include "display/outputFile.h"
-#include "display/writePavement.h"
 #include "image/loadImage.h"
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
+#include "output/outputFile.h"
+#include "output/writePavement.h"
 
 namespace {
 

@@ -1,0 +1,49 @@
+// The one walk over the stones that every picture of the pavement makes: the grey
+// ground, then each stone's polygon in its colour, in index order, so that a later
+// stone covers an earlier one the same way in the window and in every file. An
+// output is a sink that receives them:
+//   void ground(double grey);                                 // first, once
+//   void stone(std::span<const Point2> corners, const StoneColour& colour);
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "layout/Pavement.h"
+#include "output/groundColour.h"
+
+// Rows of the picture, in its own y (up): the part of it that one band of a PNG shows.
+struct RowSpan {
+    double low, high;
+};
+
+// The rows a polygon's corners span; it has at least one corner.
+inline RowSpan rowsOf(std::span<const Point2> points) {
+    auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                           [](Point2 a, Point2 b) { return a.y < b.y; });
+    return {low->y, high->y};
+}
+
+// Draws the whole pavement, or with rows only the stones that reach into them.
+template <typename Sink>
+void drawPavement(const Pavement& pavement, Sink& sink,
+                  std::optional<RowSpan> rows = std::nullopt) {
+    sink.ground(groundGrey);
+    // No corner of a stone lies farther than the tallest stone from its first one, so
+    // a band passes over the stones far from it at one glance; a pixel's room either
+    // side keeps rounding out of the test.
+    const double tallest = pavement.tallestStone;
+    const RowSpan nearby =
+        rows ? RowSpan{rows->low - tallest - 1.0, rows->high + tallest + 1.0} : RowSpan{0.0, 0.0};
+    for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+        std::span<const Point2> points = stonePolygon(pavement, i);
+        if (points.size() < 3) continue;  // not a polygon: nothing to fill
+        if (rows) {
+            if (points[0].y < nearby.low || points[0].y > nearby.high) continue;
+            const RowSpan stone = rowsOf(points);
+            if (stone.high < rows->low || stone.low > rows->high) continue;
+        }
+        sink.stone(points, stoneColour(pavement, i));
+    }
+}

@@ -1,0 +1,185 @@
+// The PNG drawn a band of rows at a time with cairo, each band with the stones that
+// reach into it: at a million stones or a large --scale the whole image is never in
+// memory. The bands are shared out over the threads; each is encoded in its turn, by
+// the thread that drew it, while the others draw the next ones. A band cairo has no
+// memory for ends the file as memory that ran out (std::bad_alloc), not as a failure
+// to write.
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "layout/workers.h"
+#include "output/drawPavement.h"
+#include "output/pavementFormats.h"
+#include "output/pngFile.h"
+#include "output/writePavement.h"
+
+namespace {
+
+// About this many bytes a band: a few bands under way hold a couple of megabytes.
+constexpr std::size_t pngBandBytes = 1 << 19;
+// Bands drawn at once, whatever the number of cores: each holds a band's pixels
+// until its turn to be encoded comes.
+constexpr int bandsAtOnce = 4;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// The ground written straight into the band's pixels: cairo's paint, when an
+// allocation of its fails, may leave the band unpainted (black) and report success.
+// The grey is rounded as cairo rounds a colour, to 16 bits and then the top 8 of them.
+void paintGround(cairo_surface_t* band, double grey) {
+    unsigned char* data = cairo_image_surface_get_data(band);
+    if (data == nullptr) return;  // a surface in error, which the band's status reports
+    cairo_surface_flush(band);
+    const auto wide = static_cast<uint32_t>(grey * 65535.0 + 0.5);
+    const uint32_t pixel = (wide >> 8) * 0x010101u;
+    const int width = cairo_image_surface_get_width(band);
+    const int stride = cairo_image_surface_get_stride(band);
+    for (int row = 0; row < cairo_image_surface_get_height(band); ++row) {
+        auto* words = reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+        std::fill(words, words + width, pixel);
+    }
+    cairo_surface_mark_dirty(band);
+}
+
+// Fills a cairo context in picture pixels: the ground painted first, then the
+// pavement's y turned down as the file's runs.
+struct CairoSink {
+    cairo_t* cr;
+    double scaleX, scaleY, pictureHeight;
+
+    void ground(double grey) {
+        paintGround(cairo_get_target(cr), grey);
+        cairo_scale(cr, scaleX, -scaleY);
+        cairo_translate(cr, 0.0, -pictureHeight);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+    void stone(std::span<const Point2> corners, const StoneColour& colour) {
+        for (Point2 point : corners) cairo_line_to(cr, point.x, point.y);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+        cairo_fill(cr);
+    }
+};
+
+struct PngBands {
+    const Pavement& pavement;
+    PixelSize size;
+    int rowsPerBand = 1;
+    int bandCount = 0;
+
+    PngBands(const Pavement& p, PixelSize s) : pavement(p), size(s) {
+        std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
+        rowsPerBand = static_cast<int>(std::clamp<std::size_t>(pngBandBytes / rowBytes, 1, 4096));
+        bandCount = static_cast<int>((size.height + rowsPerBand - 1) / rowsPerBand);
+    }
+
+    int rowsOfBand(int band) const {
+        return std::min<int>(rowsPerBand, static_cast<int>(size.height) - band * rowsPerBand);
+    }
+
+    // Band b, its own cairo surface, so that its pixels depend neither on who draws
+    // it nor on where the bands begin; null when cairo fails, with its status. The
+    // PNG's row 0 is the picture's top.
+    Surface draw(int band, cairo_status_t& status) const {
+        const int y = band * rowsPerBand, rows = rowsOfBand(band);
+        Surface surface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows));
+        cairo_t* cr = cairo_create(surface.get());
+        cairo_translate(cr, 0.0, -static_cast<double>(y));
+        const double scaleX = static_cast<double>(size.width) / pavement.width;
+        const double scaleY = static_cast<double>(size.height) / pavement.height;
+        // A row of margin either side: a stone that only touches the band still colours it.
+        const double h = pavement.height;
+        CairoSink sink{cr, scaleX, scaleY, h};
+        drawPavement(pavement, sink, RowSpan{h - (y + rows + 1) / scaleY, h - (y - 1) / scaleY});
+        status = cairo_status(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+        if (status != CAIRO_STATUS_SUCCESS) return nullptr;
+        return surface;
+    }
+};
+
+// Hands the encoder from band to band in order: a thread that has drawn band b
+// waits until every band before it is encoded.
+struct Turns {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int64_t next = 0;  // the band whose turn it is
+
+    void waitFor(int64_t band) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return next == band; });
+    }
+    void pass() {
+        {
+            std::lock_guard lock(mutex);
+            ++next;
+        }
+        changed.notify_all();
+    }
+};
+
+// cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
+bool encodeBand(cairo_surface_t* surface, int rows, int64_t width, PngWriter& png,
+                std::vector<unsigned char>& rgb) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int r = 0; r < rows; ++r) {
+        const auto* words =
+            reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride);
+        for (int64_t x = 0; x < width; ++x) {
+            rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
+            rgb[3 * x + 1] = static_cast<unsigned char>(words[x] >> 8);
+            rgb[3 * x + 2] = static_cast<unsigned char>(words[x]);
+        }
+        if (!png.row(rgb.data())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writePng(std::FILE* file, const Pavement& pavement, double scale) {
+    const PixelSize size = scaledSize(pavement.width, pavement.height, scale);
+    if (!pngSizeAllowed(size)) return false;
+    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height));
+    const PngBands bands(pavement, size);
+    Turns turns;
+    std::atomic<bool> whole = true;  // once a band fails, the others are not drawn
+    std::atomic<bool> outOfMemory = false;
+    shareWork(
+        bands.bandCount, 1,
+        [&](ChunkCounter& counter) {
+            std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(size.width));
+            int64_t band = 0, end = 0;
+            while (counter.take(band, end)) {
+                // Every band taken passes its turn, drawn or not: the threads after it
+                // wait for that.
+                cairo_status_t status = CAIRO_STATUS_SUCCESS;
+                Surface surface = whole ? bands.draw(static_cast<int>(band), status) : nullptr;
+                if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
+                turns.waitFor(band);
+                if (whole)
+                    whole = surface != nullptr &&
+                            encodeBand(surface.get(), bands.rowsOfBand(static_cast<int>(band)),
+                                       size.width, png, rgb);
+                turns.pass();
+            }
+        },
+        bandsAtOnce);
+    if (outOfMemory) throw std::bad_alloc();
+    return whole && png.finish();
+}

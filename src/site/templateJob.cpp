@@ -1,0 +1,52 @@
+// The moldes of a job: zones grouped by repeats, each laid on sheets in millimetres on
+// the ground.
+#include "site/templateJob.h"
+
+namespace {
+
+std::vector<RingMm> ringsInMm(const Zone& zone, double metresPerPixel) {
+    const double mm = metresPerPixel * 1000.0;
+    std::vector<RingMm> rings;
+    for (const std::vector<Point2>& ring : zone.rings) {
+        RingMm out;
+        out.reserve(ring.size());
+        for (const Point2& p : ring) out.push_back({p.x * mm, p.y * mm});
+        rings.push_back(std::move(out));
+    }
+    return rings;
+}
+
+}  // namespace
+
+TemplateJob planTemplates(const std::vector<Zone>& zones, double metresPerPixel, Paper paper) {
+    TemplateJob job;
+    job.paper = paper;
+    job.ground = groundColour(zones);
+    const double tolerance = repeatToleranceMetres / metresPerPixel;
+    for (Molde& molde : groupMoldes(zones, job.ground, tolerance)) {
+        MoldePrint print;
+        print.rings =
+            ringsInMm(zones[static_cast<std::size_t>(molde.zones.front())], metresPerPixel);
+        print.sheets = laySheets(print.rings, paper);
+        print.molde = std::move(molde);
+        job.sheetCount += print.sheets.count;
+        job.moldes.push_back(std::move(print));
+    }
+    return job;
+}
+
+std::string sheetCountProblem(const TemplateJob& job, Paper paper) {
+    if (job.sheetCount <= maxTemplateSheets) return "";
+    bool exact = true;
+    for (const MoldePrint& molde : job.moldes) exact = exact && molde.sheets.listed;
+    std::string message = "Moldes demais para imprimir: ";
+    if (!exact) message += "ao menos ";
+    message += std::to_string(job.sheetCount) + " folhas " + paperName(paper);
+    message += ", e o maximo e " + std::to_string(maxTemplateSheets) + "; ";
+    if (std::optional<Paper> larger = largerPaper(paper)) {
+        message += "use um papel maior (--paper ";
+        message += paperName(*larger);
+        return message + ", por exemplo) ou um pavimento menor.";
+    }
+    return message + "o A0 ja e o maior papel: os moldes deste pavimento pedem um plotter.";
+}

@@ -1,0 +1,313 @@
+// The "Portuguese pavement" window's drawing. As the window opened, the stones are
+// OpenGL polygons, exactly as the program has always drawn them, drawn once into
+// an off-screen image of the window's size and copied at each redraw. Once the
+// user zooms or pans, the window shows the pavement's cairo tiles as textures, at
+// the level that keeps the stones sharp; coarser tiles stand in for the few not
+// yet drawn, which threads of their own draw meanwhile.
+#include "window/displayPavement.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "output/drawPavement.h"
+#include "window/frameTimes.h"
+#include "window/tileCache.h"
+
+const Pavement* activePavement = nullptr;
+SharedView sharedView;
+
+namespace {
+
+Extent currentWindowSize() {
+    return {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
+}
+
+// The label render may have left its off-screen framebuffer bound and its own
+// viewport set: the pavement goes to the window, over all of it.
+void targetWindow(Extent window) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glViewport(0, 0, window.width, window.height);
+}
+
+void clearToGround() {
+    const auto level = static_cast<float>(groundGrey);
+    glClearColor(level, level, level, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// ---- As opened: the stones as OpenGL polygons ------------------------------
+
+// One unit a picture pixel, origin at the bottom-left corner, as the label render.
+void pictureProjection(const Pavement& pavement) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, pavement.width, 0, pavement.height, -5, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// The polygons gathered into arrays and sent in one call instead of a call a
+// corner: the same primitives with the same corners and colours, so the same
+// pixels, in a fraction of the time at a million stones.
+struct PolygonArraySink {
+    struct Rgb {
+        GLubyte red, green, blue;
+    };
+    std::vector<Point2> corners;
+    std::vector<Rgb> cornerColours;
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+
+    void ground(double) {}
+    void stone(std::span<const Point2> polygon, const StoneColour& colour) {
+        firsts.push_back(static_cast<GLint>(corners.size()));
+        counts.push_back(static_cast<GLsizei>(polygon.size()));
+        corners.insert(corners.end(), polygon.begin(), polygon.end());
+        cornerColours.insert(cornerColours.end(), polygon.size(),
+                             Rgb{colour.red, colour.green, colour.blue});
+    }
+    void draw() const {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, sizeof(Point2), corners.data());
+        glColorPointer(3, GL_UNSIGNED_BYTE, sizeof(Rgb), cornerColours.data());
+        glMultiDrawArrays(GL_POLYGON, firsts.data(), counts.data(),
+                          static_cast<GLsizei>(firsts.size()));
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+};
+
+// The polygons drawn once for a window size, into the window itself: which of two
+// stones takes a pixel their edges pass exactly through depends on how the driver
+// lays the window's pixels out (Mesa keeps them top row first and turns the drawing
+// over), so only the window gives the pixels the window always had. They are kept
+// off screen, and every redraw at that size copies them back.
+class PolygonImage {
+public:
+    void show(const Pavement& pavement, Extent window) {
+        if (&pavement == drawnFor_ && window.width == size_.width &&
+            window.height == size_.height) {
+            copy(framebuffer_, 0, window);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glViewport(0, 0, window.width, window.height);
+        // The label render leaves the depth test on; stones are drawn in index order instead.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        pictureProjection(pavement);
+        clearToGround();
+        PolygonArraySink sink;
+        drawPavement(pavement, sink);
+        sink.draw();
+        keep(window);
+        drawnFor_ = &pavement;
+        size_ = window;
+    }
+
+private:
+    void keep(Extent window) {
+        if (framebuffer_ == 0) {
+            glGenFramebuffers(1, &framebuffer_);
+            glGenRenderbuffers(1, &colour_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window.width, window.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        copy(0, framebuffer_, window);
+    }
+
+    // A copy of the whole window, the window's back buffer standing for framebuffer 0.
+    static void copy(GLuint from, GLuint to, Extent window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        if (from == 0) glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        if (to == 0) glDrawBuffer(GL_BACK);
+        glBlitFramebuffer(0, 0, window.width, window.height, 0, 0, window.width, window.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+    }
+
+    GLuint framebuffer_ = 0, colour_ = 0;
+    const Pavement* drawnFor_ = nullptr;
+    Extent size_;
+};
+
+// ---- Zoomed or panned: the tiles -------------------------------------------
+
+TileCache tiles;
+int pavementWindow = 0;
+
+// The level that shows the whole picture in the window as it opened: never finer
+// than one to one, which a picture that fits the screen is shown at.
+int overviewLevel(const Pavement& pavement) {
+    const Extent picture{pavement.width, pavement.height};
+    const Extent opening = sharedView.opening.width > 0 ? sharedView.opening : picture;
+    return std::min(0, levelForScale(fitScale(picture, opening)));
+}
+
+PictureRect overlap(const PictureRect& a, const PictureRect& b) {
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+            std::min(a.top, b.top)};
+}
+
+bool isEmpty(const PictureRect& r) {
+    return r.left >= r.right || r.bottom >= r.top;
+}
+
+// The part `area` of the picture, from the texture of `tile`, where the view puts it.
+void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, const View& view,
+                      Extent window) {
+    const PictureRect whole = tileRect(tile);
+    const double span = tileSpan(tile.level);
+    // The texture's rows run from the tile's top down, as cairo drew them, and its
+    // margin is not shown.
+    auto texel = [](double share) {
+        return (tileMargin + share * tileSide) / static_cast<double>(drawnTileSide);
+    };
+    const double s0 = texel((area.left - whole.left) / span);
+    const double s1 = texel((area.right - whole.left) / span);
+    const double t0 = texel((whole.top - area.top) / span);
+    const double t1 = texel((whole.top - area.bottom) / span);
+    const double x0 = windowX(view, window, area.left), x1 = windowX(view, window, area.right);
+    const double y0 = windowY(view, window, area.bottom), y1 = windowY(view, window, area.top);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2d(s0, t1);
+    glVertex2d(x0, y0);
+    glTexCoord2d(s1, t1);
+    glVertex2d(x1, y0);
+    glTexCoord2d(s1, t0);
+    glVertex2d(x1, y1);
+    glTexCoord2d(s0, t0);
+    glVertex2d(x0, y1);
+    glEnd();
+}
+
+// Draws the tiles the view needs; lists those not drawn yet, nearest the centre first.
+std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Extent window) {
+    const Extent picture{pavement.width, pavement.height};
+    const int level =
+        std::clamp(levelForScale(wanted.scale), tiles.overviewLevel(), TileCache::finestLevel);
+    const View view = alignedToPixels(wanted, window, std::ldexp(1.0, level));
+    const PictureRect pictureArea{0.0, 0.0, static_cast<double>(picture.width),
+                                  static_cast<double>(picture.height)};
+    const PictureRect shown = overlap(visibleRect(view, window), pictureArea);
+    std::vector<TileKey> missing;
+    if (isEmpty(shown)) return missing;
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, window.width, 0, window.height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+
+    const double span = tileSpan(level);
+    const int lastColumn = tileColumns(picture, level) - 1, lastRow = tileRows(picture, level) - 1;
+    const int firstColumn =
+        std::clamp(static_cast<int>(std::floor(shown.left / span)), 0, lastColumn);
+    const int firstRow = std::clamp(static_cast<int>(std::floor(shown.bottom / span)), 0, lastRow);
+    const int endColumn =
+        std::clamp(static_cast<int>(std::ceil(shown.right / span)), 1, lastColumn + 1);
+    const int endRow = std::clamp(static_cast<int>(std::ceil(shown.top / span)), 1, lastRow + 1);
+    for (int row = firstRow; row < endRow; ++row) {
+        for (int column = firstColumn; column < endColumn; ++column) {
+            const TileKey key{level, column, row};
+            const PictureRect area = overlap(tileRect(key), pictureArea);
+            if (unsigned texture = tiles.texture(key)) {
+                drawTexturedArea(texture, key, area, view, window);
+                continue;
+            }
+            missing.push_back(key);
+            // The nearest coarser level that has the place stands in for now.
+            for (int up = 1; level - up >= tiles.overviewLevel(); ++up) {
+                const TileKey coarser{level - up, column >> up, row >> up};
+                if (unsigned texture = tiles.texture(coarser)) {
+                    drawTexturedArea(texture, coarser, area, view, window);
+                    break;
+                }
+            }
+        }
+    }
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    auto distance = [&](TileKey key) {
+        const PictureRect r = tileRect(key);
+        return std::hypot((r.left + r.right) / 2 - view.centreX,
+                          (r.bottom + r.top) / 2 - view.centreY);
+    };
+    std::sort(missing.begin(), missing.end(),
+              [&](TileKey a, TileKey b) { return distance(a) < distance(b); });
+    return missing;
+}
+
+// The view is one picture pixel a window pixel with the picture filling the window:
+// what the window showed as it opened.
+bool isOpeningView(const View& view, Extent picture, Extent window) {
+    return view.scale == 1.0 && window.width == picture.width && window.height == picture.height &&
+           view.centreX == picture.width / 2.0 && view.centreY == picture.height / 2.0;
+}
+
+// Looks for finished tiles while any are asked for: a timer rather than GLUT's idle
+// callback, so that the loop sleeps between looks instead of spinning.
+bool polling = false;
+void collectTiles(int);
+
+void pollWhileDrawing() {
+    if (polling || !tiles.hasWork()) return;
+    polling = true;
+    glutTimerFunc(15, collectTiles, 0);
+}
+
+void collectTiles(int) {
+    polling = false;
+    glutSetWindow(pavementWindow);
+    if (tiles.collectFinished() > 0 && !sharedView.asOpened) glutPostRedisplay();
+    pollWhileDrawing();
+}
+
+}  // namespace
+
+void displayPavement() {
+    const Pavement* pavement = activePavement;
+    if (pavement == nullptr) return;
+    FrameTimer timer;
+    pavementWindow = glutGetWindow();
+    if (tiles.pavement() != pavement) tiles.reset(pavement, overviewLevel(*pavement));
+    const Extent window = currentWindowSize();
+    const Extent picture{pavement->width, pavement->height};
+    targetWindow(window);
+
+    static PolygonImage polygons;
+    int coarse = -1;
+    if (sharedView.asOpened || isOpeningView(sharedView.view, picture, window)) {
+        polygons.show(*pavement, window);
+    } else {
+        // The whole picture at least once: any view falls back on it.
+        tiles.completeOverview();
+        clearToGround();
+        std::vector<TileKey> missing = drawTiles(*pavement, sharedView.view, window);
+        coarse = static_cast<int>(missing.size());
+        tiles.want(missing);
+    }
+    glutSwapBuffers();
+    timer.report("pavement", coarse);
+    // Before the first zoom, the overview is drawn meanwhile.
+    if (sharedView.asOpened) tiles.want({});
+    pollWhileDrawing();
+}

@@ -1,0 +1,27 @@
+// The pavement window's drawing: every stone as one polygon in its colour on the
+// grey ground, as the window opened; zoomed or panned, the pavement's tiles.
+#pragma once
+
+#include "layout/Pavement.h"
+#include "window/pictureView.h"
+
+// The pavement the window draws (null: none yet). A global because GLUT's display
+// callbacks take no arguments; set once the pavement is finished.
+extern const Pavement* activePavement;
+
+// The one view both windows show, so that picture and pavement can be compared.
+struct SharedView {
+    Extent picture;
+    Extent opening;  // both windows' drawing area as they opened
+    View view;
+    // The picture fitted the screen and nobody has zoomed or panned yet: the windows
+    // draw as the one-argument program always has, the picture unscaled at the
+    // source window's bottom-left corner and the pavement over the whole of its
+    // window, whatever their size.
+    bool asOpened = true;
+};
+// A global because GLUT's callbacks take no arguments; the windows' set-up fills it.
+extern SharedView sharedView;
+
+// Display callback of the "Portuguese pavement" window; draws activePavement.
+void displayPavement();
