@@ -28,7 +28,7 @@ using namespace memoryModel;
 constexpr int64_t noLimit = int64_t{1} << 60;
 
 // The PNG is drawn a few bands at a time, each at most half a megabyte unless one row
-// is more (src/display/pngBands.cpp), and each thread converts a row to encode it.
+// is more (src/output/pngBands.cpp), and each thread converts a row to encode it.
 int64_t pngWritingBytes(PixelSize size) {
     constexpr int64_t bandsAtOnce = 4, bandBytes = 1 << 19;
     const int64_t row = 4 * size.width;
