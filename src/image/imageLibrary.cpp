@@ -13,6 +13,7 @@
 #include <Magick++.h>
 
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <new>
 
@@ -57,8 +58,10 @@ void emptyDelegateTable() {
 // reader already turns every failure into one of the program's own messages.
 void silentHandler(const MagickLib::ExceptionType, const char*, const char*) {}
 
-[[noreturn]] void throwOutOfMemory() {
-    throw std::bad_alloc();
+// Thrown where it may not leave (the function may not throw), so that it reaches
+// std::terminate with the exception still active.
+[[noreturn]] void throwOutOfMemory() noexcept {
+    std::rethrow_exception(std::make_exception_ptr(std::bad_alloc()));
 }
 
 // The library's fatal errors are resources that ran out: memory above all, a lock or
@@ -66,7 +69,10 @@ void silentHandler(const MagickLib::ExceptionType, const char*, const char*) {}
 // from inside the library, its locks held. The exception thrown here cannot leave a
 // function that may not throw: it reaches std::terminate, whose handler the program
 // makes its memory message, with the unfinished files removed and status 1.
-[[noreturn]] void onFatalError(const MagickLib::ExceptionType, const char*, const char*) noexcept {
+// The library's handler type carries noreturn in its type, which only the compilers'
+// own attribute gives a function.
+__attribute__((noreturn)) void onFatalError(const MagickLib::ExceptionType, const char*,
+                                            const char*) {
     throwOutOfMemory();
 }
 
