@@ -35,11 +35,7 @@ void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, fl
     const double spacing = spacingPerStoneSize * static_cast<double>(stoneSize) *
                            metresPerPixel(options, pictureWidth);
     if (*options.jointWidth < 0.5 * spacing) return;
-    const std::string message = wideJointMessage(options.jointWidthText, spacing) + "\n";
-    std::fputs(message.c_str(), stderr);
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::exit(2);
+    throw OptionRefused{wideJointMessage(options.jointWidthText, spacing) + "\n"};
 }
 
 void refuseTooManySheets(const Options& options, const PipelineRun& run, int32_t pictureWidth) {

@@ -17,8 +17,8 @@
 float jointInPixels(const Options& options, int32_t pictureWidth, float stoneSize);
 
 // A stone size in pixels (--stone-size, auto, or the default) gives the spacing only
-// once it is known: a --joint-width of half that spacing or more ends the program
-// here, before the stones are scattered, with the option's message and status 2.
+// once it is known: a --joint-width of half that spacing or more is refused here,
+// before the stones are scattered, with the option's message (OptionRefused).
 // With --stone-spacing the parser has refused it already.
 void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, float stoneSize);
 

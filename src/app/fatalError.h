@@ -3,6 +3,7 @@
 // Memory that runs out anywhere ends the same way, with its own message.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Prints "Pressione uma tecla para continuar..." and waits for one key read straight
@@ -27,3 +28,10 @@ void pauseAfterFailures(bool pause);
 // text: this makes that path the memory message too, with the unfinished files
 // removed and status 1, ended at once, since other threads may still be running.
 void endEveryOutOfMemoryAlike();
+
+// A run refused for an option once what it means is known (a joint too wide for the
+// stone size chosen), like the parser's refusals: the message as it stands and status
+// 2. Thrown by the pipeline, which never ends the process itself; main reports it.
+struct OptionRefused {
+    std::string message;
+};

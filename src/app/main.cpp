@@ -139,6 +139,9 @@ int main(int argc, char** argv) {
     removeTemporariesOnCrash();
     try {
         return run(argc, argv);
+    } catch (const OptionRefused& refused) {
+        std::fputs(refused.message.c_str(), stderr);
+        return 2;
     } catch (const std::bad_alloc&) {
         outOfMemory();
     }
