@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -243,6 +245,50 @@ TEST(Options, ReadmeListsEveryOptionAndNoOther) {
             listed.insert((*it)[1]);
     }
     EXPECT_EQ(listed, table);
+}
+
+// The manual's entry of each option, value by value against the table: every word it
+// takes, and the largest number it takes where the table sets one. A limit changed in
+// the table and not in the manual fails here.
+TEST(Options, ManualGivesEachOptionsWordsAndLimit) {
+    std::ifstream in(TESSELMAR_MANUAL);
+    ASSERT_TRUE(in) << TESSELMAR_MANUAL;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string manual = text.str();
+    for (const OptionSpec& spec : optionTable()) {
+        std::string escaped;
+        // By its first name, as the entry starts: "-o, --output".
+        const std::string first = allNames(spec).front();
+        for (char c : first) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        // The entry opens a paragraph: ".TP", then the name in bold.
+        std::size_t at = std::string::npos;
+        for (const char* opening : {"\n.TP\n.BI ", "\n.TP\n.BR ", "\n.TP\n.B "})
+            at = std::min(at, manual.find(opening + escaped));
+        ASSERT_NE(at, std::string::npos) << longName(spec) << " has no entry";
+        const std::size_t end = manual.find("\n.TP", at + 1);
+        std::string entry = manual.substr(at, end - at);
+        // Words are taken in either case where the table lists both (A4 and a4).
+        std::transform(entry.begin(), entry.end(), entry.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::istringstream words(spec.words);
+        for (std::string word; std::getline(words, word, '|');) {
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            EXPECT_NE(entry.find(word), std::string::npos) << longName(spec) << ": " << word;
+        }
+        const bool numeric = spec.kind == ValueKind::whole || spec.kind == ValueKind::number ||
+                             spec.kind == ValueKind::percent;
+        if (!numeric) continue;
+        char highest[32];
+        std::snprintf(highest, sizeof highest, "%.10g", spec.highest);
+        std::string withComma = highest;
+        std::replace(withComma.begin(), withComma.end(), '.', ',');
+        EXPECT_TRUE(entry.find(highest) != std::string::npos ||
+                    entry.find(withComma) != std::string::npos)
+            << longName(spec) << " takes up to " << highest << "; its entry:\n"
+            << entry;
+    }
 }
 
 // One grammar for every number: decimal digits, at most one decimal point or comma,
