@@ -345,6 +345,9 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
         std::vector<std::string> options;
         std::map<std::string, double> pixels;  // per colour name
         int width = 0, height = 0;
+        // The pavement's width: the example at 2.5 m puts its stones 10 pixels apart,
+        // which needs no resampling; the drawn picture is small enough for 10 m.
+        std::string metres = "10";
     };
     std::vector<Case> cases;
     // Drawn first: reading a picture locks the imaging library out of the files.
@@ -364,6 +367,7 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
                {"--templates", folder / "moldes.pdf"},
                {}};
         c.width = plain.image.width, c.height = plain.image.height;
+        c.metres = "2.5";
         for (int row = 0; row < c.height; ++row)
             for (int col = 0; col < c.width; ++col)
                 c.pixels[isWhite(plain.image, col, row) ? "branco" : "preto"] += 1;
@@ -373,7 +377,7 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / "calcada.dxf";
         std::vector<std::string> args = {
-            "--seed",          "1",   "--backend", "cpu", "--pavement-width", "10m",
+            "--seed",          "1",   "--backend", "cpu", "--pavement-width", c.metres + "m",
             "--stone-spacing", "5cm", "-o",        path};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(c.picture);
@@ -385,10 +389,10 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
         for (const auto& [name, pixels] : c.pixels) names.push_back(name);
         checkDrawing(report, names);
         EXPECT_EQ(report.units, 6);
-        const double metresPerPixel = 10.0 / c.width;
+        const double metresPerPixel = std::stod(c.metres) / c.width;
         EXPECT_NEAR(report.extent[0], 0.0, 1e-9);
         EXPECT_NEAR(report.extent[1], 0.0, 1e-9);
-        EXPECT_NEAR(report.extent[2], 10.0, 1e-6);
+        EXPECT_NEAR(report.extent[2], std::stod(c.metres), 1e-6);
         EXPECT_NEAR(report.extent[3], c.height * metresPerPixel, 1e-6);
         // The zones of a colour, holes taken out, cover its pixels within half a percent.
         for (const auto& [name, pixels] : c.pixels) {

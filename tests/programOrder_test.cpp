@@ -98,7 +98,9 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
 
 // Without --joint-width, 5 cm stones get the default 3 mm joint: drawn, counted and
 // printed as the given one, to the byte, and the limestone order is within what
-// suppliers quote for such cubes. A 20 cm spacing gets 12 mm.
+// suppliers quote for such cubes. A 20 cm spacing gets 12 mm. A pavement of 2.5 m
+// puts the example's stones 10 pixels apart, which needs no resampling: the order per
+// square metre does not depend on the pavement's size.
 TEST(ProgramOrder, TheDefaultJointIsAGivenOnesTwin) {
     ScratchFolder folder;
     auto run = [&](const std::string& name, std::vector<std::string> extra) {
@@ -107,7 +109,7 @@ TEST(ProgramOrder, TheDefaultJointIsAGivenOnesTwin) {
                                          "--backend",
                                          "cpu",
                                          "--pavement-width",
-                                         "10m",
+                                         "2.5m",
                                          "--order",
                                          folder / (name + ".csv"),
                                          "--stones",
