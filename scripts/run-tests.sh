@@ -28,17 +28,41 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
 
 echo "== fuzzers, ${fuzz_seconds} s cada =="
-# Seeds: the bad-input corpus for the reader, small pictures for the pipeline.
-for fuzzer in loadImage_fuzz pipeline_fuzz; do
+# Each fuzzer on one thread (the inputs are tiny, and thread start-up would dominate),
+# both at once: on two cores they share nothing but the machine.
+run_fuzzer() {
+    local fuzzer=$1 corpus seeds extra
     corpus=$(mktemp -d)
     seeds=tests/data/corpus
     # The reader refuses headers whose estimate passes 192 MB (fuzz/loadImage_fuzz.cpp):
     # one allocation or a resident size past what that allows is a finding.
     extra=(-dict=fuzz/loadImage.dict -malloc_limit_mb=256 -rss_limit_mb=1024)
     [[ $fuzzer == pipeline_fuzz ]] && seeds=tests/data/fuzz/pipeline && extra=(-rss_limit_mb=2048)
-    # One thread: the fuzzers' inputs are tiny, and thread start-up would dominate.
+    local status=0
     TESSELMAR_THREADS=1 "$sanitize/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 \
-        -print_final_stats=1 "${extra[@]}" "$corpus" "$seeds" 2>&1 | tail -n 12
+        -print_final_stats=1 "${extra[@]}" "$corpus" "$seeds" || status=$?
     rm -rf "$corpus"
+    return "$status"
+}
+# Seeds: the bad-input corpus for the reader, small pictures for the pipeline.
+fuzzers=(loadImage_fuzz pipeline_fuzz)
+pids=()
+logs=()
+for fuzzer in "${fuzzers[@]}"; do
+    log=$(mktemp)
+    run_fuzzer "$fuzzer" >"$log" 2>&1 &
+    pids+=("$!")
+    logs+=("$log")
 done
+failed=0
+for i in "${!fuzzers[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    echo "-- ${fuzzers[$i]}"
+    tail -n 12 "${logs[$i]}"
+    rm -f "${logs[$i]}"
+done
+if ((failed)); then
+    echo "fuzzers: falhas acima"
+    exit 1
+fi
 echo "fuzzers: sem falhas"
