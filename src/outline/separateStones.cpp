@@ -11,33 +11,23 @@
 #include <utility>
 #include <vector>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
 #include "layout/workers.h"
 #include "outline/stoneDefects.h"
+#include "outline/stonePolygons.h"
 
-namespace bg = boost::geometry;
+using namespace stonePolygons;
 namespace bgi = boost::geometry::index;
 
 namespace {
-
-using Point = bg::model::d2::point_xy<double>;
-using Polygon = bg::model::polygon<Point, false>;
-using Polygons = bg::model::multi_polygon<Polygon>;
-using Box = bg::model::box<Point>;
 
 // A stone cut to less than this share of its face is a sliver, not a stone.
 constexpr double smallestShareKept = 0.25;
 
 std::optional<Polygon> wholePolygon(std::span<const Point2> points) {
     if (points.size() < 3) return std::nullopt;
-    Polygon polygon;
-    for (const Point2& p : points) polygon.outer().emplace_back(p.x, p.y);
-    polygon.outer().emplace_back(points.front().x, points.front().y);
+    Polygon polygon = polygonOf(points);
     if (bg::area(polygon) <= 0.0 || !bg::is_valid(polygon)) return std::nullopt;
     return polygon;
 }
@@ -56,12 +46,6 @@ std::optional<Polygon> cutBack(const Polygon& later, const Polygon& earlier) {
         rounded.outer().emplace_back(static_cast<float>(p.x()), static_cast<float>(p.y()));
     if (bg::area(rounded) <= 0.0 || !bg::is_valid(rounded)) return std::nullopt;
     return rounded;
-}
-
-double overlapOf(const Polygon& a, const Polygon& b) {
-    Polygons shared;
-    bg::intersection(a, b, shared);
-    return bg::area(shared);
 }
 
 }  // namespace
@@ -86,25 +70,23 @@ SeparatedStones separateStones(Pavement& pavement) {
         std::vector<std::pair<Box, std::size_t>> near;
         tree.query(bgi::intersects(box), std::back_inserter(near));
         for (const auto& [otherBox, j] : near)
-            if (j > i && overlapOf(*polygons[i], *polygons[j]) > overlapTolerance) {
+            if (j > i && overlapArea(*polygons[i], *polygons[j]) > overlapTolerance) {
                 const std::lock_guard<std::mutex> lock(found);
                 pairs.emplace_back(i, j);
             }
     });
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [i, j] : pairs) {
-        {
-            if (!polygons[i] || !polygons[j]) continue;
-            const double overlap = overlapOf(*polygons[i], *polygons[j]);
-            if (overlap <= overlapTolerance) continue;
-            // The earlier stone inside the later one: the later one would keep a hole.
-            if (overlap >= 0.99 * bg::area(*polygons[i])) {
-                polygons[i].reset();
-                continue;
-            }
-            polygons[j] = cutBack(*polygons[j], *polygons[i]);
-            changed[j] = true;
+        if (!polygons[i] || !polygons[j]) continue;
+        const double overlap = overlapArea(*polygons[i], *polygons[j]);
+        if (overlap <= overlapTolerance) continue;
+        // The earlier stone inside the later one: the later one would keep a hole.
+        if (overlap >= 0.99 * bg::area(*polygons[i])) {
+            polygons[i].reset();
+            continue;
         }
+        polygons[j] = cutBack(*polygons[j], *polygons[i]);
+        changed[j] = true;
     }
 
     // The record again: the stones kept, a cut one's outline added to the pool.

@@ -6,28 +6,14 @@
 #include <iterator>
 #include <vector>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
-namespace bg = boost::geometry;
+#include "outline/stonePolygons.h"
+
+using namespace stonePolygons;
 namespace bgi = boost::geometry::index;
 
 namespace {
-
-using Point = bg::model::d2::point_xy<double>;
-using Polygon = bg::model::polygon<Point, false>;  // counter-clockwise, as the stones run
-using Polygons = bg::model::multi_polygon<Polygon>;
-using Box = bg::model::box<Point>;
-
-Polygon polygonOf(std::span<const Point2> points) {
-    Polygon polygon;
-    for (const Point2& p : points) polygon.outer().emplace_back(p.x, p.y);
-    if (!points.empty()) polygon.outer().emplace_back(points.front().x, points.front().y);
-    return polygon;
-}
 
 // A stone that failed any test of its own is not measured against its neighbours:
 // an overlap of an invalid outline has no meaning.
@@ -70,9 +56,7 @@ StoneDefects findStoneDefects(const Pavement& pavement) {
         tree.query(bgi::intersects(box), std::back_inserter(near));
         for (const auto& [otherBox, j] : near) {
             if (j <= i) continue;
-            Polygons shared;
-            bg::intersection(polygons[i], polygons[j], shared);
-            const double overlap = bg::area(shared);
+            const double overlap = overlapArea(polygons[i], polygons[j]);
             if (overlap <= overlapTolerance) continue;
             ++defects.overlappingPairs;
             const bool iSmaller = bg::area(polygons[i]) <= bg::area(polygons[j]);
