@@ -210,15 +210,13 @@ RendererChoice openLabelRenderer(BackendChoice choice, bool inPavementWindow, in
     if (inPavementWindow) {
         createPavementWindow();
         renderer = chooseRenderer(choice, true);
-    } else {
-        // Without windows only an explicit --backend gl loads a driver: the probe of the
-        // automatic choice would load Mesa (tens of MB), write a shader cache under the
-        // home folder and read the user's driver settings, for a run that asked for
-        // files only. The CPU renderer is the exact one every fixed-seed file is made by.
-        bool haveContext = choice == BackendChoice::gl && createHeadlessContext();
-        renderer =
-            chooseRenderer(choice == BackendChoice::gl ? choice : BackendChoice::cpu, haveContext);
+    } else if (choice == BackendChoice::gl) {
+        renderer = chooseRenderer(choice, createHeadlessContext());
     }
+    // Otherwise, without windows, the CPU renderer and no driver: the probe of the
+    // automatic choice would load Mesa (tens of MB), write a shader cache under the home
+    // folder and read the user's driver settings, for a run that asked for files only.
+    // The CPU renderer is the exact one every fixed-seed file is made by.
     if (renderer.problem.empty() && renderer.renderer == LabelRenderer::gl)
         renderer.problem = labelTargetProblem(width, height);
     return renderer;
