@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/memory.h"
@@ -52,6 +53,17 @@ std::string v2Mount(const fs::path& at) {
 
 const std::string unlimitedV1 = "9223372036854771712";
 
+// A fresh tree of one case: its cgroup folders, then the process's mountinfo and
+// cgroup files, as /proc/self would hold them.
+void makeCgroupTree(const fs::path& tree, const std::string& mountInfo, const std::string& cgroup,
+                    const std::function<void()>& makeFolders) {
+    fs::remove_all(tree);
+    fs::create_directories(tree);
+    makeFolders();
+    writeFile(tree / "mountinfo", mountInfo);
+    writeFile(tree / "cgroup", cgroup);
+}
+
 TEST(CgroupMemory, TheTightestLevelOfTheProcessCgroupDecides) {
     ScratchFolder folder;
     const fs::path tree = folder.path;
@@ -97,11 +109,7 @@ TEST(CgroupMemory, TheTightestLevelOfTheProcessCgroupDecides) {
         {"no memory controller mounted", otherMounts, "1:cpu:/\n0::/\n", [] {}, std::nullopt},
     };
     for (const Case& c : cases) {
-        fs::remove_all(tree);
-        fs::create_directories(tree);
-        c.makeTree();
-        writeFile(tree / "mountinfo", c.mountInfo);
-        writeFile(tree / "cgroup", c.cgroup);
+        makeCgroupTree(tree, c.mountInfo, c.cgroup, c.makeTree);
         std::optional<CgroupMemory> found =
             cgroupMemory((tree / "cgroup").string(), (tree / "mountinfo").string());
         ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.name;
@@ -150,11 +158,7 @@ TEST(CpuQuota, TheTightestLevelGrantsWholeProcessors) {
         {"no cpu controller", v1Mount(tree / "mem"), "4:memory:/\n", [] {}, 0},
     };
     for (const Case& c : cases) {
-        fs::remove_all(tree);
-        fs::create_directories(tree);
-        c.makeTree();
-        writeFile(tree / "mountinfo", c.mountInfo);
-        writeFile(tree / "cgroup", c.cgroup);
+        makeCgroupTree(tree, c.mountInfo, c.cgroup, c.makeTree);
         EXPECT_EQ(cpuQuota((tree / "cgroup").string(), (tree / "mountinfo").string()), c.expected)
             << c.name;
     }
