@@ -4,16 +4,13 @@
 // outlines, from the stones' centres (as the stones CSV gives them) and from the
 // centroids of their polygons (as the pavement shows them), with the spread of the
 // polygons' areas. bench/fillOrder.sh runs it per fill.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "app/makePavement.h"
-#include "app/options.h"
-#include "app/readPicture.h"
 #include "image/edgeDistance.h"
 #include "layout/fillOrder.h"
+#include "timedPipeline.h"
 
 namespace {
 
@@ -43,13 +40,11 @@ void print(const char* what, const FillOrder& order) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (parseOptions(argc, argv, options) != ParseOutcome::run) return 2;
-    const RgbImage picture = readPicture(options);
-    auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<PipelineRun> run = runPipeline(picture, options, Stage::finished);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TimedPipeline timed;
+    if (!runTimedPipeline(argc, argv, timed)) return 2;
+    const RgbImage& picture = timed.picture;
+    const std::unique_ptr<PipelineRun>& run = timed.run;
+    const double seconds = timed.seconds;
     const Pavement& pavement = run->pavement;
     // The pipeline lets its field go once the outlines are snapped.
     const FloatImage field = makeEdgeDistance(picture, run->colours);

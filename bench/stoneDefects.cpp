@@ -3,23 +3,17 @@
 // themselves, overlapping or nested), the stones per square metre and the mean face
 // side, with the wall time and the picture the stones were laid on.
 // bench/realScale.sh runs it at real sizes.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "app/makePavement.h"
-#include "app/options.h"
-#include "app/readPicture.h"
 #include "outline/stoneDefects.h"
+#include "timedPipeline.h"
 
 int main(int argc, char** argv) {
-    Options options;
-    if (parseOptions(argc, argv, options) != ParseOutcome::run) return 2;
-    const RgbImage picture = readPicture(options);
-    auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<PipelineRun> run = runPipeline(picture, options, Stage::finished);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TimedPipeline timed;
+    if (!runTimedPipeline(argc, argv, timed)) return 2;
+    const std::unique_ptr<PipelineRun>& run = timed.run;
+    const double seconds = timed.seconds;
     const Pavement& pavement = run->pavement;
     const StoneDefects d = findStoneDefects(pavement);
     const double spacing = stoneSpacing(run->mosaic);  // in the working picture's pixels
