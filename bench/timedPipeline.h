@@ -12,6 +12,7 @@
 
 struct TimedPipeline {
     Options options;
+    RunPlan plan;
     RgbImage picture;
     std::unique_ptr<PipelineRun> run;
     double seconds = 0.0;
@@ -20,9 +21,9 @@ struct TimedPipeline {
 // False when the command line is refused (the parser said why).
 inline bool runTimedPipeline(int argc, char** argv, TimedPipeline& timed) {
     if (parseOptions(argc, argv, timed.options) != ParseOutcome::run) return false;
-    timed.picture = readPicture(timed.options);
+    timed.picture = readPicture(timed.options, timed.plan);
     const auto start = std::chrono::steady_clock::now();
-    timed.run = runPipeline(timed.picture, timed.options, Stage::finished);
+    timed.run = runPipeline(timed.picture, timed.plan, Stage::finished);
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return true;
 }

@@ -158,7 +158,11 @@ void checkDrawing(const DxfReport& report, const std::vector<std::string>& colou
 
 class DxfDrawing : public ::testing::Test {
 protected:
-    DxfDrawing() { traceZones(halfBlackPicture(), nullptr, 1.0, pavement); }
+    DxfDrawing() {
+        TracedZones traced = traceZones(halfBlackPicture(), nullptr, 1.0);
+        pavement.zones = std::move(traced.zones);
+        pavement.droppedZones = std::move(traced.dropped);
+    }
     Pavement pavement = twoStonePavement();
     ScratchFolder folder;
 };

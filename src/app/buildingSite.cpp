@@ -1,6 +1,6 @@
 // The building site's options turned into pixels and into the order's and the
-// templates' requests; a joint too wide for a stone size in pixels is refused like a
-// bad option value, and templates of too many sheets before the stones are laid.
+// templates' requests; why a joint is too wide for a stone size in pixels, and why
+// templates would take too many sheets.
 #include "app/buildingSite.h"
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/fatalError.h"
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
 #include "site/traceZones.h"
@@ -30,31 +29,28 @@ float jointInPixels(const Options& options, int32_t pictureWidth, float stoneSiz
     return static_cast<float>(joint / metres);
 }
 
-void refuseJointWiderThanStones(const Options& options, int32_t pictureWidth, float stoneSize) {
-    if (!options.jointWidth || options.stoneSpacing) return;
+std::string wideJointProblem(const Options& options, int32_t pictureWidth, float stoneSize) {
+    if (!options.jointWidth || options.stoneSpacing) return "";
     const double spacing = spacingPerStoneSize * static_cast<double>(stoneSize) *
                            metresPerPixel(options, pictureWidth);
-    if (*options.jointWidth < 0.5 * spacing) return;
-    throw OptionRefused{wideJointMessage(options.jointWidthText, spacing) + "\n"};
+    if (*options.jointWidth < 0.5 * spacing) return "";
+    return wideJointMessage(options.jointWidthText, spacing) + "\n";
 }
 
-void refuseTooManySheets(const Options& options, const PipelineRun& run, int32_t pictureWidth) {
-    if (options.templatesPdf.empty()) return;
-    // The picture the stages work on, in its pixels: the zones are traced there, the
-    // smallest one kept a stone spacing squared, the spacing as the mosaic will have it
-    // (the picture's area over its stone count).
-    const RgbImage& source = *run.source;
-    const float stoneSize = run.stoneSize * static_cast<float>(run.factor);
+double smallestZoneArea(const RgbImage& source, float stoneSize) {
+    // The smallest zone kept is a stone spacing squared, the spacing as the mosaic will
+    // have it (the picture's area over its stone count).
     const int64_t area = static_cast<int64_t>(source.width) * source.height;
     const float spacing = static_cast<float>(std::sqrt(
         static_cast<double>(area / stoneCountFor(source.width, source.height, stoneSize))));
-    Pavement zones;
-    traceZones(source, run.colours ? &*run.colours : nullptr,
-               static_cast<double>(spacing) * spacing, zones);
-    const double metres = metresPerPixel(options, pictureWidth) / run.factor;
-    const TemplateJob job = planTemplates(zones.zones, metres, options.paper);
-    const std::string problem = sheetCountProblem(job, options.paper);
-    if (!problem.empty()) fatalError(problem);
+    return static_cast<double>(spacing) * spacing;
+}
+
+std::string sheetCountProblem(const Options& options, const std::vector<Zone>& zones,
+                              int32_t pictureWidth, int factor) {
+    if (options.templatesPdf.empty()) return "";
+    const double metres = metresPerPixel(options, pictureWidth) / factor;
+    return sheetCountProblem(planTemplates(zones, metres, options.paper), options.paper);
 }
 
 OrderRequest orderRequest(const Options& options) {

@@ -16,7 +16,7 @@ void pauseForKey();
 void pauseAfterFailures(bool pause);
 
 // Every way the program gives up on what a user caused ends here; the stages
-// report their failures to the program, which calls this.
+// throw a Refusal to the program, which calls this.
 [[noreturn]] void fatalError(std::string_view message);
 
 // Memory ran out while the program worked: the fatal path with the message that says so.
@@ -29,9 +29,12 @@ void pauseAfterFailures(bool pause);
 // removed and status 1, ended at once, since other threads may still be running.
 void endEveryOutOfMemoryAlike();
 
-// A run refused for an option once what it means is known (a joint too wide for the
-// stone size chosen), like the parser's refusals: the message as it stands and status
-// 2. Thrown by the pipeline, which never ends the process itself; main reports it.
-struct OptionRefused {
+// A run refused for what the user asked or gave, found by a stage or a check made
+// before the stages: the message as it stands, and the status the program ends with
+// (1; 2 for an option refused once what it means is known, like the parser's
+// refusals: a joint too wide for the stone size chosen). Thrown where it is found,
+// since no stage ends the process; main reports it, through fatalError for status 1.
+struct Refusal {
     std::string message;
+    int status = 1;
 };

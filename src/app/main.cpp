@@ -112,19 +112,19 @@ int run(int argc, char** argv) {
     checkOutputPaths(options);
     announce("\nMosaico sendo criado. Aguarde...\n\n");
 
-    const RgbImage picture = readPicture(options);
-    checkOutputSize(options, picture);
+    RunPlan plan;
+    const RgbImage picture = readPicture(options, plan);
     // GLUT set up for both windows, and the "Source image" window, hidden until the
     // event loop starts.
     auto openWindows = [&argc, argv, &picture] {
         if (!initWindowSystem(&argc, argv, picture.width, picture.height))
-            fatalError(
+            throw Refusal{
                 "Nenhuma tela disponivel para abrir as janelas. "
-                "Use -o ARQUIVO para gravar o pavimento num arquivo.\n");
+                "Use -o ARQUIVO para gravar o pavimento num arquivo.\n"};
         createSourceWindow(picture);
     };
     const Pavement pavement =
-        makePavement(picture, options, showsWindows(options) ? OpenWindows(openWindows) : nullptr);
+        makePavement(picture, plan, showsWindows(options) ? OpenWindows(openWindows) : nullptr);
     announce("Mosaico digital criado!\n\n");
 
     if (showsWindows(options)) showWindows(pavement);
@@ -139,9 +139,10 @@ int main(int argc, char** argv) {
     removeTemporariesOnCrash();
     try {
         return run(argc, argv);
-    } catch (const OptionRefused& refused) {
+    } catch (const Refusal& refused) {
+        if (refused.status == 1) fatalError(refused.message);
         std::fputs(refused.message.c_str(), stderr);
-        return 2;
+        return refused.status;
     } catch (const std::bad_alloc&) {
         outOfMemory();
     }

@@ -17,6 +17,7 @@
 #include "app/fatalError.h"
 #include "app/reduceToColours.h"
 #include "app/runChecks.h"
+#include "app/runPlan.h"
 #include "image/edgeDistance.h"
 #include "image/resample.h"
 #include "image/threshold.h"
@@ -30,7 +31,6 @@
 #include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
-#include "output/writePavement.h"
 #include "site/traceZones.h"
 
 namespace {
@@ -51,15 +51,6 @@ void releaseCorners(Mosaic& mosaic) {
     mosaic.junctions = std::vector<Point2>();
 }
 
-// The zones are traced only for the outputs that read them: the order in real units
-// and the CAD drawing. A plain run pays nothing for them.
-bool needsZones(const Options& options) {
-    return options.pavementWidth.has_value() ||
-           std::any_of(options.outputs.begin(), options.outputs.end(), [](const std::string& path) {
-               return formatForPath(path) == PavementFormat::dxf;
-           });
-}
-
 // The picture resampled by factor, then cut into black and white by --threshold; the
 // source window keeps showing the picture as it was read. Without either, the stages
 // read the picture itself.
@@ -72,7 +63,7 @@ const RgbImage* workingPicture(const RgbImage& picture, const Options& options, 
     const bool repeat = options.pavementWidth && wantsColours(options.colours);
     std::optional<RgbImage> working =
         repeat ? repeatPixels(picture, factor) : resamplePicture(picture, factor);
-    if (!working) fatalError("Erro na reamostragem da imagem\n");
+    if (!working) throw Refusal{"Erro na reamostragem da imagem\n"};
     if (options.threshold) working = thresholdPicture(*working, *options.threshold);
     own = std::move(*working);
     return &own;
@@ -89,7 +80,8 @@ void readWorkingPicture(PipelineRun& run, const RgbImage& picture, const Options
 
 // The stone size, in the picture's pixels, with the picture the stages read resampled
 // for it; --stone-size auto measures it, closer where a threshold's cut asks.
-float sizeStones(PipelineRun& run, const RgbImage& picture, const Options& options) {
+float sizeStones(PipelineRun& run, const RgbImage& picture, const RunPlan& plan) {
+    const Options& options = plan.options;
     StoneSizeChoice choice =
         measureStoneSize(options, *run.source, run.factor, run.colours, run.distance);
     if (choice.lookCloser) {
@@ -103,10 +95,28 @@ float sizeStones(PipelineRun& run, const RgbImage& picture, const Options& optio
         // can choose; a finer choice with real units asks a larger picture.
         const std::string problem = resampledSizeProblem(options, picture.width, picture.height,
                                                          factor, choice.chosen.size);
-        if (!problem.empty()) fatalError(problem);
+        if (!problem.empty()) throw Refusal{problem};
         readWorkingPicture(run, picture, options, factor);
     }
+    if (plan.measuresStoneSize) {
+        const std::string joint = wideJointProblem(options, picture.width, choice.chosen.size);
+        if (!joint.empty()) throw Refusal{joint, 2};
+    }
     return choice.chosen.size;
+}
+
+// The zones the outputs read, traced once on the picture the stages read, before the
+// stones are laid: the templates' sheets are counted on them, and they go into the
+// pavement once it is finished.
+TracedZones traceWorkingZones(const PipelineRun& run, const RunPlan& plan) {
+    if (!plan.tracesZones) return {};
+    const float stoneSize = run.stoneSize * static_cast<float>(run.factor);
+    TracedZones zones = traceZones(*run.source, run.colours ? &*run.colours : nullptr,
+                                   smallestZoneArea(*run.source, stoneSize));
+    const std::string problem =
+        sheetCountProblem(plan.options, zones.zones, plan.width, run.factor);
+    if (!problem.empty()) throw Refusal{problem};
+    return zones;
 }
 
 }  // namespace
@@ -128,30 +138,30 @@ void mapLargeBuffersApart() {
     mallopt(M_ARENA_MAX, 1);
 }
 
-std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
-                                         Stage last, const OpenWindows& openWindows) {
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan& plan, Stage last,
+                                         const OpenWindows& openWindows) {
     mapLargeBuffersApart();
+    const Options& options = plan.options;
     auto run = std::make_unique<PipelineRun>();
     Mosaic& mosaic = run->mosaic;
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
-    readWorkingPicture(*run, picture, options, headerResampleFactor(options, picture.width));
-    run->stoneSize = sizeStones(*run, picture, options);
+    readWorkingPicture(*run, picture, options, plan.factor);
+    run->stoneSize = sizeStones(*run, picture, plan);
     const float stoneSize = run->stoneSize * static_cast<float>(run->factor);
-    refuseJointWiderThanStones(options, picture.width, run->stoneSize);
-    refuseTooManySheets(options, *run, picture.width);
+    TracedZones zones = traceWorkingZones(*run, plan);
     warnOfNarrowStrokes(options, *run->source, run->colours, run->distance, stoneSize, run->factor);
     if (openWindows) openWindows();
     mosaic = scatterStones(*run->source, run->colours, run->distance, stoneSize);
     // The fan's chord in the pixels of the picture the stones are laid on.
-    mosaic.fill = fillPattern(options, picture.width);
+    mosaic.fill = plan.fill;
     mosaic.fill.fanWidth *= run->factor;
-    mosaic.wholeStones = options.pavementWidth.has_value();
+    mosaic.wholeStones = plan.wholeStones;
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
     const RendererChoice renderer =
         openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
-    if (!renderer.problem.empty()) fatalError(renderer.problem);
+    if (!renderer.problem.empty()) throw Refusal{renderer.problem};
     mosaic.renderer = renderer.renderer;
     attachProgress(mosaic);
     renderLabels(mosaic, LabelShape::plain);
@@ -168,11 +178,8 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     if (last == Stage::polygons) return run;
     releaseCorners(mosaic);
     run->pavement = finishPavement(mosaic);
-    if (needsZones(options)) {
-        const double spacing = stoneSpacing(mosaic);
-        traceZones(*run->source, run->colours ? &*run->colours : nullptr, spacing * spacing,
-                   run->pavement);
-    }
+    run->pavement.zones = std::move(zones.zones);
+    run->pavement.droppedZones = std::move(zones.dropped);
     returnToPictureFrame(run->pavement, run->factor);
     // In real units the pavement is cut and counted on site: what the outline stages
     // left crossing or overlapping is mended last, in the frame the outputs are drawn
@@ -180,6 +187,16 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options&
     if (mosaic.wholeStones) run->separated = separateStones(run->pavement);
     run->pavement.realScale = realScaleFor(options, picture, run->stoneSize);
     return run;
+}
+
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
+                                         Stage last, const OpenWindows& openWindows) {
+    return runPipeline(picture, planRun(options, picture.width, picture.height), last, openWindows);
+}
+
+Pavement makePavement(const RgbImage& picture, const RunPlan& plan,
+                      const OpenWindows& openWindows) {
+    return std::move(runPipeline(picture, plan, Stage::finished, openWindows)->pavement);
 }
 
 Pavement makePavement(const RgbImage& picture, const Options& options,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/runPlan.h"
 #include "image/ColourRegions.h"
 #include "image/Image.h"
 #include "layout/Mosaic.h"
@@ -22,10 +23,15 @@ using OpenWindows = std::function<void()>;
 // How the heap hands out and gives back large buffers; the pipeline sets it itself.
 void mapLargeBuffersApart();
 
-// Seeds the C library's generator from --seed (the clock without it), and ends the
-// program through fatalError on what the user can cause (a colour reduction, a
-// resampling or threshold, or an OpenGL target that fails). The Pavement is in the
-// picture's own frame, whatever the stages worked on.
+// Seeds the C library's generator from --seed (the clock without it), and throws a
+// Refusal for what the user can cause (a colour reduction, a resampling or threshold,
+// or an OpenGL target that fails, a joint too wide for the stone size measured, too
+// many template sheets). The Pavement is in the picture's own frame, whatever the
+// stages worked on.
+Pavement makePavement(const RgbImage& picture, const RunPlan& plan,
+                      const OpenWindows& openWindows = nullptr);
+// The same with the plan made for the picture as it is, unchecked: for the tests, the
+// fuzzers and the benchmarks, which give pictures and options the plan would take.
 Pavement makePavement(const RgbImage& picture, const Options& options,
                       const OpenWindows& openWindows = nullptr);
 
@@ -54,5 +60,7 @@ struct PipelineRun {
     Pavement pavement;          // once finished; the mosaic's polygons have moved into it
     SeparatedStones separated;  // what the last resort mended, in real units
 };
+std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan& plan, Stage last,
+                                         const OpenWindows& openWindows = nullptr);
 std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const Options& options,
                                          Stage last, const OpenWindows& openWindows = nullptr);

@@ -1,46 +1,29 @@
-// Reading the input picture for the program: the loader's failures and a picture
-// the mosaic cannot take end the program with their message.
+// Reading the input picture for the program: the plan is made and checked as soon
+// as the header gives the picture's size.
 #include "app/readPicture.h"
 
+#include <cassert>
+#include <new>
+#include <optional>
 #include <utility>
 
-#include "app/chooseStoneSize.h"
-#include "app/fatalError.h"
-#include "app/memory.h"
-#include "app/runChecks.h"
 #include "image/loadImage.h"
+#include "image/reduceColours.h"
 
-RgbImage readPicture(const Options& options) {
-    std::string refusal;
+RgbImage readPicture(const Options& options, RunPlan& plan) {
+    std::optional<Refusal> refusal;
+    // Called from inside the decoders: it says no rather than throw through them.
     const HeaderCheck check = [&](const PictureHeader& header) {
-        double stoneSize = headerStoneSize(options, header.width);
-        refusal = stoneSizeRangeProblem(options, stoneSize);
-        // Stones finer than half a pixel, and real-units stones closer than the layout
-        // keeps whole, are laid on the picture resampled.
-        const int factor = headerResampleFactor(options, header.width);
-        const auto size = static_cast<float>(stoneSize);
-        // The count is the same on the resampled picture: it is told first.
-        if (refusal.empty())
-            refusal = stoneCountProblem(header.width * factor, header.height * factor,
-                                        static_cast<float>(stoneSize) * static_cast<float>(factor));
-        if (refusal.empty())
-            refusal = resampledSizeProblem(options, header.width, header.height, factor, size);
-        // The stages after the reader work on the resampled picture.
-        PictureHeader working = header;
-        working.width *= factor;
-        working.height *= factor;
-        if (refusal.empty()) {
-            refusal = memoryProblemFor(options, working, stoneSize * factor);
-            if (!refusal.empty())
-                refusal += realScaleNote(options, header.width, header.height, factor, size);
-        }
-        return refusal.empty();
+        plan = planRun(options, header.width, header.height);
+        refusal = planRefusal(plan, header);
+        return !refusal;
     };
     const AlphaHandling alpha =
         wantsColours(options.colours) ? AlphaHandling::overWhite : AlphaHandling::drop;
     LoadResult result = readImageFile(options.picture, check, alpha);
-    if (result.failure == LoadFailure::refused) fatalError(refusal);
-    if (result.failure == LoadFailure::outOfMemory) outOfMemory();
-    if (result.failure != LoadFailure::none) fatalError(loadFailureMessage(result.failure));
+    if (result.failure == LoadFailure::refused && refusal) throw *refusal;
+    if (result.failure == LoadFailure::outOfMemory) throw std::bad_alloc();
+    if (result.failure != LoadFailure::none) throw Refusal{loadFailureMessage(result.failure)};
+    assert(result.image.width == plan.width && result.image.height == plan.height);
     return std::move(result.image);
 }

@@ -1,17 +1,15 @@
-// Reading the input picture for the program: the loader's failures and a picture
-// the mosaic cannot take end the program with their message.
+// Reading the input picture for the program, the run planned from its header before
+// its pixels are decoded.
 #pragma once
 
-#include <string>
-
 #include "app/options.h"
+#include "app/runPlan.h"
 #include "image/Image.h"
-#include "image/reduceColours.h"
 
-// The picture of the options, refused from its header when its stones would not fit
-// (none, or more than the stone ceiling), when the real units give stones too large,
-// or when the run would need more memory than the process may have. Memory that runs
-// out while the pixels are read ends the program with the memory message. A colour pavement reads
-// alpha composited over white, so that a transparent ground reads as ground; black and white drops
-// it and takes the colours as stored.
-RgbImage readPicture(const Options& options);
+// The picture of the options, and in plan the run made for it. Whatever the plan
+// refuses (planRefusal) is thrown as that Refusal before the pixels are decoded; so
+// are the loader's failures, with their message; memory that runs out while the
+// pixels are read throws std::bad_alloc. A colour pavement reads alpha composited over
+// white, so that a transparent ground reads as ground; black and white drops it and
+// takes the colours as stored.
+RgbImage readPicture(const Options& options, RunPlan& plan);

@@ -1,5 +1,5 @@
 // Cutting the picture into colour regions for a colour pavement; a failure of the
-// reduction ends the program with its message.
+// reduction is refused with its message.
 #include "app/reduceToColours.h"
 
 #include "app/fatalError.h"
@@ -8,6 +8,6 @@ std::optional<ColourRegions> reduceToColours(const RgbImage& picture,
                                              const ColourRequest& request) {
     if (!wantsColours(request)) return std::nullopt;
     std::optional<ColourRegions> regions = reduceColours(picture, request);
-    if (!regions) fatalError("Erro na reducao das cores da imagem\n");
+    if (!regions) throw Refusal{"Erro na reducao das cores da imagem\n"};
     return regions;
 }

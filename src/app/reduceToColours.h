@@ -1,5 +1,5 @@
 // Cutting the picture into colour regions for a colour pavement; a failure of the
-// reduction ends the program with its message.
+// reduction is refused with its message.
 #pragma once
 
 #include <optional>

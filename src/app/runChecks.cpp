@@ -18,7 +18,7 @@
 namespace {
 
 [[noreturn]] void refusePath(const std::string& problem) {
-    fatalError(problem + "\n");
+    throw Refusal{problem + "\n"};
 }
 
 void drawProgressBar(int done, int total) {
@@ -75,16 +75,17 @@ void checkOutputPaths(const Options& options) {
     if (!options.templatesPdf.empty()) checkTemplatesPath(options);
 }
 
-void checkOutputSize(const Options& options, const RgbImage& picture) {
+std::string outputSizeProblem(const Options& options, int32_t width, int32_t height) {
     for (const std::string& path : options.outputs) {
         if (formatForPath(path) != PavementFormat::png) continue;
-        PixelSize size = scaledSize(picture.width, picture.height, options.scale);
+        PixelSize size = scaledSize(width, height, options.scale);
         if (pngSizeAllowed(size)) continue;
-        refusePath("Imagem de saida grande demais: " + std::to_string(size.width) + " x " +
-                   std::to_string(size.height) + " pixels em " + path +
-                   "; diminua --scale (o maximo e " + std::to_string(maxPngPixels) + " pixels, " +
-                   std::to_string(maxPngSide) + " por lado).");
+        return "Imagem de saida grande demais: " + std::to_string(size.width) + " x " +
+               std::to_string(size.height) + " pixels em " + path +
+               "; diminua --scale (o maximo e " + std::to_string(maxPngPixels) + " pixels, " +
+               std::to_string(maxPngSide) + " por lado).\n";
     }
+    return "";
 }
 
 std::string stoneCountProblem(int32_t width, int32_t height, float stoneSize) {

@@ -10,10 +10,11 @@
 
 // Without a file to write, the program shows its two windows.
 bool showsWindows(const Options& options);
-// Every output path must be writable and of a format we write; ends the program otherwise.
+// Every output path must be writable and of a format we write; a Refusal otherwise.
 void checkOutputPaths(const Options& options);
-// Every PNG at --scale must stay within the pixel budget; ends the program otherwise.
-void checkOutputSize(const Options& options, const RgbImage& picture);
+// Why a PNG at --scale of a picture width x height would pass the pixel budget ("" when
+// none would).
+std::string outputSizeProblem(const Options& options, int32_t width, int32_t height);
 // Why a picture of this size cannot become a mosaic ("" when it can): it must give at
 // least one stone and at most maxStoneCount, a ceiling set by memory. Asked from the
 // picture's header, before its pixels are read.

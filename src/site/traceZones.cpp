@@ -800,22 +800,15 @@ TracedZones traceZones(const ColourRegions& grid, double smallestArea) {
     return traced;
 }
 
-void traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea,
-                Pavement& pavement) {
-    TracedZones traced;
-    if (regions != nullptr) {
-        traced = traceZones(*regions, smallestArea);
-    } else {
-        ColourRegions plain;
-        plain.width = picture.width;
-        plain.height = picture.height;
-        plain.index.resize(static_cast<std::size_t>(picture.width) * picture.height);
-        for (int row = 0; row < picture.height; ++row)
-            for (int col = 0; col < picture.width; ++col)
-                plain.index[pixelIndex(picture.width, col, row)] =
-                    static_cast<uint8_t>(colourIndex(picture, nullptr, col, row));
-        traced = traceZones(plain, smallestArea);
-    }
-    pavement.zones = std::move(traced.zones);
-    pavement.droppedZones = std::move(traced.dropped);
+TracedZones traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea) {
+    if (regions != nullptr) return traceZones(*regions, smallestArea);
+    ColourRegions plain;
+    plain.width = picture.width;
+    plain.height = picture.height;
+    plain.index.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int row = 0; row < picture.height; ++row)
+        for (int col = 0; col < picture.width; ++col)
+            plain.index[pixelIndex(picture.width, col, row)] =
+                static_cast<uint8_t>(colourIndex(picture, nullptr, col, row));
+    return traceZones(plain, smallestArea);
 }

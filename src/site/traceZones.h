@@ -1,6 +1,7 @@
 // Colour zones: every connected region of one colour of the picture traced into closed
 // outlines in picture pixels, for the drawings and the order of a pavement that is
-// built. Reads the colour regions (or the picture's red byte), writes Pavement::zones.
+// built. Reads the colour regions (or the picture's red byte); the pipeline puts them in
+// Pavement::zones.
 #pragma once
 
 #include <vector>
@@ -31,5 +32,4 @@ TracedZones traceZones(const ColourRegions& grid, double smallestArea);
 
 // The pavement's zones, from its colour regions or, for black and white (regions
 // null), from the picture's red byte; smallestArea as above, in square pixels.
-void traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea,
-                Pavement& pavement);
+TracedZones traceZones(const RgbImage& picture, const ColourRegions* regions, double smallestArea);
