@@ -93,4 +93,18 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BadInput, testing::ValuesIn(badInputCases()),
                              return std::string(info.param.name);
                          });
 
+// The run is planned from the header: what the options refuse for this picture's
+// size is told before its pixels are decoded, whatever the pixels hold.
+TEST(BadInput, TheOptionsRefusalComesBeforeThePixels) {
+    // 64 x 48 pixels and data cut short: a 1 m pavement of stones 12.5 cm apart.
+    ProgramRun run = runProgram({"--pavement-width", "1m", "--joint-width", "7cm", "-o",
+                                 "never-written.svg", corpus("truncated.png")},
+                                60.0);
+    ASSERT_TRUE(run.status.has_value()) << run.output();
+    EXPECT_EQ(*run.status, 2) << run.output();
+    EXPECT_NE(run.err.find("Valor invalido para --joint-width: \"7cm\""), std::string::npos)
+        << run.output();
+    EXPECT_FALSE(fs::exists("never-written.svg"));
+}
+
 }  // namespace
