@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -212,6 +213,196 @@ TEST(Options, HelpIsMadeFromTheTable) {
     for (const std::string& line : firstLines) {
         EXPECT_EQ(line.substr(column - 2, 2), "  ") << line;
         EXPECT_NE(line[column], ' ') << line;
+    }
+}
+
+// A value each option takes, for the cases made from the table's rules.
+std::string sampleValue(OptionId id) {
+    switch (id) {
+        case OptionId::stoneSpacing:
+        case OptionId::stoneDepth:
+            return "5cm";
+        case OptionId::pavementWidth:
+            return "3m";
+        case OptionId::jointWidth:
+            return "3mm";
+        case OptionId::order:
+            return "o.csv";
+        case OptionId::templates:
+            return "t.pdf";
+        case OptionId::palette:
+            return "branco,preto";
+        case OptionId::fill:
+            return "fan";
+        case OptionId::paper:
+            return "A3";
+        default:
+            return "3";
+    }
+}
+
+// An option not given takes the table's default, and so does a record made without
+// the parser, as the tests and the benchmarks make them.
+TEST(Options, DefaultsAreTheTables) {
+    const Parsed parsed = parse({"-o", "x.svg", "p.png"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::run) << parsed.err;
+    for (const Options& options : {parsed.options, Options{}}) {
+        const auto number = [](OptionId id) { return *defaultNumber(optionSpec(id)); };
+        EXPECT_EQ(options.stoneSize, number(OptionId::stoneSize));
+        EXPECT_EQ(options.scale, number(OptionId::scale));
+        EXPECT_EQ(options.waste, number(OptionId::waste));
+        EXPECT_EQ(options.fillAngle, number(OptionId::fillAngle));
+        EXPECT_EQ(options.backend, BackendChoice::automatic);
+        EXPECT_STREQ(optionSpec(OptionId::backend).defaultValue, "auto");
+        EXPECT_EQ(options.fill, FillKind::noise);
+        EXPECT_STREQ(optionSpec(OptionId::fill).defaultValue, "noise");
+        EXPECT_EQ(options.paper, Paper::a4);
+        EXPECT_STREQ(optionSpec(OptionId::paper).defaultValue, "A4");
+    }
+    // Every default is a value its option takes.
+    for (const OptionSpec& spec : optionTable()) {
+        if (!*spec.defaultValue) continue;
+        const Parsed given = parse({longName(spec), spec.defaultValue, "p.png"});
+        EXPECT_NE(given.err.find("Valor invalido"), 0u) << longName(spec) << ": " << given.err;
+        EXPECT_EQ(given.err.find("Valor invalido para " + longName(spec)), std::string::npos)
+            << given.err;
+    }
+}
+
+// Every rule of the table refuses with its message, and is met by what it asks.
+TEST(Options, EveryRuleOfTheTableIsTheParsers) {
+    const auto arguments = [](const OptionSpec& spec, const OptionRule* rule) {
+        std::vector<std::string> args = {longName(spec), sampleValue(spec.id)};
+        // What the option needs, so that only the exclusion under test can refuse.
+        if (rule == &spec.excludes && spec.needs.other != OptionId::none) {
+            const OptionSpec& needed = optionSpec(spec.needs.other);
+            args.insert(args.end(), {longName(needed), sampleValue(needed.id)});
+        }
+        return args;
+    };
+    int rules = 0;
+    for (const OptionSpec& spec : optionTable()) {
+        for (const OptionRule* rule : {&spec.needs, &spec.excludes}) {
+            if (!*rule->message) continue;
+            ++rules;
+            SCOPED_TRACE(longName(spec) + ": " + rule->message);
+            std::vector<std::string> refused = arguments(spec, rule);
+            std::vector<std::string> met = refused;
+            const OptionSpec& other = optionSpec(rule->other);
+            if (rule == &spec.excludes) {
+                refused.insert(refused.end(), {longName(other), sampleValue(other.id)});
+            } else {
+                // A need of the other's words is met by the first of them.
+                std::string word = *rule->words ? std::string(rule->words) : sampleValue(other.id);
+                word = word.substr(0, word.find('|'));
+                if (*rule->words) refused.insert(refused.end(), {longName(other), "noise"});
+                met.insert(met.end(), {longName(other), word});
+                // What the other option needs in turn.
+                if (other.needs.other != OptionId::none && !*other.needs.words)
+                    met.insert(met.end(), {longName(optionSpec(other.needs.other)),
+                                           sampleValue(other.needs.other)});
+            }
+            for (auto* args : {&refused, &met}) args->push_back("p.png");
+            const Parsed no = parse(refused);
+            EXPECT_EQ(no.outcome, ParseOutcome::badOption);
+            EXPECT_EQ(no.err, ruleMessage(spec, *rule) + "\nUse --help para ver as opcoes.\n");
+            const Parsed yes = parse(met);
+            EXPECT_EQ(yes.outcome, ParseOutcome::run) << yes.err;
+        }
+    }
+    EXPECT_GE(rules, 10);
+}
+
+// Whether text names token as a whole: not as part of a longer name or number.
+bool names(const std::string& text, const std::string& token) {
+    for (std::size_t at = text.find(token); at != std::string::npos;
+         at = text.find(token, at + 1)) {
+        const auto part = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        };
+        const bool before = at > 0 && part(text[at - 1]);
+        const std::size_t end = at + token.size();
+        // A decimal comma or point inside a number goes on with digits.
+        const bool after =
+            end < text.size() &&
+            (part(text[end]) || ((text[end] == '.' || text[end] == ',') && end + 1 < text.size() &&
+                                 std::isdigit(static_cast<unsigned char>(text[end + 1]))));
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
+std::string fileText(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The manual's entry of an option, its escapes undone: from its ".TP" to the next.
+std::string manualEntry(const std::string& manual, const OptionSpec& spec) {
+    std::string escaped;
+    const std::string first = allNames(spec).front();
+    for (char c : first) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    std::size_t at = std::string::npos;
+    for (const char* opening : {"\n.TP\n.BI ", "\n.TP\n.BR ", "\n.TP\n.B "})
+        at = std::min(at, manual.find(opening + escaped));
+    if (at == std::string::npos) return "";
+    std::string entry = manual.substr(at, manual.find("\n.TP", at + 1) - at);
+    for (std::size_t dash; (dash = entry.find("\\-")) != std::string::npos;) entry.erase(dash, 1);
+    return entry;
+}
+
+// The README's row of an option in its table of options.
+std::string readmeRow(const std::string& readme, const OptionSpec& spec) {
+    std::istringstream rows(readme);
+    for (std::string row; std::getline(rows, row);) {
+        if (!row.starts_with("| `-")) continue;
+        if (names(row.substr(0, row.find(" | ")), longName(spec))) return row;
+    }
+    return "";
+}
+
+// What the table says of each option's default and of the options it needs or
+// excludes, in --help (made from the table's text), the manual and the README. A
+// default or a rule changed in the table and not in the documents fails here.
+TEST(Options, DocumentsGiveEachDefaultAndRuleOfTheTable) {
+    const std::string manual = fileText(TESSELMAR_MANUAL), readme = fileText(TESSELMAR_README);
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    for (const OptionSpec& spec : optionTable()) {
+        SCOPED_TRACE(longName(spec));
+        const std::string help = spec.help;
+        std::string value = spec.defaultValue, withComma = value;
+        std::replace(withComma.begin(), withComma.end(), '.', ',');
+        const std::string entry = manualEntry(manual, spec), row = readmeRow(readme, spec);
+        ASSERT_FALSE(entry.empty()) << "no entry in the manual";
+        ASSERT_FALSE(row.empty()) << "no row in the README";
+        if (!value.empty()) {
+            EXPECT_TRUE(names(help, withComma) && help.find("padrao") != std::string::npos) << help;
+            EXPECT_TRUE(names(entry, value) || names(entry, withComma)) << entry;
+            EXPECT_NE(entry.find("padrao"), std::string::npos) << entry;
+            EXPECT_TRUE(names(row, value) && row.find("default") != std::string::npos) << row;
+        }
+        for (const OptionRule* rule : {&spec.needs, &spec.excludes}) {
+            if (!*rule->message) continue;
+            for (OptionId other : {rule->other, rule->alsoOther}) {
+                if (other == OptionId::none) continue;
+                const std::string name = longName(optionSpec(other));
+                // --help names the option a rule asks for; a need of its words is the
+                // manual's and the README's to spell out.
+                if (!*rule->words) {
+                    EXPECT_TRUE(names(help, name)) << help;
+                }
+                EXPECT_TRUE(names(entry, name)) << entry;
+                EXPECT_TRUE(names(row, name)) << row;
+            }
+            std::istringstream words(rule->words);
+            for (std::string word; std::getline(words, word, '|');) {
+                EXPECT_TRUE(names(entry, word)) << word << " in\n" << entry;
+                EXPECT_TRUE(names(row, word)) << word << " in\n" << row;
+            }
+        }
     }
 }
 

@@ -10,12 +10,6 @@
 #include "layout/scatterStones.h"
 #include "layout/stoneSizing.h"
 
-namespace {
-
-constexpr double maxStoneSize = 64.0;
-
-}  // namespace
-
 double headerStoneSize(const Options& options, int32_t pictureWidth) {
     if (options.stoneSpacing)
         return stoneSizeForSpacing(pictureWidth, *options.pavementWidth, *options.stoneSpacing);
@@ -36,7 +30,7 @@ std::string stoneSizeRangeProblem(const Options& options, double stoneSize) {
     if (!options.stoneSpacing) return "";
     char size[32];
     std::snprintf(size, sizeof size, "%.2f", stoneSize);
-    if (stoneSize > maxStoneSize)
+    if (stoneSize > largestStoneSize)
         return std::string(
                    "Pedras grandes demais: --pavement-width e --stone-spacing dao pedras de ") +
                size +

@@ -8,9 +8,19 @@
 
 #include "app/lengths.h"
 #include "image/reduceColours.h"
+#include "image/resample.h"
 #include "site/stoneOrder.h"
 
 namespace {
+
+// The joint, the depth, the allowance and the order are measured on the ground: without
+// the pavement's width there is no ground.
+constexpr OptionRule onTheGround = {
+    .other = OptionId::pavementWidth,
+    .message =
+        " precisa de --pavement-width: juntas, alturas e encomenda se medem no "
+        "pavimento em medidas reais.",
+    .afterName = true};
 
 constexpr OptionSpec table[] = {
     {.id = OptionId::output,
@@ -43,6 +53,7 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::word,
      .words = "auto|gl|cpu",
      .expected = "auto, gl ou cpu",
+     .defaultValue = "auto",
      .help = "quem calcula a imagem de rotulos: gl (OpenGL), cpu\n"
              "(o processador) ou auto (nas janelas OpenGL com\n"
              "aceleracao, senao o processador); padrao auto"},
@@ -50,11 +61,12 @@ constexpr OptionSpec table[] = {
      .names = "--stone-size",
      .valueName = "S|auto",
      .kind = ValueKind::number,
-     .lowest = 0.125,
-     .highest = 64.0,
+     .lowest = finestStoneSize,
+     .highest = largestStoneSize,
      .lowestTaken = true,
      .words = "auto",
      .expected = "um numero de 0,125 a 64, ou auto",
+     .defaultValue = "4",
      .help = "tamanho das pedras em pixels, de 0,125 a 64; padrao\n"
              "4; abaixo de 0,5 o mosaico e feito sobre a imagem\n"
              "reamostrada 2, 3 ou 4 vezes; auto: o tamanho que\n"
@@ -82,6 +94,12 @@ constexpr OptionSpec table[] = {
      .lowest = 0.0,
      .highest = maxLengthMetres,
      .expected = "um comprimento maior que 0, como 12m, 850cm ou 40mm",
+     .needs = {.other = OptionId::pavementWidth,
+               .message = "--stone-spacing precisa de --pavement-width: sem a largura real do "
+                          "pavimento, o espacamento nao vira pixels."},
+     .excludes = {.other = OptionId::stoneSize,
+                  .message = "--stone-size nao combina com --stone-spacing: o tamanho das "
+                             "pedras vem do espacamento e da largura do pavimento."},
      .help = "espacamento real das pedras (uma pedra e sua junta);\n"
              "exige --pavement-width e decide o tamanho das pedras,\n"
              "por isso nao combina com --stone-size"},
@@ -92,6 +110,7 @@ constexpr OptionSpec table[] = {
      .lowest = 0.0,
      .highest = 16.0,
      .expected = "um numero maior que 0 e ate 16",
+     .defaultValue = "1",
      .help = "escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
              "padrao 1"},
     {.id = OptionId::colours,
@@ -118,6 +137,7 @@ constexpr OptionSpec table[] = {
      .lowest = 0.0,
      .highest = maxLengthMetres,
      .expected = "um comprimento maior que 0, como 3mm ou 0,5cm",
+     .needs = onTheGround,
      .help = "largura media das juntas entre as pedras, como 3mm:\n"
              "cada pedra recua metade dela em todo o contorno;\n"
              "menor que metade do espacamento; exige\n"
@@ -130,6 +150,7 @@ constexpr OptionSpec table[] = {
      .lowest = 0.0,
      .highest = maxStoneDepthMetres,
      .expected = "um comprimento maior que 0 e ate 50cm, como 5cm ou 60mm",
+     .needs = onTheGround,
      .help = "altura das pedras, para o volume e o peso da\n"
              "encomenda, ate 50cm; padrao: o espacamento menos a\n"
              "junta (cubos); exige --pavement-width"},
@@ -140,6 +161,8 @@ constexpr OptionSpec table[] = {
      .lowest = 0.0,
      .highest = maxWastePercent,
      .expected = "uma porcentagem de 0 a 100, como 5 ou 7,5%",
+     .defaultValue = "0",
+     .needs = onTheGround,
      .help = "perda por quebra e corte, de 0 a 100 por cento,\n"
              "somada as toneladas da encomenda; padrao 0; exige\n"
              "--pavement-width"},
@@ -147,6 +170,7 @@ constexpr OptionSpec table[] = {
      .names = "--order",
      .valueName = "ARQUIVO.csv",
      .kind = ValueKind::fileName,
+     .needs = onTheGround,
      .help = "grava a encomenda de pedra, uma linha por cor: pedras,\n"
              "area a pavimentar, faces, volume e toneladas, e o\n"
              "total; exige --pavement-width (tambem sem abrir\n"
@@ -157,6 +181,7 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::word,
      .words = "noise|rows|contour|fan",
      .expected = "noise, rows, contour ou fan",
+     .defaultValue = "noise",
      .help = "como se assentam as pedras longe dos contornos: noise\n"
              "(giradas por um ruido suave; o padrao), rows (fiadas\n"
              "retas), contour (fiadas paralelas ao contorno mais\n"
@@ -169,6 +194,11 @@ constexpr OptionSpec table[] = {
      .highest = 360.0,
      .lowestTaken = true,
      .expected = "um numero de 0 a 360",
+     .defaultValue = "0",
+     .needs = {.other = OptionId::fill,
+               .words = "rows|contour|fan",
+               .message = "--fill-angle precisa de --fill rows, contour ou fan: o ruido nao tem "
+                          "direcao."},
      .help = "giro das fiadas (rows) ou das colunas do leque (fan),\n"
              "em graus, de 0 a 360, no sentido anti-horario: 0 segue\n"
              "a largura da imagem, 45 e a diagonal; padrao 0"},
@@ -176,6 +206,9 @@ constexpr OptionSpec table[] = {
      .names = "--fan-width",
      .valueName = "L",
      .kind = ValueKind::list,
+     .needs = {.other = OptionId::fill,
+               .words = "fan",
+               .message = "--fan-width vale so para --fill fan."},
      .help = "largura de cada coluna do leque, a corda dos arcos:\n"
              "um comprimento real (como 1.5m) com --pavement-width,\n"
              "senao em pixels; padrao 30 espacamentos de pedra"},
@@ -187,6 +220,10 @@ constexpr OptionSpec table[] = {
      .highest = 255.0,
      .words = "auto|local",
      .expected = "um inteiro de 0 a 255, auto ou local",
+     .excludes = {.other = OptionId::colours,
+                  .alsoOther = OptionId::palette,
+                  .message = "--threshold nao combina com --colors nem --palette: o limiar faz "
+                             "um pavimento preto e branco."},
      .help = "preto e branco pela luminancia (Rec. 601) em vez do\n"
              "byte vermelho: MODO N (0 a 255), branco acima de N;\n"
              "auto, o nivel de Otsu para a imagem toda; local, um\n"
@@ -197,6 +234,9 @@ constexpr OptionSpec table[] = {
      .names = "--templates",
      .valueName = "ARQ.pdf",
      .kind = ValueKind::fileName,
+     .needs = {.other = OptionId::pavementWidth,
+               .message = "--templates precisa de --pavement-width: os moldes saem em tamanho "
+                          "real, e sem a largura real do pavimento nao ha tamanho real."},
      .help = "grava a planta de locacao e os moldes em tamanho real\n"
              "das figuras, em folhas para imprimir a 100%; exige\n"
              "--pavement-width (tambem sem abrir janelas)"},
@@ -206,6 +246,9 @@ constexpr OptionSpec table[] = {
      .kind = ValueKind::word,
      .words = "A4|A3|A2|A1|A0|a4|a3|a2|a1|a0",
      .expected = "A4, A3, A2, A1 ou A0",
+     .defaultValue = "A4",
+     .needs = {.other = OptionId::templates,
+               .message = "--paper escolhe o papel dos moldes: use-o com --templates."},
      .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0;\n"
              "padrao A4"},
     {.id = OptionId::help,
@@ -327,11 +370,15 @@ std::string longName(const OptionSpec& spec) {
     return allNames(spec).back();
 }
 
-bool isWordOf(const OptionSpec& spec, const std::string& text) {
-    if (text.empty()) return false;  // an option without words has one empty word
-    for (const std::string& word : splitAt(spec.words, '|'))
+bool isOneOf(const char* words, const std::string& text) {
+    if (text.empty()) return false;  // no words is one empty word
+    for (const std::string& word : splitAt(words, '|'))
         if (word == text) return true;
     return false;
+}
+
+bool isWordOf(const OptionSpec& spec, const std::string& text) {
+    return isOneOf(spec.words, text);
 }
 
 std::optional<double> readNumberValue(const OptionSpec& spec, const std::string& text) {
@@ -347,6 +394,15 @@ std::optional<double> readNumberValue(const OptionSpec& spec, const std::string&
     }
     if (!value || !inRange(*value, spec)) return std::nullopt;
     return value;
+}
+
+std::optional<double> defaultNumber(const OptionSpec& spec) {
+    if (!*spec.defaultValue) return std::nullopt;
+    return readNumberValue(spec, spec.defaultValue);
+}
+
+std::string ruleMessage(const OptionSpec& spec, const OptionRule& rule) {
+    return rule.afterName ? longName(spec) + rule.message : std::string(rule.message);
 }
 
 std::string helpText() {

@@ -30,7 +30,8 @@ enum class OptionId {
     templates,
     paper,
     help,
-    version
+    version,
+    none  // no row: a rule that names no other option
 };
 
 // What an option's value is, and so how the table checks it.
@@ -46,6 +47,18 @@ enum class ValueKind {
     percent,   // a decimal number, a % after it or not: from `lowest` to `highest`, both taken
 };
 
+// What an option asks of the others, and the message of its refusal when they do not
+// give it. Needs: refused unless `other` is given, and where `words` are listed, unless
+// its value (given or its default) is one of them. Excludes: refused when `other` or
+// `alsoOther` is given.
+struct OptionRule {
+    OptionId other = OptionId::none;
+    OptionId alsoOther = OptionId::none;
+    const char* words = "";
+    const char* message = "";  // "" for no rule
+    bool afterName = false;    // the message follows the option's long name
+};
+
 struct OptionSpec {
     OptionId id;
     const char* names;      // as CLI11 takes them, the long one last: "-o,--output"
@@ -56,7 +69,12 @@ struct OptionSpec {
     const char* words = "";     // the words taken, separated by '|': "auto|gl|cpu"
     bool repeatable = false;    // every use counts; otherwise the last one does
     const char* expected = "";  // what a refused value should have been, for its message
-    const char* help = "";      // its lines in --help, broken where they break there
+    // The value taken when the option is not given, as the option is written ("" where
+    // there is none, or where it follows from other values, as --help then says).
+    const char* defaultValue = "";
+    OptionRule needs = {};
+    OptionRule excludes = {};
+    const char* help = "";  // its lines in --help, broken where they break there
 };
 
 std::span<const OptionSpec> optionTable();
@@ -71,6 +89,13 @@ std::vector<std::string> allNames(const OptionSpec& spec);
 // metres); nothing when the text is refused. The words of the option are not numbers.
 std::optional<double> readNumberValue(const OptionSpec& spec, const std::string& text);
 bool isWordOf(const OptionSpec& spec, const std::string& text);
+// Whether text is one of words, separated by '|'.
+bool isOneOf(const char* words, const std::string& text);
+// The default of a whole, number, length or percent option, read as its value would be;
+// nothing for an option without one.
+std::optional<double> defaultNumber(const OptionSpec& spec);
+// The message a rule's refusal gives for the option of spec.
+std::string ruleMessage(const OptionSpec& spec, const OptionRule& rule);
 
 // What -h and --help print.
 std::string helpText();

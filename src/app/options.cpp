@@ -123,38 +123,36 @@ ParseOutcome checkValues(const RawOptions& raw) {
     return ParseOutcome::run;
 }
 
-// The value of a whole, number or length option that checkValues let through.
+// The value of a whole, number or length option that checkValues let through, or its
+// default when it is not given; nothing for a word (auto) or an option without one.
 std::optional<double> numberOf(const RawOptions& raw, OptionId id) {
     const GivenOption& option = raw[id];
-    if (!option.given || isWordOf(optionSpec(id), option.text())) return std::nullopt;
+    if (!option.given) return defaultNumber(optionSpec(id));
+    if (isWordOf(optionSpec(id), option.text())) return std::nullopt;
     return readNumberValue(optionSpec(id), option.text());
 }
 
-// The spacing sets the stone size, so it needs the width to turn into pixels and
-// leaves no room for --stone-size.
-ParseOutcome checkLengthsTogether(const RawOptions& raw) {
-    if (raw[OptionId::stoneSpacing].given && !raw[OptionId::pavementWidth].given)
-        return refuse(
-            "--stone-spacing precisa de --pavement-width: sem a largura real do "
-            "pavimento, o espacamento nao vira pixels.");
-    if (raw[OptionId::stoneSpacing].given && raw[OptionId::stoneSize].given)
-        return refuse(
-            "--stone-size nao combina com --stone-spacing: o tamanho das pedras "
-            "vem do espacamento e da largura do pavimento.");
-    return ParseOutcome::run;
+// The word an option was given, or its default.
+std::string wordOf(const RawOptions& raw, OptionId id) {
+    return raw[id].given ? raw[id].text() : optionSpec(id).defaultValue;
 }
 
-// The joint, the depth, the allowance and the order are measured on the ground:
-// without the pavement's width there is no ground. A joint of half the spacing or
-// more would leave the stones no face.
-ParseOutcome checkBuildingSite(const RawOptions& raw) {
-    for (OptionId id :
-         {OptionId::jointWidth, OptionId::stoneDepth, OptionId::waste, OptionId::order}) {
-        if (!raw[id].given || raw[OptionId::pavementWidth].given) continue;
-        return refuse(longName(optionSpec(id)) +
-                      " precisa de --pavement-width: juntas, alturas e encomenda se medem no "
-                      "pavimento em medidas reais.");
-    }
+bool given(const RawOptions& raw, OptionId id) {
+    return id != OptionId::none && raw[id].given;
+}
+// Whether a rule's other options are there: for a need, `other`, with one of the rule's
+// words when it lists any; for an exclusion, either.
+bool needMet(const RawOptions& raw, const OptionRule& rule) {
+    if (!*rule.message) return true;
+    if (!*rule.words) return given(raw, rule.other);
+    return isOneOf(rule.words, wordOf(raw, rule.other));
+}
+bool excluded(const RawOptions& raw, const OptionRule& rule) {
+    return *rule.message && (given(raw, rule.other) || given(raw, rule.alsoOther));
+}
+
+// A joint of half the spacing or more would leave the stones no face.
+ParseOutcome checkJointAgainstSpacing(const RawOptions& raw) {
     std::optional<double> joint = numberOf(raw, OptionId::jointWidth);
     std::optional<double> spacing = numberOf(raw, OptionId::stoneSpacing);
     if (joint && spacing && *joint >= 0.5 * *spacing)
@@ -162,13 +160,19 @@ ParseOutcome checkBuildingSite(const RawOptions& raw) {
     return ParseOutcome::run;
 }
 
-// The threshold makes a black-and-white pavement; a colour pavement has no use for it.
-ParseOutcome checkThresholdAlone(const RawOptions& raw) {
-    if (!raw[OptionId::threshold].given) return ParseOutcome::run;
-    if (raw[OptionId::colours].given || raw[OptionId::palette].given)
-        return refuse(
-            "--threshold nao combina com --colors nem --palette: o limiar faz um pavimento "
-            "preto e branco.");
+// What each option given needs of the others and excludes, in the table's order. A need
+// of another option's words waits for the values it reads (convertFill).
+ParseOutcome checkRules(const RawOptions& raw) {
+    for (const OptionSpec& spec : optionTable()) {
+        if (!raw[spec.id].given) continue;
+        if (!*spec.needs.words && !needMet(raw, spec.needs))
+            return refuse(ruleMessage(spec, spec.needs));
+        if (excluded(raw, spec.excludes)) return refuse(ruleMessage(spec, spec.excludes));
+        if (spec.id == OptionId::jointWidth) {
+            ParseOutcome outcome = checkJointAgainstSpacing(raw);
+            if (outcome != ParseOutcome::run) return outcome;
+        }
+    }
     return ParseOutcome::run;
 }
 
@@ -177,18 +181,6 @@ ThresholdRequest thresholdNamed(const RawOptions& raw) {
     if (text == "auto") return {ThresholdMode::otsu};
     if (text == "local") return {ThresholdMode::local};
     return {ThresholdMode::level, static_cast<int>(*numberOf(raw, OptionId::threshold))};
-}
-
-// Moldes are printed at full size, which only the pavement's width gives; the paper
-// is theirs alone.
-ParseOutcome checkTemplates(const RawOptions& raw) {
-    if (raw[OptionId::templates].given && !raw[OptionId::pavementWidth].given)
-        return refuse(
-            "--templates precisa de --pavement-width: os moldes saem em tamanho real, e sem a "
-            "largura real do pavimento nao ha tamanho real.");
-    if (raw[OptionId::paper].given && !raw[OptionId::templates].given)
-        return refuse("--paper escolhe o papel dos moldes: use-o com --templates.");
-    return ParseOutcome::run;
 }
 
 // --palette, read by its own reader, and that the --colors count fits it.
@@ -207,6 +199,13 @@ ParseOutcome convertColours(const RawOptions& raw, ColourRequest& colours) {
     return ParseOutcome::run;
 }
 
+// A need of another option's words, once the values it reads are converted.
+ParseOutcome checkWordNeed(const RawOptions& raw, OptionId id) {
+    const OptionSpec& spec = optionSpec(id);
+    if (raw[id].given && !needMet(raw, spec.needs)) return refuse(ruleMessage(spec, spec.needs));
+    return ParseOutcome::run;
+}
+
 FillKind fillNamed(const std::string& word) {
     if (word == "rows") return FillKind::rows;
     if (word == "contour") return FillKind::contour;
@@ -220,14 +219,11 @@ constexpr double widestFanPixels = 1638400.0;
 // --fan-width: a real length with --pavement-width, pixels without it; only a fan
 // has a width, and only the other fills have no use for an angle.
 ParseOutcome convertFill(const RawOptions& raw, Options& options) {
-    if (raw[OptionId::fill].given) options.fill = fillNamed(raw[OptionId::fill].text());
-    options.fillAngle = numberOf(raw, OptionId::fillAngle).value_or(0.0);
+    options.fill = fillNamed(wordOf(raw, OptionId::fill));
+    options.fillAngle = *numberOf(raw, OptionId::fillAngle);
     const GivenOption& width = raw[OptionId::fanWidth];
-    if (raw[OptionId::fillAngle].given && options.fill == FillKind::noise)
-        return refuse(
-            "--fill-angle precisa de --fill rows, contour ou fan: o ruido nao tem "
-            "direcao.");
-    if (!width.given) return ParseOutcome::run;
+    ParseOutcome outcome = checkWordNeed(raw, OptionId::fillAngle);
+    if (outcome != ParseOutcome::run || !width.given) return outcome;
     if (options.pavementWidth) {
         options.fanWidth = parseLength(width.text());
         if (!options.fanWidth)
@@ -244,39 +240,35 @@ ParseOutcome convertFill(const RawOptions& raw, Options& options) {
                                "um numero de pixels maior que 0 e ate 1638400; um comprimento "
                                "real precisa de --pavement-width");
     }
-    if (options.fill != FillKind::fan) return refuse("--fan-width vale so para --fill fan.");
-    return ParseOutcome::run;
+    return checkWordNeed(raw, OptionId::fanWidth);
 }
 
 // The values CLI11 collected, checked and converted; the first fault is reported.
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
-    if (outcome == ParseOutcome::run) outcome = checkLengthsTogether(raw);
-    if (outcome == ParseOutcome::run) outcome = checkBuildingSite(raw);
-    if (outcome == ParseOutcome::run) outcome = checkThresholdAlone(raw);
-    if (outcome == ParseOutcome::run) outcome = checkTemplates(raw);
+    if (outcome == ParseOutcome::run) outcome = checkRules(raw);
     if (outcome != ParseOutcome::run) return outcome;
     options.outputs = raw[OptionId::output].texts;
     if (raw[OptionId::stones].given) options.stonesCsv = raw[OptionId::stones].text();
     if (std::optional<double> seed = numberOf(raw, OptionId::seed))
         options.seed = static_cast<uint32_t>(*seed);
-    if (raw[OptionId::backend].given) options.backend = backendNamed(raw[OptionId::backend].text());
+    options.backend = backendNamed(wordOf(raw, OptionId::backend));
     const GivenOption& stoneSize = raw[OptionId::stoneSize];
     options.autoStoneSize = stoneSize.given && stoneSize.text() == "auto";
     options.stoneSizeGiven = stoneSize.given && !options.autoStoneSize;
     if (std::optional<double> size = numberOf(raw, OptionId::stoneSize))
         options.stoneSize = static_cast<float>(*size);
-    options.scale = numberOf(raw, OptionId::scale).value_or(options.scale);
+    options.scale = *numberOf(raw, OptionId::scale);
     options.pavementWidth = numberOf(raw, OptionId::pavementWidth);
     options.stoneSpacing = numberOf(raw, OptionId::stoneSpacing);
     options.jointWidth = numberOf(raw, OptionId::jointWidth);
     if (raw[OptionId::jointWidth].given) options.jointWidthText = raw[OptionId::jointWidth].text();
     options.stoneDepth = numberOf(raw, OptionId::stoneDepth);
-    options.waste = numberOf(raw, OptionId::waste).value_or(0.0);
+    options.waste = *numberOf(raw, OptionId::waste);
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
     if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
     if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
-    if (raw[OptionId::paper].given) options.paper = *paperNamed(raw[OptionId::paper].text());
+    options.paper = *paperNamed(wordOf(raw, OptionId::paper));
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
     return outcome;

@@ -11,6 +11,8 @@
 constexpr float finestStoneWithoutResampling = 0.5f;
 // The finest stone the program lays, on a picture resampled by maxResampleFactor.
 constexpr float finestStoneSize = 0.125f;
+// The largest stone the program lays.
+constexpr float largestStoneSize = 64.0f;
 constexpr int maxResampleFactor = 4;
 
 // The smallest factor (1 to 4) at which a stone of this size is at least half a pixel
