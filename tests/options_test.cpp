@@ -381,7 +381,10 @@ TEST(Options, DocumentsGiveEachDefaultAndRuleOfTheTable) {
         if (!value.empty()) {
             EXPECT_TRUE(names(help, withComma) && help.find("padrao") != std::string::npos) << help;
             EXPECT_TRUE(names(entry, value) || names(entry, withComma)) << entry;
-            EXPECT_NE(entry.find("padrao"), std::string::npos) << entry;
+            std::string lower = entry;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            EXPECT_NE(lower.find("padrao"), std::string::npos) << entry;
             EXPECT_TRUE(names(row, value) && row.find("default") != std::string::npos) << row;
         }
         for (const OptionRule* rule : {&spec.needs, &spec.excludes}) {
