@@ -14,7 +14,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 #pragma GCC diagnostic pop
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 namespace stonePolygons {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 // The shoelace area of the closed polygon, in double; 0 for fewer than three points.
 double polygonArea(std::span<const Point2> points);

@@ -1,4 +1,4 @@
-#include "image/polygonArea.h"
+#include "geometry/polygonArea.h"
 
 #include <cmath>
 
