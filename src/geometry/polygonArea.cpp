@@ -4,12 +4,18 @@
 
 double polygonArea(std::span<const Point2> points) {
     if (points.size() < 3) return 0.0;
-    // Shoelace, in double: the stones are small but their coordinates are not.
-    double twiceArea = 0.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const Point2& a = points[k];
-        const Point2& b = points[(k + 1) % points.size()];
-        twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    // In double: the stones are small but their coordinates are not.
+    return std::fabs(twiceSignedArea(points)) * 0.5;
+}
+
+AreaMoments areaMoments(std::span<const Point2> ring) {
+    AreaMoments m;
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const Point2d a = toDouble(ring[k]), b = toDouble(ring[(k + 1) % ring.size()]);
+        const double c = cross(a, b);
+        m.area += 0.5 * c;
+        m.x += (a.x + b.x) * c / 6.0;
+        m.y += (a.y + b.y) * c / 6.0;
     }
-    return std::fabs(twiceArea) * 0.5;
+    return m;
 }

@@ -4,11 +4,9 @@
 
 #include <span>
 
-namespace {
+#include "geometry/polygonArea.h"
 
-double cross(Point2 a, Point2 b) {
-    return static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
-}
+namespace {
 
 bool properlyCross(Point2 a, Point2 b, Point2 c, Point2 d) {
     const double abc = cross(b - a, c - a), abd = cross(b - a, d - a);
@@ -26,13 +24,10 @@ bool stillWhole(const Mosaic& mosaic, int32_t r, int32_t k) {
     const std::size_t n = vertices.size();
     if (n < 3) return true;  // nothing to break
     auto at = [&](std::size_t i) { return mosaic.junctions[vertices[i % n]]; };
-    double twiceArea = 0.0;
+    if (twiceSignedArea(n, at) <= 0.0) return false;
     std::size_t moved = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        twiceArea += cross(at(i), at(i + 1));
+    for (std::size_t i = 0; i < n; ++i)
         if (vertices[i] == k) moved = i;
-    }
-    if (twiceArea <= 0.0) return false;
     // The edges moved - 1 -> moved and moved -> moved + 1, against every edge that
     // shares no corner with them.
     for (std::size_t e : {moved + n - 1, moved}) {

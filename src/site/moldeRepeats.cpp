@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "geometry/polygonArea.h"
+
 namespace {
 
 struct Vec {
@@ -26,32 +28,15 @@ Extent outerExtent(const Zone& zone) {
     return e;
 }
 
-// A ring's signed area and the first moments, in double: outer rings counter-
-// clockwise add, holes clockwise take away.
-struct Moments {
-    double area = 0.0, x = 0.0, y = 0.0;
-};
-Moments ringMoments(const std::vector<Point2>& ring) {
-    Moments m;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const double ax = ring[k].x, ay = ring[k].y;
-        const double bx = ring[(k + 1) % ring.size()].x, by = ring[(k + 1) % ring.size()].y;
-        const double cross = ax * by - bx * ay;
-        m.area += 0.5 * cross;
-        m.x += (ax + bx) * cross / 6.0;
-        m.y += (ay + by) * cross / 6.0;
-    }
-    return m;
-}
 Vec centroid(const std::vector<Point2>& ring) {
-    const Moments m = ringMoments(ring);
+    const AreaMoments m = areaMoments(ring);
     if (m.area == 0.0) return {ring.front().x, ring.front().y};
     return {m.x / m.area, m.y / m.area};
 }
 Vec zoneCentroid(const Zone& zone) {
-    Moments sum;
+    AreaMoments sum;
     for (const auto& ring : zone.rings) {
-        const Moments m = ringMoments(ring);
+        const AreaMoments m = areaMoments(ring);
         sum.area += m.area;
         sum.x += m.x;
         sum.y += m.y;

@@ -18,6 +18,8 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
+#include "geometry/polygonArea.h"
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -728,15 +730,6 @@ bool lowerLeft(Point2 a, Point2 b) {
     return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
 
-double signedArea(const std::vector<Point2>& ring) {
-    double twice = 0.0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    return twice / 2;
-}
-
 // Rings start at their lowest point, leftmost among the lowest, so that two zones of
 // one shape, wherever they lie, list the same points in the same order.
 void startAtLowest(std::vector<Point2>& ring) {
@@ -746,8 +739,9 @@ void startAtLowest(std::vector<Point2>& ring) {
 Zone makeZone(uint8_t colour, std::vector<std::vector<Point2>> rings) {
     for (std::vector<Point2>& ring : rings) startAtLowest(ring);
     // The one counter-clockwise ring is the outline, the clockwise ones its holes.
-    auto outer = std::find_if(rings.begin(), rings.end(),
-                              [](const std::vector<Point2>& ring) { return signedArea(ring) > 0; });
+    auto outer = std::find_if(rings.begin(), rings.end(), [](const std::vector<Point2>& ring) {
+        return twiceSignedArea(ring) > 0;
+    });
     assert(outer != rings.end() && "every zone has an outer outline");
     std::iter_swap(rings.begin(), outer);
     std::sort(rings.begin() + 1, rings.end(),
