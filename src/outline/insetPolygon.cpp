@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 #include "layout/Region.h"
 
 namespace {
@@ -99,18 +100,12 @@ void clipConvex(const Ring& ring, double side, double distance, Ring& clipped) {
     if (from != &clipped) clipped.assign(*from);
 }
 
-bool segmentsCross(Point2d a, Point2d b, Point2d c, Point2d d) {
-    double abc = cross(b - a, c - a), abd = cross(b - a, d - a);
-    double cda = cross(d - c, a - c), cdb = cross(d - c, b - c);
-    return ((abc > 0.0) != (abd > 0.0)) && ((cda > 0.0) != (cdb > 0.0));
-}
-
 bool crossesItself(const Ring& ring) {
     const std::size_t n = ring.size();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;  // neighbours across the wrap
-            if (segmentsCross(ring[i], ring[i + 1], ring[j], ring[(j + 1) % n])) return true;
+            if (straddleEachOther(ring[i], ring[i + 1], ring[j], ring[(j + 1) % n])) return true;
         }
     return false;
 }

@@ -5,15 +5,9 @@
 #include <span>
 
 #include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 
 namespace {
-
-bool properlyCross(Point2 a, Point2 b, Point2 c, Point2 d) {
-    const double abc = cross(b - a, c - a), abd = cross(b - a, d - a);
-    const double cda = cross(d - c, a - c), cdb = cross(d - c, b - c);
-    return ((abc > 0.0 && abd < 0.0) || (abc < 0.0 && abd > 0.0)) &&
-           ((cda > 0.0 && cdb < 0.0) || (cda < 0.0 && cdb > 0.0));
-}
 
 // After junction k moved: the outline still runs counter-clockwise with an area, and
 // neither edge that meets at k crosses another edge. Only those two edges changed, so

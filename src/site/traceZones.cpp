@@ -19,6 +19,7 @@
 #include <boost/geometry/geometries/polygon.hpp>
 
 #include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 
 namespace {
 
@@ -501,43 +502,6 @@ std::vector<Point2> simplifiedChain(const Chain& chain, double tolerance) {
 // Simplified chains must not cross or touch one another, nor themselves, except at
 // the nodes they share. Every point is a pixel corner or the middle of a pixel edge,
 // a multiple of one half, so these tests are exact in double.
-
-double orientation(Point2 a, Point2 b, Point2 c) {
-    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
-           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
-}
-
-// Whether p, on the line through a and b, lies on the segment between them.
-bool withinSpan(Point2 a, Point2 b, Point2 p) {
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-           p.y <= std::max(a.y, b.y);
-}
-
-// True when segments ab and cd meet anywhere but at one end point they share.
-bool segmentsClash(Point2 a, Point2 b, Point2 c, Point2 d) {
-    const double o1 = orientation(a, b, c), o2 = orientation(a, b, d);
-    const double o3 = orientation(c, d, a), o4 = orientation(c, d, b);
-    if (o1 == 0.0 && o2 == 0.0) {
-        // On one line: they clash when they overlap more than in a shared end.
-        const bool alongX =
-            std::max(a.x, b.x) - std::min(a.x, b.x) >= std::max(a.y, b.y) - std::min(a.y, b.y);
-        auto key = [alongX](Point2 p) { return alongX ? p.x : p.y; };
-        const float low = std::max(std::min(key(a), key(b)), std::min(key(c), key(d)));
-        const float high = std::min(std::max(key(a), key(b)), std::max(key(c), key(d)));
-        if (low < high) return true;
-        if (low > high) return false;
-        const bool shared = a == c || a == d || b == c || b == d;
-        return !shared;
-    }
-    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
-        return true;
-    // One end on the other segment: fine only where both segments end.
-    auto touches = [](double o, Point2 s, Point2 t, Point2 p) {
-        return o == 0.0 && withinSpan(s, t, p) && !(p == s) && !(p == t);
-    };
-    return touches(o1, a, b, c) || touches(o2, a, b, d) || touches(o3, c, d, a) ||
-           touches(o4, c, d, b);
-}
 
 struct Segment {
     int32_t chain;

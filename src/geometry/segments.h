@@ -1,0 +1,40 @@
+// Whether two segments cross: the turn of three points and the tests built on it. Each
+// test keeps the exact rule its callers' results depend on, in particular what a point
+// that lies on the other segment's line counts as.
+#pragma once
+
+#include "geometry/Point2.h"
+
+// The turn a -> b -> c: positive when c lies left of the line from a to b, negative
+// when right, zero on it; the differences and products in double.
+inline double orientation(Point2d a, Point2d b, Point2d c) {
+    return cross(b - a, c - a);
+}
+
+// Two turns of opposite sign, neither of them zero.
+inline bool oppositeSides(double s, double t) {
+    return (s > 0.0 && t < 0.0) || (s < 0.0 && t > 0.0);
+}
+
+// Whether segments ab and cd cross at a point inside both: each one's ends lie strictly
+// on opposite sides of the other's line, so a touch or an overlap does not count. The
+// differences are taken in the points' own type (in float for Point2, as the junctions
+// have always been tested), the cross products in double.
+template <class Point>
+bool properlyCross(Point a, Point b, Point c, Point d) {
+    return oppositeSides(cross(b - a, c - a), cross(b - a, d - a)) &&
+           oppositeSides(cross(d - c, a - c), cross(d - c, b - c));
+}
+
+// Whether each segment's ends fall on the two sides of the other's line, a point on the
+// line counted with those to its right. It never misses a crossing; a touch counts or
+// not with the way the segments run.
+inline bool straddleEachOther(Point2d a, Point2d b, Point2d c, Point2d d) {
+    return ((orientation(a, b, c) > 0.0) != (orientation(a, b, d) > 0.0)) &&
+           ((orientation(c, d, a) > 0.0) != (orientation(c, d, b) > 0.0));
+}
+
+// True when segments ab and cd meet anywhere but at one end point they share: crossing,
+// touching, or overlapping along one line. Exact where the coordinates' differences and
+// their products are exact in double, as for multiples of one half on a picture.
+bool segmentsClash(Point2 a, Point2 b, Point2 c, Point2 d);
