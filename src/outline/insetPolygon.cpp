@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/clipRing.h"
 #include "geometry/polygonArea.h"
 #include "geometry/segments.h"
 #include "layout/Region.h"
@@ -74,17 +75,6 @@ bool isConvex(const Ring& ring, double side) {
         if (turn <= 1e-9 * scale && dot(in, out) < 0.0) return false;
     }
     return true;
-}
-
-// Sutherland-Hodgman against one half-plane: the points x with normal . x >= offset.
-void clipByHalfPlane(const Ring& ring, Point2d normal, double offset, Ring& kept) {
-    kept.clear();
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        Point2d a = ring[(k + ring.size() - 1) % ring.size()], b = ring[k];
-        double da = dot(normal, a) - offset, db = dot(normal, b) - offset;
-        if ((da >= 0.0) != (db >= 0.0)) kept.push_back(a + (da / (da - db)) * (b - a));
-        if (db >= 0.0) kept.push_back(b);
-    }
 }
 
 // A convex polygon inset: what is left of it inside every edge's inward line.

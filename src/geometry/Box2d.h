@@ -1,0 +1,24 @@
+// Box2d: an axis-aligned box in double, from its lower-left corner (x0, y0) to its
+// upper-right one (x1, y1): a ring's extent, a sheet's window in millimetres.
+#pragma once
+
+#include <algorithm>
+#include <limits>
+
+#include "geometry/Point2.h"
+
+struct Box2d {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+// The box of no point at all: the first point extended into it is the whole box.
+constexpr Box2d emptyBox{
+    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+
+inline void extend(Box2d& box, Point2d p) {
+    box.x0 = std::min(box.x0, p.x);
+    box.y0 = std::min(box.y0, p.y);
+    box.x1 = std::max(box.x1, p.x);
+    box.y1 = std::max(box.y1, p.y);
+}
