@@ -16,9 +16,8 @@
 
 namespace {
 
-struct PagePoint {
-    double x = 0.0, y = 0.0;  // mm from the page's top-left, y down
-};
+// Millimetres from the page's top-left corner, y down.
+using PagePoint = Point2d;
 
 enum class Align { left, centre, right };
 
