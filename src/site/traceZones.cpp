@@ -13,21 +13,16 @@
 #include <unordered_map>
 #include <utility>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-
+#include "geometry/boostGeometry.h"
 #include "geometry/polygonArea.h"
 #include "geometry/segments.h"
 
 namespace {
 
 namespace bg = boost::geometry;
-using GeoPoint = bg::model::d2::point_xy<double>;
-using GeoLine = bg::model::linestring<GeoPoint>;
+using GeoLine = bg::model::linestring<Point2d>;
 // Counter-clockwise rings that do not repeat their first point, as the record keeps them.
-using GeoPolygon = bg::model::polygon<GeoPoint, false, false>;
+using GeoPolygon = bg::model::polygon<Point2d, false, false>;
 
 // ---------------------------------------------------------------------------------
 // Connected regions of one colour
@@ -443,8 +438,8 @@ std::vector<std::size_t> keptPoints(const std::vector<Point2>& points, std::size
     // What it keeps is a subsequence of what it was given, point for point.
     std::vector<std::size_t> kept;
     std::size_t k = first;
-    for (const GeoPoint& p : simple) {
-        while (points[k].x - origin.x != p.x() || points[k].y - origin.y != p.y()) ++k;
+    for (const Point2d& p : simple) {
+        while (points[k].x - origin.x != p.x || points[k].y - origin.y != p.y) ++k;
         kept.push_back(k++);
     }
     assert(kept.front() == first && kept.back() == last);
