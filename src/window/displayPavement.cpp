@@ -24,13 +24,13 @@ SharedView sharedView;
 
 namespace {
 
-Extent currentWindowSize() {
+PixelSize currentWindowSize() {
     return {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
 }
 
 // The label render may have left its off-screen framebuffer bound and its own
 // viewport set: the pavement goes to the window, over all of it.
-void targetWindow(Extent window) {
+void targetWindow(PixelSize window) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     glViewport(0, 0, window.width, window.height);
@@ -92,7 +92,7 @@ struct PolygonArraySink {
 // off screen, and every redraw at that size copies them back.
 class PolygonImage {
 public:
-    void show(const Pavement& pavement, Extent window) {
+    void show(const Pavement& pavement, PixelSize window) {
         if (&pavement == drawnFor_ && window.width == size_.width &&
             window.height == size_.height) {
             copy(framebuffer_, 0, window);
@@ -115,7 +115,7 @@ public:
     }
 
 private:
-    void keep(Extent window) {
+    void keep(PixelSize window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
             glGenRenderbuffers(1, &colour_);
@@ -128,7 +128,7 @@ private:
     }
 
     // A copy of the whole window, the window's back buffer standing for framebuffer 0.
-    static void copy(GLuint from, GLuint to, Extent window) {
+    static void copy(GLuint from, GLuint to, PixelSize window) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         if (from == 0) glReadBuffer(GL_BACK);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
@@ -141,7 +141,7 @@ private:
 
     GLuint framebuffer_ = 0, colour_ = 0;
     const Pavement* drawnFor_ = nullptr;
-    Extent size_;
+    PixelSize size_;
 };
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
@@ -152,8 +152,8 @@ int pavementWindow = 0;
 // The level that shows the whole picture in the window as it opened: never finer
 // than one to one, which a picture that fits the screen is shown at.
 int overviewLevel(const Pavement& pavement) {
-    const Extent picture{pavement.width, pavement.height};
-    const Extent opening = sharedView.opening.width > 0 ? sharedView.opening : picture;
+    const PixelSize picture{pavement.width, pavement.height};
+    const PixelSize opening = sharedView.opening.width > 0 ? sharedView.opening : picture;
     return std::min(0, levelForScale(fitScale(picture, opening)));
 }
 
@@ -168,7 +168,7 @@ bool isEmpty(const PictureRect& r) {
 
 // The part `area` of the picture, from the texture of `tile`, where the view puts it.
 void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, const View& view,
-                      Extent window) {
+                      PixelSize window) {
     const PictureRect whole = tileRect(tile);
     const double span = tileSpan(tile.level);
     // The texture's rows run from the tile's top down, as cairo drew them, and its
@@ -196,8 +196,8 @@ void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, c
 }
 
 // Draws the tiles the view needs; lists those not drawn yet, nearest the centre first.
-std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Extent window) {
-    const Extent picture{pavement.width, pavement.height};
+std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, PixelSize window) {
+    const PixelSize picture{pavement.width, pavement.height};
     const int level =
         std::clamp(levelForScale(wanted.scale), tiles.overviewLevel(), TileCache::finestLevel);
     const View view = alignedToPixels(wanted, window, std::ldexp(1.0, level));
@@ -258,7 +258,7 @@ std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Ext
 
 // The view is one picture pixel a window pixel with the picture filling the window:
 // what the window showed as it opened.
-bool isOpeningView(const View& view, Extent picture, Extent window) {
+bool isOpeningView(const View& view, PixelSize picture, PixelSize window) {
     return view.scale == 1.0 && window.width == picture.width && window.height == picture.height &&
            view.centreX == picture.width / 2.0 && view.centreY == picture.height / 2.0;
 }
@@ -289,8 +289,8 @@ void displayPavement() {
     FrameTimer timer;
     pavementWindow = glutGetWindow();
     if (tiles.pavement() != pavement) tiles.reset(pavement, overviewLevel(*pavement));
-    const Extent window = currentWindowSize();
-    const Extent picture{pavement->width, pavement->height};
+    const PixelSize window = currentWindowSize();
+    const PixelSize picture{pavement->width, pavement->height};
     targetWindow(window);
 
     static PolygonImage polygons;

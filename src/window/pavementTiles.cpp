@@ -94,11 +94,11 @@ double tileSpan(int level) {
     return std::ldexp(static_cast<double>(tileSide), -level);
 }
 
-int tileColumns(Extent picture, int level) {
+int tileColumns(PixelSize picture, int level) {
     return std::max(1, static_cast<int>(std::ceil(picture.width / tileSpan(level))));
 }
 
-int tileRows(Extent picture, int level) {
+int tileRows(PixelSize picture, int level) {
     return std::max(1, static_cast<int>(std::ceil(picture.height / tileSpan(level))));
 }
 

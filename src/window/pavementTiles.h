@@ -27,8 +27,8 @@ struct TileKey {
 // Picture pixels a tile of the level covers a side.
 double tileSpan(int level);
 // Tiles across and up the picture at a level.
-int tileColumns(Extent picture, int level);
-int tileRows(Extent picture, int level);
+int tileColumns(PixelSize picture, int level);
+int tileRows(PixelSize picture, int level);
 // The part of the picture plane a tile covers.
 PictureRect tileRect(TileKey key);
 
