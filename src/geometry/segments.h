@@ -1,7 +1,11 @@
-// Whether two segments cross: the turn of three points and the tests built on it. Each
-// test keeps the exact rule its callers' results depend on, in particular what a point
-// that lies on the other segment's line counts as.
+// Segments: the turn of three points and the crossing tests built on it, and the
+// distance from a point. Each keeps the exact rule and arithmetic its callers' results
+// depend on: what a point on the other segment's line counts as, which way round a
+// distance is taken.
 #pragma once
+
+#include <algorithm>
+#include <cmath>
 
 #include "geometry/Point2.h"
 
@@ -38,3 +42,25 @@ inline bool straddleEachOther(Point2d a, Point2d b, Point2d c, Point2d d) {
 // touching, or overlapping along one line. Exact where the coordinates' differences and
 // their products are exact in double, as for multiples of one half on a picture.
 bool segmentsClash(Point2 a, Point2 b, Point2 c, Point2 d);
+
+// Where along segment ab the point nearest to p lies: t from 0 at a to 1 at b, the
+// projection of p - a onto b - a clamped; 0 when a and b are one point.
+inline double nearestOnSegment(Point2d p, Point2d a, Point2d b) {
+    const Point2d d = b - a;
+    const double squared = dot(d, d);
+    return squared > 0.0 ? std::clamp(dot(p - a, d) / squared, 0.0, 1.0) : 0.0;
+}
+
+// The distance from p to segment ab, as the offset of p from the nearest point taken
+// relative to a: (p - a) - t (b - a).
+inline double distanceToSegment(Point2d p, Point2d a, Point2d b) {
+    const Point2d offset = (p - a) - nearestOnSegment(p, a, b) * (b - a);
+    return std::hypot(offset.x, offset.y);
+}
+
+// The square of the distance from p to segment ab, from the nearest point itself:
+// a + t (b - a) - p. It may differ from the square of distanceToSegment in the last bit.
+inline double squaredDistanceToSegment(Point2d p, Point2d a, Point2d b) {
+    const Point2d offset = (a + nearestOnSegment(p, a, b) * (b - a)) - p;
+    return dot(offset, offset);
+}

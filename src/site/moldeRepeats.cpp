@@ -7,6 +7,7 @@
 
 #include "geometry/Box2d.h"
 #include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 
 namespace {
 
@@ -33,15 +34,6 @@ Point2d zoneCentroid(const Zone& zone) {
     return {sum.x / sum.area, sum.y / sum.area};
 }
 
-double squaredDistanceToSegment(Point2d p, Point2d a, Point2d b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
-}
-
 // Every vertex and edge middle of `ring`, moved by `shift`, within tolerance of `other`.
 bool ringWithin(const std::vector<Point2>& ring, Point2d shift, const std::vector<Point2>& other,
                 double tolerance) {
@@ -49,7 +41,7 @@ bool ringWithin(const std::vector<Point2>& ring, Point2d shift, const std::vecto
     auto near = [&](Point2d p) {
         for (std::size_t k = 0; k < other.size(); ++k) {
             const Point2 a = other[k], b = other[(k + 1) % other.size()];
-            if (squaredDistanceToSegment(p, {a.x, a.y}, {b.x, b.y}) <= limit) return true;
+            if (squaredDistanceToSegment(p, toDouble(a), toDouble(b)) <= limit) return true;
         }
         return false;
     };

@@ -381,14 +381,6 @@ std::vector<Point2> edgeMiddles(const Chain& chain) {
 // ---------------------------------------------------------------------------------
 // Simplification
 
-double distanceToSegment(Point2 p, Point2 a, Point2 b) {
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
-    const double length = dx * dx + dy * dy;
-    const double t = length > 0.0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
-    return std::hypot(px - t * dx, py - t * dy);
-}
-
 // The pixel border a chain follows: its corners, and where it turns.
 class PixelBorder {
 public:
@@ -414,7 +406,9 @@ public:
         const std::size_t n = corners_.size() - 1;
         for (int32_t k = static_cast<int32_t>(std::floor(from)) + 1; k < to; ++k) {
             const std::size_t corner = loop_ ? static_cast<std::size_t>(k) % n : k;
-            if (turns_[corner] && distanceToSegment(corners_[corner], a, b) > 0.5) return false;
+            if (turns_[corner] &&
+                distanceToSegment(toDouble(corners_[corner]), toDouble(a), toDouble(b)) > 0.5)
+                return false;
         }
         return true;
     }
