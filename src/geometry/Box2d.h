@@ -1,5 +1,6 @@
 // Box2d: an axis-aligned box in double, from its lower-left corner (x0, y0) to its
-// upper-right one (x1, y1): a ring's extent, a sheet's window in millimetres.
+// upper-right one (x1, y1): a ring's extent, a sheet's window in millimetres, the part
+// of the picture a window or a tile shows.
 #pragma once
 
 #include <algorithm>
@@ -21,4 +22,13 @@ inline void extend(Box2d& box, Point2d p) {
     box.y0 = std::min(box.y0, p.y);
     box.x1 = std::max(box.x1, p.x);
     box.y1 = std::max(box.y1, p.y);
+}
+
+// The part two boxes share; empty (see isEmpty) when they share none.
+inline Box2d overlap(const Box2d& a, const Box2d& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+inline bool isEmpty(const Box2d& box) {
+    return box.x0 >= box.x1 || box.y0 >= box.y1;
 }

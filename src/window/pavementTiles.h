@@ -30,7 +30,7 @@ double tileSpan(int level);
 int tileColumns(PixelSize picture, int level);
 int tileRows(PixelSize picture, int level);
 // The part of the picture plane a tile covers.
-PictureRect tileRect(TileKey key);
+Box2d tileRect(TileKey key);
 
 // A tile's pixels with its margin, drawnTileSide a side, top row first, one native
 // word 0x00RRGGBB each (cairo's RGB24); empty when cairo failed. Outside the

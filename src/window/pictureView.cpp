@@ -94,7 +94,7 @@ double pictureY(const View& view, PixelSize window, double y) {
     return view.centreY + (y - window.height / 2.0) / view.scale;
 }
 
-PictureRect visibleRect(const View& view, PixelSize window) {
+Box2d visibleRect(const View& view, PixelSize window) {
     return {pictureX(view, window, 0.0), pictureY(view, window, 0.0),
             pictureX(view, window, window.width), pictureY(view, window, window.height)};
 }

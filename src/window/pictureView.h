@@ -4,6 +4,7 @@
 // point, panning, and keeping the view across a resize.
 #pragma once
 
+#include "geometry/Box2d.h"
 #include "geometry/PixelSize.h"
 
 // Window coordinates are window pixels from the drawing area's bottom-left corner,
@@ -12,11 +13,6 @@ struct View {
     double centreX = 0.0;  // the picture point at the window's centre
     double centreY = 0.0;
     double scale = 1.0;  // window pixels a picture pixel
-};
-
-// A rectangle in picture pixels, y up.
-struct PictureRect {
-    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
 };
 
 // The drawing area both windows open with: the picture's own size when it fits
@@ -50,8 +46,9 @@ double windowX(const View& view, PixelSize window, double pictureX);
 double windowY(const View& view, PixelSize window, double pictureY);
 double pictureX(const View& view, PixelSize window, double windowX);
 double pictureY(const View& view, PixelSize window, double windowY);
-// The part of the picture plane the window shows (it may reach past the picture).
-PictureRect visibleRect(const View& view, PixelSize window);
+// The part of the picture plane the window shows, in picture pixels (it may reach past
+// the picture).
+Box2d visibleRect(const View& view, PixelSize window);
 
 // At exactly rasterScale window pixels a raster pixel, the view moved by less than a
 // pixel so that the picture's origin falls on a whole window pixel: each raster
