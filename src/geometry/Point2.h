@@ -2,7 +2,8 @@
 // picture, y up. Pixel (col, row) covers (col, row)..(col + 1, row + 1).
 // Also serves as a 2-vector, with the few vector operations the stages share.
 // Point2d is the same in double, for the work that needs more than a float holds: an
-// inset of a tenth of a pixel on coordinates in thousands, millimetres on the ground.
+// inset of a tenth of a pixel on coordinates in thousands, the moldes' millimetres and
+// the pages they are drawn on, the fan's frame, Boost.Geometry's polygons.
 #pragma once
 
 #include <cmath>

@@ -9,8 +9,9 @@
 #include "geometry/Box2d.h"
 #include "geometry/Point2.h"
 
-// Where the kept ring starts. Both list the same points in the same cyclic order; the
-// callers' outputs hold the one they have always started with.
+// Where the kept ring starts. Both list the same points in the same cyclic order, but
+// the files show the start: the inset stones' points begin with the cut, the sheets'
+// outlines with the first point.
 enum class ClipStart {
     edgeIntoFirst,  // the cut on the closing edge (if any), then the first point
     firstPoint,     // the first point (if kept), the closing edge's cut last

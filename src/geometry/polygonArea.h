@@ -9,8 +9,9 @@
 
 // Twice the signed area of the closed polygon whose k-th point is at(k), positive when
 // it runs counter-clockwise: the cross products of consecutive points summed from the
-// first edge to the closing one, in double. Every outline's sense and area comes from
-// this one sum, in this one order, so that two stages never disagree in the last bit.
+// first edge to the closing one, in double. The stones' faces, the outlines' sense and
+// the inset all take this one sum in this one order, so that no two stages disagree in
+// the last bit.
 template <class At>
 double twiceSignedArea(std::size_t count, At at) {
     double sum = 0.0;

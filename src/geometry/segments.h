@@ -22,8 +22,8 @@ inline bool oppositeSides(double s, double t) {
 
 // Whether segments ab and cd cross at a point inside both: each one's ends lie strictly
 // on opposite sides of the other's line, so a touch or an overlap does not count. The
-// differences are taken in the points' own type (in float for Point2, as the junctions
-// have always been tested), the cross products in double.
+// differences are taken in the points' own type (in float for Point2: a junction's move
+// is judged on the float differences), the cross products in double.
 template <class Point>
 bool properlyCross(Point a, Point b, Point c, Point d) {
     return oppositeSides(cross(b - a, c - a), cross(b - a, d - a)) &&
