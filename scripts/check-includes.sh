@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ include one way only:
-# app -> window -> output -> site -> outline -> layout -> image.
+# app -> window -> output -> site -> outline -> layout -> image -> geometry.
 # Fails, naming each offending line, when a file includes a header of a folder it may
 # not, or when a folder below the windows declares an extern global (only the
 # windows' callbacks, in app and window, need globals).
@@ -8,13 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A allowed=(
-    [image]="image"
-    [layout]="layout image"
-    [outline]="outline layout image"
-    [site]="site outline layout image"
-    [output]="output site outline layout image"
-    [window]="window output site outline layout image"
-    [app]="app window output site outline layout image"
+    [geometry]="geometry"
+    [image]="image geometry"
+    [layout]="layout image geometry"
+    [outline]="outline layout image geometry"
+    [site]="site outline layout image geometry"
+    [output]="output site outline layout image geometry"
+    [window]="window output site outline layout image geometry"
+    [app]="app window output site outline layout image geometry"
 )
 
 status=0
@@ -29,7 +30,7 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -HnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
 done
 
-for folder in image layout outline site output; do
+for folder in geometry image layout outline site output; do
     if grep -HnE '^\s*extern\s+[^"( ]' src/"$folder"/*.h src/"$folder"/*.cpp; then
         echo "src/$folder declares an extern global (above)"
         status=1

@@ -21,7 +21,7 @@ TEST(PavementTiles, PutTogetherTheyAreThePngAtTheLevelsScale) {
     LoadResult loaded = readImageFile(std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png");
     ASSERT_EQ(loaded.failure, LoadFailure::none);
     const Pavement pavement = cpuPavement(loaded.image, 1);
-    const Extent picture{pavement.width, pavement.height};
+    const PixelSize picture{pavement.width, pavement.height};
     ScratchFolder folder;
     for (int level : {-1, 0, 1}) {
         SCOPED_TRACE("level " + std::to_string(level));

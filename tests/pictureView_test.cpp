@@ -12,7 +12,7 @@ namespace {
 TEST(PictureView, WindowsOpenAtThePicturesSizeOrTheLargestOfItsAspectThatFits) {
     struct Case {
         std::string name;
-        Extent picture, usable, expected;
+        PixelSize picture, usable, expected;
     } cases[] = {
         {"small picture", {512, 384}, {1920, 1080}, {512, 384}},
         {"exactly the screen", {1920, 1080}, {1920, 1080}, {1920, 1080}},
@@ -27,7 +27,7 @@ TEST(PictureView, WindowsOpenAtThePicturesSizeOrTheLargestOfItsAspectThatFits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Extent size = openingSize(c.picture, c.usable);
+        const PixelSize size = openingSize(c.picture, c.usable);
         EXPECT_EQ(size.width, c.expected.width);
         EXPECT_EQ(size.height, c.expected.height);
         EXPECT_EQ(fitsWithin(c.picture, c.usable), size.width == c.picture.width);
@@ -41,7 +41,7 @@ TEST(PictureView, WindowsOpenAtThePicturesSizeOrTheLargestOfItsAspectThatFits) {
 }
 
 TEST(PictureView, TheOpeningViewOfAFittingPictureIsOnePixelAPixelOverTheWholeWindow) {
-    const Extent picture{512, 384};
+    const PixelSize picture{512, 384};
     const View view = fitView(picture, picture);
     EXPECT_EQ(view.scale, 1.0);
     EXPECT_EQ(windowX(view, picture, 0.0), 0.0);
@@ -53,7 +53,7 @@ TEST(PictureView, TheOpeningViewOfAFittingPictureIsOnePixelAPixelOverTheWholeWin
 TEST(PictureView, ZoomKeepsThePointUnderTheCursorAndStaysWithinItsLimits) {
     struct Case {
         std::string name;
-        Extent picture, window;
+        PixelSize picture, window;
         View view;
         double factor, x, y;
         double expectedScale;
@@ -124,7 +124,7 @@ TEST(PictureView, ZoomKeepsThePointUnderTheCursorAndStaysWithinItsLimits) {
 }
 
 TEST(PictureView, APanMovesThePictureWithTheHandUntilItsEdgeReachesTheCentre) {
-    const Extent picture{2040, 2040}, window{1080, 1080};
+    const PixelSize picture{2040, 2040}, window{1080, 1080};
     const View view{1020, 1020, 0.5};
     struct Case {
         std::string name;
@@ -150,11 +150,11 @@ TEST(PictureView, APanMovesThePictureWithTheHandUntilItsEdgeReachesTheCentre) {
 }
 
 TEST(PictureView, AResizedWindowKeepsTheCentreAndIsRefitted) {
-    const Extent picture{2040, 2040};
+    const PixelSize picture{2040, 2040};
     struct Case {
         std::string name;
         View view;
-        Extent before, after;
+        PixelSize before, after;
         View expected;
     } cases[] = {
         {"whole picture, window halved",
@@ -179,7 +179,7 @@ TEST(PictureView, AResizedWindowKeepsTheCentreAndIsRefitted) {
 }
 
 TEST(PictureView, FitAndOneToOne) {
-    const Extent picture{2040, 2040}, window{1080, 1080};
+    const PixelSize picture{2040, 2040}, window{1080, 1080};
     const View zoomed{300, 1800, 5.0};
     const View fit = fitView(picture, window);
     EXPECT_EQ(fit.centreX, 1020);
@@ -192,7 +192,7 @@ TEST(PictureView, FitAndOneToOne) {
 }
 
 TEST(PictureView, AViewAtARastersOwnScaleIsMovedOntoWholePixels) {
-    const Extent window{1080, 1080};
+    const PixelSize window{1080, 1080};
     const View off{1020.3, 1019.6, 1.0};
     const View aligned = alignedToPixels(off, window, 1.0);
     EXPECT_EQ(windowX(aligned, window, 0.0), std::round(windowX(aligned, window, 0.0)));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "geometry/clipRing.h"
 #include "site/moldeRepeats.h"
 #include "site/templateJob.h"
 #include "site/templatePlan.h"
@@ -308,7 +309,7 @@ TEST(TemplateSheets, ASheetTakesItsOwnStretchOfTheOutline) {
         {"outside", {200, 200, 300, 300}, 0.0, 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(std::fabs(ringArea(clipRing(ring, c.box))), c.area, 1e-9) << c.name;
+        EXPECT_NEAR(std::fabs(ringArea(clipToBox(ring, c.box))), c.area, 1e-9) << c.name;
         const std::vector<Stretch> stretches = stretchesNear(ring, c.box);
         ASSERT_EQ(stretches.size(), c.stretches) << c.name;
         if (!stretches.empty()) {

@@ -77,8 +77,8 @@ void writePpm(const fs::path& path, const Raster& picture) {
 // What a window of this size shows of the raster (the picture or the pavement at one
 // picture pixel a pixel) through the view: each window pixel's centre looked up in
 // it, nearest or between the four nearest as linear filtering does; grey beyond it.
-Raster throughView(const Raster& raster, const View& view, Extent window, bool nearest) {
-    Raster shown{window.width, window.height, {}};
+Raster throughView(const Raster& raster, const View& view, PixelSize window, bool nearest) {
+    Raster shown{static_cast<int>(window.width), static_cast<int>(window.height), {}};
     auto clampedAt = [&](int x, int y) {  // y up
         x = std::clamp(x, 0, raster.width - 1);
         y = std::clamp(y, 0, raster.height - 1);
@@ -159,7 +159,7 @@ struct ViewCheck {
     const Raster& png;
 
     // The shares of pixels alike, source and pavement, once both show the view.
-    std::pair<double, double> check(const View& view, Extent window) {
+    std::pair<double, double> check(const View& view, PixelSize window) {
         const View sourceView = alignedToPixels(view, window, 1.0);
         const Raster pictureSeen = throughView(picture, sourceView, window, view.scale > 1.0);
         const int level = std::max(levelForScale(view.scale), levelForScale(0.75));
@@ -202,7 +202,7 @@ TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
     ASSERT_NE(pavement, 0u) << child.output();
 
     // Both open at the largest size of the picture's aspect the screen holds, on it.
-    const Extent window{300, 1200};
+    const PixelSize window{300, 1200};
     for (XWindow opened : {source, pavement}) {
         const WindowGeometry geometry = windowGeometry(display, opened);
         EXPECT_EQ(geometry.width, window.width);
@@ -215,7 +215,7 @@ TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
 
     // Side by side at the screen's left, which the other window tests leave free.
     ViewCheck views{display, {source, 0, 0}, {pavement, 320, 0}, picture, png};
-    const Extent size{picture.width, picture.height};
+    const PixelSize size{picture.width, picture.height};
     View view = fitView(size, window);
     auto expectView = [&](const std::string& step) {
         SCOPED_TRACE(step);
@@ -262,7 +262,7 @@ TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
 
     // The pavement window made half as large again keeps the view's centre, its scale
     // grows with the fit; the source window, left as it was, shows the same view.
-    const Extent larger{window.width * 3 / 2, window.height * 3 / 2};
+    const PixelSize larger{window.width * 3 / 2, window.height * 3 / 2};
     resizeWindow(display, pavement, larger.width, larger.height);
     view = resizeView(view, size, window, larger);
     EXPECT_DOUBLE_EQ(view.scale, 1.5);

@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include "geometry/Point2.h"
 #include "image/ColourRegions.h"
 #include "image/Image.h"
-#include "image/Point2.h"
 
 // Fills field (already sized like source) from the red bytes of source.
 void computeEdgeDistance(FloatImage& field, const RgbImage& source);

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/Point2.h"
 #include "image/ColourRegions.h"
 #include "image/Image.h"
-#include "image/Point2.h"
 #include "layout/Region.h"
 #include "layout/Stone.h"
 #include "layout/fillPattern.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "geometry/Point2.h"
 #include "image/ColourRegions.h"
-#include "image/Point2.h"
 
 // A pavement planned in real units: how long a pixel of the picture is on the ground.
 struct RealScale {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 class PerlinNoise {
 public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 // A region keeps at most this many vertices and points; extraction stops adding
 // beyond it.

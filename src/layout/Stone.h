@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 struct Stone {
     float reach = 0.0f;        // past this distance the stone's shape claims no pixel

@@ -18,11 +18,6 @@ constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
 constexpr double narrowestChord = 4.0;
 constexpr double widestChord = 163840.0;
 
-// A point or a vector in the pattern's frame.
-struct Local {
-    double u, v;
-};
-
 double lineDegrees(double u, double v) {
     return std::atan2(v, u) * degreesPerRadian;
 }
@@ -99,41 +94,43 @@ RowPlacement FillGuide::contourRow(const OutlineReading& at) const {
 // until arc k + 1 cuts them off, as pavers lay behind a set-out arc.
 RowPlacement FillGuide::fanRow(Point2 centre) const {
     const FanArcs& f = fan_;
-    Local p{cosTurn_ * centre.x + sinTurn_ * centre.y, -sinTurn_ * centre.x + cosTurn_ * centre.y};
-    double middle = (std::floor(p.u / f.chord) + 0.5) * f.chord;
+    // p in the pattern's frame: x along u, y along v.
+    const Point2d p{cosTurn_ * centre.x + sinTurn_ * centre.y,
+                    -sinTurn_ * centre.x + cosTurn_ * centre.y};
+    double middle = (std::floor(p.x / f.chord) + 0.5) * f.chord;
     // How high arc k stands over its corners at a given u.
     auto arcHeight = [&](double u) {
         double off = std::clamp(u - middle, -f.chord / 2.0, f.chord / 2.0);
         return std::sqrt(f.radius * f.radius - off * off) - (f.radius - f.rise);
     };
-    double k = std::floor((p.v - arcHeight(p.u)) / f.period);
-    auto centreOf = [&](double arc) { return Local{middle, arc * f.period + f.rise - f.radius}; };
+    double k = std::floor((p.y - arcHeight(p.x)) / f.period);
+    auto centreOf = [&](double arc) { return Point2d{middle, arc * f.period + f.rise - f.radius}; };
 
     // The nearest ring of arc k's fan that arc k + 1 has not cut off.
-    Local c = centreOf(k);
-    Local out{p.u - c.u, p.v - c.v};
-    double r = std::sqrt(out.u * out.u + out.v * out.v);
+    const Point2d c = centreOf(k);
+    Point2d out = p - c;
+    double r = length(out);
     if (r == 0.0) return {{}, {}, static_cast<float>(turnDegrees_)};
     double ring = std::max(0.0, std::round((r - f.radius) / spacing_));
     auto cutOff = [&](double m) {
         double scale = (f.radius + m * spacing_) / r;
-        Local q{c.u + out.u * scale, c.v + out.v * scale};
-        return q.v - (k + 1.0) * f.period >= arcHeight(q.u);
+        const Point2d q = c + scale * out;
+        return q.y - (k + 1.0) * f.period >= arcHeight(q.x);
     };
     if (ring > 0.0 && cutOff(ring)) ring -= 1.0;
     double move = f.radius + ring * spacing_ - r;
     // Or arc k + 1 itself, the first ring of the next fan, when it is nearer.
-    Local next = centreOf(k + 1.0);
-    Local outNext{p.u - next.u, p.v - next.v};
-    double rNext = std::sqrt(outNext.u * outNext.u + outNext.v * outNext.v);
+    const Point2d next = centreOf(k + 1.0);
+    const Point2d outNext = p - next;
+    double rNext = length(outNext);
     if (rNext > 0.0 && std::fabs(f.radius - rNext) < std::fabs(move)) {
         out = outNext;
         r = rNext;
         move = f.radius - rNext;
     }
-    Local radial{out.u / r, out.v / r};
-    Point2 normal{static_cast<float>(cosTurn_ * radial.u - sinTurn_ * radial.v),
-                  static_cast<float>(sinTurn_ * radial.u + cosTurn_ * radial.v)};
+    const Point2d radial{out.x / r, out.y / r};
+    Point2 normal{static_cast<float>(cosTurn_ * radial.x - sinTurn_ * radial.y),
+                  static_cast<float>(sinTurn_ * radial.x + cosTurn_ * radial.y)};
     return {static_cast<float>(move) * normal, normal,
-            static_cast<float>(lineDegrees(out.u, out.v) - 90.0 + turnDegrees_)};
+            static_cast<float>(lineDegrees(out.x, out.y) - 90.0 + turnDegrees_)};
 }

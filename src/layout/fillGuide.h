@@ -3,8 +3,8 @@
 // onto its row, as it sets a stone near an outline at its distance from the outline.
 #pragma once
 
+#include "geometry/Point2.h"
 #include "image/Image.h"
-#include "image/Point2.h"
 #include "layout/fillOutlineMap.h"
 #include "layout/fillPattern.h"
 

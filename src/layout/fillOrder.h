@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "geometry/Point2.h"
 #include "image/Image.h"
-#include "image/Point2.h"
 #include "layout/fillPattern.h"
 
 struct FillOrder {

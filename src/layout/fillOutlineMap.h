@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/Point2.h"
 #include "image/Image.h"
-#include "image/Point2.h"
 
 // The field seeds its outline pixels with 0.5 (beside another colour) or 0.707
 // (diagonally beside it); every other pixel lies 1.5 or more from an outline.

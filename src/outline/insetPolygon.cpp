@@ -9,31 +9,12 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/clipRing.h"
+#include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 #include "layout/Region.h"
 
 namespace {
-
-struct Vec {
-    double x, y;
-};
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y};
-}
-Vec operator*(double s, Vec a) {
-    return {s * a.x, s * a.y};
-}
-double dotOf(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y;
-}
-double crossOf(Vec a, Vec b) {
-    return a.x * b.y - a.y * b.x;
-}
-double lengthOf(Vec a) {
-    return std::sqrt(a.x * a.x + a.y * a.y);
-}
 
 // A polygon while it is worked on, in room on the stack: a million stones are inset
 // on several threads, which a heap allocation per clip would keep waiting on each other.
@@ -49,9 +30,10 @@ public:
         count = other.count;
     }
     std::size_t size() const { return count; }
-    Vec& operator[](std::size_t k) { return room[k]; }
-    const Vec& operator[](std::size_t k) const { return room[k]; }
-    void push_back(Vec v) {
+    std::span<const Point2d> points() const { return {room.data(), count}; }
+    Point2d& operator[](std::size_t k) { return room[k]; }
+    const Point2d& operator[](std::size_t k) const { return room[k]; }
+    void push_back(Point2d v) {
         assert(count < room.size() && "a polygon beyond twice a region's room");
         room[count++] = v;
     }
@@ -59,7 +41,7 @@ public:
     void clear() { count = 0; }
 
 private:
-    std::array<Vec, 2 * regionRoom + 2> room;
+    std::array<Point2d, 2 * regionRoom + 2> room;
     std::size_t count = 0;
 };
 
@@ -70,47 +52,29 @@ constexpr double samePoint = 1e-7;
 void dropRepeats(Ring& ring) {
     std::size_t kept = 0;
     for (std::size_t k = 0; k < ring.size(); ++k)
-        if (kept == 0 || lengthOf(ring[k] - ring[kept - 1]) > samePoint) ring[kept++] = ring[k];
-    while (kept > 1 && lengthOf(ring[kept - 1] - ring[0]) <= samePoint) --kept;
+        if (kept == 0 || length(ring[k] - ring[kept - 1]) > samePoint) ring[kept++] = ring[k];
+    while (kept > 1 && length(ring[kept - 1] - ring[0]) <= samePoint) --kept;
     while (ring.size() > kept) ring.pop_back();
-}
-
-double twiceSignedArea(const Ring& ring) {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < ring.size(); ++k)
-        sum += crossOf(ring[k], ring[(k + 1) % ring.size()]);
-    return sum;
 }
 
 // The unit normal of edge k pointing into the polygon; `side` is +1 when the
 // polygon runs counter-clockwise, -1 when clockwise.
-Vec inwardNormal(const Ring& ring, std::size_t k, double side) {
-    Vec e = ring[(k + 1) % ring.size()] - ring[k];
-    return (side / lengthOf(e)) * Vec{-e.y, e.x};
+Point2d inwardNormal(const Ring& ring, std::size_t k, double side) {
+    Point2d e = ring[(k + 1) % ring.size()] - ring[k];
+    return (side / length(e)) * Point2d{-e.y, e.x};
 }
 
 // No corner turns against the polygon's sense, and none turns straight back.
 bool isConvex(const Ring& ring, double side) {
     const std::size_t n = ring.size();
     for (std::size_t k = 0; k < n; ++k) {
-        Vec in = ring[k] - ring[(k + n - 1) % n];
-        Vec out = ring[(k + 1) % n] - ring[k];
-        double turn = side * crossOf(in, out), scale = lengthOf(in) * lengthOf(out);
+        Point2d in = ring[k] - ring[(k + n - 1) % n];
+        Point2d out = ring[(k + 1) % n] - ring[k];
+        double turn = side * cross(in, out), scale = length(in) * length(out);
         if (turn < -1e-9 * scale) return false;
-        if (turn <= 1e-9 * scale && dotOf(in, out) < 0.0) return false;
+        if (turn <= 1e-9 * scale && dot(in, out) < 0.0) return false;
     }
     return true;
-}
-
-// Sutherland-Hodgman against one half-plane: the points x with normal . x >= offset.
-void clipByHalfPlane(const Ring& ring, Vec normal, double offset, Ring& kept) {
-    kept.clear();
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        Vec a = ring[(k + ring.size() - 1) % ring.size()], b = ring[k];
-        double da = dotOf(normal, a) - offset, db = dotOf(normal, b) - offset;
-        if ((da >= 0.0) != (db >= 0.0)) kept.push_back(a + (da / (da - db)) * (b - a));
-        if (db >= 0.0) kept.push_back(b);
-    }
 }
 
 // A convex polygon inset: what is left of it inside every edge's inward line.
@@ -119,17 +83,11 @@ void clipConvex(const Ring& ring, double side, double distance, Ring& clipped) {
     clipped.assign(ring);
     Ring *from = &clipped, *to = &spare;
     for (std::size_t k = 0; k < ring.size() && from->size() >= 3; ++k) {
-        Vec normal = inwardNormal(ring, k, side);
-        clipByHalfPlane(*from, normal, dotOf(normal, ring[k]) + distance, *to);
+        Point2d normal = inwardNormal(ring, k, side);
+        clipByHalfPlane(*from, normal, dot(normal, ring[k]) + distance, *to);
         std::swap(from, to);
     }
     if (from != &clipped) clipped.assign(*from);
-}
-
-bool segmentsCross(Vec a, Vec b, Vec c, Vec d) {
-    double abc = crossOf(b - a, c - a), abd = crossOf(b - a, d - a);
-    double cda = crossOf(d - c, a - c), cdb = crossOf(d - c, b - c);
-    return ((abc > 0.0) != (abd > 0.0)) && ((cda > 0.0) != (cdb > 0.0));
 }
 
 bool crossesItself(const Ring& ring) {
@@ -137,7 +95,7 @@ bool crossesItself(const Ring& ring) {
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;  // neighbours across the wrap
-            if (segmentsCross(ring[i], ring[i + 1], ring[j], ring[(j + 1) % n])) return true;
+            if (straddleEachOther(ring[i], ring[i + 1], ring[j], ring[(j + 1) % n])) return true;
         }
     return false;
 }
@@ -151,25 +109,26 @@ void mitreConcave(const Ring& ring, double side, double distance, double area, R
     const std::size_t n = ring.size();
     moved.clear();
     for (std::size_t k = 0; k < n; ++k) {
-        Vec before = inwardNormal(ring, (k + n - 1) % n, side), after = inwardNormal(ring, k, side);
+        Point2d before = inwardNormal(ring, (k + n - 1) % n, side),
+                after = inwardNormal(ring, k, side);
         // The mitre is the inset over the cosine of half the turn: 1 + cos is twice its square.
-        double denominator = std::max(1.0 + dotOf(before, after), 0.1);
+        double denominator = std::max(1.0 + dot(before, after), 0.1);
         moved.push_back(ring[k] + (distance / denominator) * (before + after));
     }
     for (std::size_t k = 0; k < n; ++k) {
         std::size_t next = (k + 1) % n;
-        if (dotOf(moved[next] - moved[k], ring[next] - ring[k]) <= 0.0) return moved.clear();
+        if (dot(moved[next] - moved[k], ring[next] - ring[k]) <= 0.0) return moved.clear();
     }
-    double movedArea = side * twiceSignedArea(moved);
+    double movedArea = side * twiceSignedArea(moved.points());
     if (movedArea <= 0.0 || movedArea >= area || crossesItself(moved)) moved.clear();
 }
 
 // The fallback: the polygon scaled about the centre by as much as an inset of its
 // inradius (twice its area over its perimeter) would take, but to half its size at most.
-void scaleDown(const Ring& ring, double distance, double area, Vec centre, Ring& scaled) {
+void scaleDown(const Ring& ring, double distance, double area, Point2d centre, Ring& scaled) {
     double perimeter = 0.0;
     for (std::size_t k = 0; k < ring.size(); ++k)
-        perimeter += lengthOf(ring[(k + 1) % ring.size()] - ring[k]);
+        perimeter += length(ring[(k + 1) % ring.size()] - ring[k]);
     double factor = std::clamp(1.0 - distance * perimeter / area, 0.5, 1.0);
     scaled.clear();
     for (std::size_t k = 0; k < ring.size(); ++k)
@@ -182,10 +141,10 @@ int32_t insetPolygon(std::span<Point2> points, float distance, Point2 centre) {
     const auto count = static_cast<int32_t>(points.size());
     assert(points.size() <= static_cast<std::size_t>(regionRoom));
     Ring ring;
-    for (Point2 p : points) ring.push_back({p.x, p.y});
+    for (Point2 p : points) ring.push_back(toDouble(p));
     dropRepeats(ring);
     if (ring.size() < 3) return count;
-    const double twiceArea = twiceSignedArea(ring);
+    const double twiceArea = twiceSignedArea(ring.points());
     if (twiceArea == 0.0) return count;
     const double side = twiceArea > 0.0 ? 1.0 : -1.0, area = std::fabs(twiceArea);
 
@@ -196,9 +155,9 @@ int32_t insetPolygon(std::span<Point2> points, float distance, Point2 centre) {
         mitreConcave(ring, side, distance, area, inset);
     dropRepeats(inset);
     // Clipping leaves at most one corner per edge; anything else is rounding gone astray.
-    bool usable =
-        inset.size() >= 3 && inset.size() <= points.size() && side * twiceSignedArea(inset) > 0.0;
-    if (!usable) scaleDown(ring, distance, area, Vec{centre.x, centre.y}, inset);
+    bool usable = inset.size() >= 3 && inset.size() <= points.size() &&
+                  side * twiceSignedArea(inset.points()) > 0.0;
+    if (!usable) scaleDown(ring, distance, area, toDouble(centre), inset);
     for (std::size_t k = 0; k < inset.size(); ++k)
         points[k] = {static_cast<float>(inset[k].x), static_cast<float>(inset[k].y)};
     return static_cast<int32_t>(inset.size());

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 // Moves every edge of the polygon `distance` pixels inward and writes the new polygon
 // to the front of `points`; returns how many points it has (never more than before).

@@ -4,18 +4,10 @@
 
 #include <span>
 
+#include "geometry/polygonArea.h"
+#include "geometry/segments.h"
+
 namespace {
-
-double cross(Point2 a, Point2 b) {
-    return static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
-}
-
-bool properlyCross(Point2 a, Point2 b, Point2 c, Point2 d) {
-    const double abc = cross(b - a, c - a), abd = cross(b - a, d - a);
-    const double cda = cross(d - c, a - c), cdb = cross(d - c, b - c);
-    return ((abc > 0.0 && abd < 0.0) || (abc < 0.0 && abd > 0.0)) &&
-           ((cda > 0.0 && cdb < 0.0) || (cda < 0.0 && cdb > 0.0));
-}
 
 // After junction k moved: the outline still runs counter-clockwise with an area, and
 // neither edge that meets at k crosses another edge. Only those two edges changed, so
@@ -26,13 +18,10 @@ bool stillWhole(const Mosaic& mosaic, int32_t r, int32_t k) {
     const std::size_t n = vertices.size();
     if (n < 3) return true;  // nothing to break
     auto at = [&](std::size_t i) { return mosaic.junctions[vertices[i % n]]; };
-    double twiceArea = 0.0;
+    if (twiceSignedArea(n, at) <= 0.0) return false;
     std::size_t moved = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        twiceArea += cross(at(i), at(i + 1));
+    for (std::size_t i = 0; i < n; ++i)
         if (vertices[i] == k) moved = i;
-    }
-    if (twiceArea <= 0.0) return false;
     // The edges moved - 1 -> moved and moved -> moved + 1, against every edge that
     // shares no corner with them.
     for (std::size_t e : {moved + n - 1, moved}) {

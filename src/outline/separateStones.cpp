@@ -42,8 +42,8 @@ std::optional<Polygon> cutBack(const Polygon& later, const Polygon& earlier) {
     if (bg::area(*largest) < smallestShareKept * bg::area(later)) return std::nullopt;
     // The record holds floats: the piece must stay whole once rounded to them.
     Polygon rounded;
-    for (const Point& p : largest->outer())
-        rounded.outer().emplace_back(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    for (const Point2d& p : largest->outer())
+        rounded.outer().emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
     if (bg::area(rounded) <= 0.0 || !bg::is_valid(rounded)) return std::nullopt;
     return rounded;
 }

@@ -4,25 +4,15 @@
 
 #include <span>
 
-// GCC 12 sees a variable of Boost 1.74's rescaling policy as perhaps uninitialised
-// where its validity test is instantiated for these types; it is set on every path.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
-#pragma GCC diagnostic pop
-
-#include "image/Point2.h"
+#include "geometry/Point2.h"
+#include "geometry/boostGeometry.h"
 
 namespace stonePolygons {
 
 namespace bg = boost::geometry;
-using Point = bg::model::d2::point_xy<double>;
-using Polygon = bg::model::polygon<Point, false>;  // counter-clockwise, as the stones run
+using Polygon = bg::model::polygon<Point2d, false>;  // counter-clockwise, as the stones run
 using Polygons = bg::model::multi_polygon<Polygon>;
-using Box = bg::model::box<Point>;
+using Box = bg::model::box<Point2d>;
 
 // The stone's outline, closed as Boost.Geometry keeps a ring.
 Polygon polygonOf(std::span<const Point2> points);

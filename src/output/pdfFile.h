@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "image/Point2.h"
+#include "geometry/Point2.h"
 
 // Red, green and blue from 0 to 1.
 struct PdfColour {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "image/polygonArea.h"
+#include "geometry/polygonArea.h"
 #include "layout/Pavement.h"
 #include "site/stoneOrder.h"
 

@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <new>
 
+#include "geometry/clipRing.h"
 #include "image/stoneColours.h"
 #include "layout/stoneSizing.h"
 #include "output/templateFonts.h"
 
 namespace {
 
-struct PagePoint {
-    double x = 0.0, y = 0.0;  // mm from the page's top-left, y down
-};
+// Millimetres from the page's top-left corner, y down.
+using PagePoint = Point2d;
 
 enum class Align { left, centre, right };
 
@@ -752,7 +752,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     const BoxMm near{map.window.x0 - 2.0, map.window.y0 - 2.0, map.window.x1 + 2.0,
                      map.window.y1 + 2.0};
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    for (const RingMm& ring : molde.rings) pathThrough(cr, clipRing(ring, near), true, map);
+    for (const RingMm& ring : molde.rings) pathThrough(cr, clipToBox(ring, near), true, map);
     setStoneColour(cr, pavement.palette[first.colour], 0.25);
     cairo_fill(cr);
     for (const RingMm& ring : molde.rings)

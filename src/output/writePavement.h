@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/PixelSize.h"
 #include "layout/Pavement.h"
 
 enum class PavementFormat { svg, png, pdf, dxf, unknown };
@@ -12,10 +13,6 @@ enum class PavementFormat { svg, png, pdf, dxf, unknown };
 PavementFormat formatForPath(const std::string& path);
 
 // A PNG's size: the picture's times --scale, rounded, at least one pixel a side.
-struct PixelSize {
-    int64_t width = 0;
-    int64_t height = 0;
-};
 PixelSize scaledSize(int32_t width, int32_t height, double scale);
 // cairo's largest side, and a budget that keeps the image in memory under 512 MiB.
 constexpr int64_t maxPngSide = 32767;

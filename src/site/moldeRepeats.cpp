@@ -5,53 +5,27 @@
 #include <cmath>
 #include <map>
 
+#include "geometry/Box2d.h"
+#include "geometry/polygonArea.h"
+#include "geometry/segments.h"
+
 namespace {
 
-struct Vec {
-    double x = 0.0, y = 0.0;
-};
-
-struct Extent {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-};
-
-Extent outerExtent(const Zone& zone) {
-    Extent e;
-    for (const Point2& p : zone.rings.front()) {
-        e.x0 = std::min(e.x0, double(p.x));
-        e.y0 = std::min(e.y0, double(p.y));
-        e.x1 = std::max(e.x1, double(p.x));
-        e.y1 = std::max(e.y1, double(p.y));
-    }
+Box2d outerExtent(const Zone& zone) {
+    Box2d e = emptyBox;
+    for (const Point2& p : zone.rings.front()) extend(e, toDouble(p));
     return e;
 }
 
-// A ring's signed area and the first moments, in double: outer rings counter-
-// clockwise add, holes clockwise take away.
-struct Moments {
-    double area = 0.0, x = 0.0, y = 0.0;
-};
-Moments ringMoments(const std::vector<Point2>& ring) {
-    Moments m;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const double ax = ring[k].x, ay = ring[k].y;
-        const double bx = ring[(k + 1) % ring.size()].x, by = ring[(k + 1) % ring.size()].y;
-        const double cross = ax * by - bx * ay;
-        m.area += 0.5 * cross;
-        m.x += (ax + bx) * cross / 6.0;
-        m.y += (ay + by) * cross / 6.0;
-    }
-    return m;
-}
-Vec centroid(const std::vector<Point2>& ring) {
-    const Moments m = ringMoments(ring);
+Point2d centroid(const std::vector<Point2>& ring) {
+    const AreaMoments m = areaMoments(ring);
     if (m.area == 0.0) return {ring.front().x, ring.front().y};
     return {m.x / m.area, m.y / m.area};
 }
-Vec zoneCentroid(const Zone& zone) {
-    Moments sum;
+Point2d zoneCentroid(const Zone& zone) {
+    AreaMoments sum;
     for (const auto& ring : zone.rings) {
-        const Moments m = ringMoments(ring);
+        const AreaMoments m = areaMoments(ring);
         sum.area += m.area;
         sum.x += m.x;
         sum.y += m.y;
@@ -60,36 +34,27 @@ Vec zoneCentroid(const Zone& zone) {
     return {sum.x / sum.area, sum.y / sum.area};
 }
 
-double squaredDistanceToSegment(Vec p, Vec a, Vec b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
-}
-
 // Every vertex and edge middle of `ring`, moved by `shift`, within tolerance of `other`.
-bool ringWithin(const std::vector<Point2>& ring, Vec shift, const std::vector<Point2>& other,
+bool ringWithin(const std::vector<Point2>& ring, Point2d shift, const std::vector<Point2>& other,
                 double tolerance) {
     const double limit = tolerance * tolerance;
-    auto near = [&](Vec p) {
+    auto near = [&](Point2d p) {
         for (std::size_t k = 0; k < other.size(); ++k) {
             const Point2 a = other[k], b = other[(k + 1) % other.size()];
-            if (squaredDistanceToSegment(p, {a.x, a.y}, {b.x, b.y}) <= limit) return true;
+            if (squaredDistanceToSegment(p, toDouble(a), toDouble(b)) <= limit) return true;
         }
         return false;
     };
     for (std::size_t k = 0; k < ring.size(); ++k) {
         const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
-        const Vec p{a.x + shift.x, a.y + shift.y};
-        const Vec middle{0.5 * (a.x + b.x) + shift.x, 0.5 * (a.y + b.y) + shift.y};
+        const Point2d p{a.x + shift.x, a.y + shift.y};
+        const Point2d middle{0.5 * (a.x + b.x) + shift.x, 0.5 * (a.y + b.y) + shift.y};
         if (!near(p) || !near(middle)) return false;
     }
     return true;
 }
 
-bool ringsMatch(const std::vector<Point2>& a, const std::vector<Point2>& b, Vec shift,
+bool ringsMatch(const std::vector<Point2>& a, const std::vector<Point2>& b, Point2d shift,
                 double tolerance) {
     return ringWithin(a, shift, b, tolerance) && ringWithin(b, {-shift.x, -shift.y}, a, tolerance);
 }
@@ -98,22 +63,22 @@ bool ringsMatch(const std::vector<Point2>& a, const std::vector<Point2>& b, Vec 
 
 bool sameShape(const Zone& a, const Zone& b, double tolerance) {
     if (a.rings.empty() || a.rings.size() != b.rings.size()) return false;
-    const Extent ea = outerExtent(a), eb = outerExtent(b);
+    const Box2d ea = outerExtent(a), eb = outerExtent(b);
     if (std::fabs((ea.x1 - ea.x0) - (eb.x1 - eb.x0)) > 2.0 * tolerance ||
         std::fabs((ea.y1 - ea.y0) - (eb.y1 - eb.y0)) > 2.0 * tolerance)
         return false;
-    const Vec ca = zoneCentroid(a), cb = zoneCentroid(b);
-    const Vec shift{cb.x - ca.x, cb.y - ca.y};  // a moved onto b
+    const Point2d ca = zoneCentroid(a), cb = zoneCentroid(b);
+    const Point2d shift{cb.x - ca.x, cb.y - ca.y};  // a moved onto b
     if (!ringsMatch(a.rings[0], b.rings[0], shift, tolerance)) return false;
     // Each hole of a against the nearest hole of b that is still free.
     std::vector<bool> taken(b.rings.size(), false);
     for (std::size_t h = 1; h < a.rings.size(); ++h) {
-        const Vec c = centroid(a.rings[h]);
+        const Point2d c = centroid(a.rings[h]);
         std::size_t best = 0;
         double bestDistance = INFINITY;
         for (std::size_t k = 1; k < b.rings.size(); ++k) {
             if (taken[k]) continue;
-            const Vec d = centroid(b.rings[k]);
+            const Point2d d = centroid(b.rings[k]);
             const double distance = std::hypot(d.x - c.x - shift.x, d.y - c.y - shift.y);
             if (distance < bestDistance) bestDistance = distance, best = k;
         }
@@ -131,7 +96,7 @@ std::vector<Molde> groupMoldes(const std::vector<Zone>& zones, int ground, doubl
     for (std::size_t z = 0; z < zones.size(); ++z) {
         const Zone& zone = zones[z];
         if (zone.colour == ground || zone.rings.empty()) continue;
-        const Extent e = outerExtent(zone);
+        const Box2d e = outerExtent(zone);
         const double width = e.x1 - e.x0;
         bool placed = false;
         for (auto it = byWidth.lower_bound(width - 2.0 * tolerance);

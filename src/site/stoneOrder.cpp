@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "image/polygonArea.h"
+#include "geometry/polygonArea.h"
 #include "layout/stoneSizing.h"
 
 namespace {

@@ -132,14 +132,9 @@ SheetFrame sheetFrame(Paper paper, bool landscape) {
 }
 
 BoxMm ringsBox(const std::vector<RingMm>& rings) {
-    BoxMm box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    BoxMm box = emptyBox;
     for (const RingMm& ring : rings)
-        for (const PointMm& p : ring) {
-            box.x0 = std::min(box.x0, p.x);
-            box.y0 = std::min(box.y0, p.y);
-            box.x1 = std::max(box.x1, p.x);
-            box.y1 = std::max(box.y1, p.y);
-        }
+        for (const PointMm& p : ring) extend(box, p);
     return box;
 }
 
@@ -199,39 +194,6 @@ MoldeSheets laySheets(const std::vector<RingMm>& rings, Paper paper) {
     if (landscape.count != portrait.count)
         return landscape.count < portrait.count ? landscape : portrait;
     return gridSize(landscape.grid) < gridSize(portrait.grid) ? landscape : portrait;
-}
-
-RingMm clipRing(const RingMm& ring, const BoxMm& box) {
-    // One side of the box at a time: keep what lies inside it, cut where an edge crosses.
-    RingMm current = ring, next;
-    auto clipSide = [&](auto inside, auto cut) {
-        next.clear();
-        for (std::size_t k = 0; k < current.size(); ++k) {
-            const PointMm a = current[k], b = current[(k + 1) % current.size()];
-            if (inside(a)) {
-                next.push_back(a);
-                if (!inside(b)) next.push_back(cut(a, b));
-            } else if (inside(b)) {
-                next.push_back(cut(a, b));
-            }
-        }
-        std::swap(current, next);
-    };
-    auto atX = [](double x) {
-        return [x](PointMm a, PointMm b) {
-            return PointMm{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
-        };
-    };
-    auto atY = [](double y) {
-        return [y](PointMm a, PointMm b) {
-            return PointMm{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
-        };
-    };
-    clipSide([&](PointMm p) { return p.x >= box.x0; }, atX(box.x0));
-    clipSide([&](PointMm p) { return p.x <= box.x1; }, atX(box.x1));
-    clipSide([&](PointMm p) { return p.y >= box.y0; }, atY(box.y0));
-    clipSide([&](PointMm p) { return p.y <= box.y1; }, atY(box.y1));
-    return current;
 }
 
 std::vector<Stretch> stretchesNear(const RingMm& ring, const BoxMm& box) {

@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Box2d.h"
+#include "geometry/Point2.h"
 #include "site/templatePlan.h"
 
-// A point of a molde in millimetres on the ground, y up.
-struct PointMm {
-    double x = 0.0;
-    double y = 0.0;
-};
+// A point of a molde in millimetres on the ground, y up, and a box of them.
+using PointMm = Point2d;
 using RingMm = std::vector<PointMm>;
-
-struct BoxMm {
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-};
+using BoxMm = Box2d;
 
 // A sheet's parts, in millimetres. The drawing window fills the page but for the
 // margin the printer cannot reach and the band at the foot that holds the label,
@@ -75,11 +71,10 @@ struct MoldeSheets {
 MoldeSheets laySheets(const std::vector<RingMm>& rings, Paper paper);
 
 // What a sheet draws of a ring, so that a page holds only its own stretch of a long
-// outline: the ring clipped to a box (Sutherland-Hodgman: a ring that leaves the box
-// and comes back runs along its edge in between, which draws nothing when the box is
-// larger than the window the page clips to), and the runs of consecutive edges that
-// come near the box, closed when every edge does.
-RingMm clipRing(const RingMm& ring, const BoxMm& box);
+// outline: the ring clipped to a box (clipToBox: a ring that leaves the box and comes
+// back runs along its edge in between, which draws nothing when the box is larger
+// than the window the page clips to), and the runs of consecutive edges that come
+// near the box, closed when every edge does.
 struct Stretch {
     std::vector<PointMm> points;
     bool closed = false;

@@ -13,18 +13,16 @@
 #include <unordered_map>
 #include <utility>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/linestring.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include "geometry/boostGeometry.h"
+#include "geometry/polygonArea.h"
+#include "geometry/segments.h"
 
 namespace {
 
 namespace bg = boost::geometry;
-using GeoPoint = bg::model::d2::point_xy<double>;
-using GeoLine = bg::model::linestring<GeoPoint>;
+using GeoLine = bg::model::linestring<Point2d>;
 // Counter-clockwise rings that do not repeat their first point, as the record keeps them.
-using GeoPolygon = bg::model::polygon<GeoPoint, false, false>;
+using GeoPolygon = bg::model::polygon<Point2d, false, false>;
 
 // ---------------------------------------------------------------------------------
 // Connected regions of one colour
@@ -383,14 +381,6 @@ std::vector<Point2> edgeMiddles(const Chain& chain) {
 // ---------------------------------------------------------------------------------
 // Simplification
 
-double distanceToSegment(Point2 p, Point2 a, Point2 b) {
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double px = static_cast<double>(p.x) - a.x, py = static_cast<double>(p.y) - a.y;
-    const double length = dx * dx + dy * dy;
-    const double t = length > 0.0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
-    return std::hypot(px - t * dx, py - t * dy);
-}
-
 // The pixel border a chain follows: its corners, and where it turns.
 class PixelBorder {
 public:
@@ -416,7 +406,9 @@ public:
         const std::size_t n = corners_.size() - 1;
         for (int32_t k = static_cast<int32_t>(std::floor(from)) + 1; k < to; ++k) {
             const std::size_t corner = loop_ ? static_cast<std::size_t>(k) % n : k;
-            if (turns_[corner] && distanceToSegment(corners_[corner], a, b) > 0.5) return false;
+            if (turns_[corner] &&
+                distanceToSegment(toDouble(corners_[corner]), toDouble(a), toDouble(b)) > 0.5)
+                return false;
         }
         return true;
     }
@@ -440,8 +432,8 @@ std::vector<std::size_t> keptPoints(const std::vector<Point2>& points, std::size
     // What it keeps is a subsequence of what it was given, point for point.
     std::vector<std::size_t> kept;
     std::size_t k = first;
-    for (const GeoPoint& p : simple) {
-        while (points[k].x - origin.x != p.x() || points[k].y - origin.y != p.y()) ++k;
+    for (const Point2d& p : simple) {
+        while (points[k].x - origin.x != p.x || points[k].y - origin.y != p.y) ++k;
         kept.push_back(k++);
     }
     assert(kept.front() == first && kept.back() == last);
@@ -499,43 +491,6 @@ std::vector<Point2> simplifiedChain(const Chain& chain, double tolerance) {
 // Simplified chains must not cross or touch one another, nor themselves, except at
 // the nodes they share. Every point is a pixel corner or the middle of a pixel edge,
 // a multiple of one half, so these tests are exact in double.
-
-double orientation(Point2 a, Point2 b, Point2 c) {
-    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
-           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
-}
-
-// Whether p, on the line through a and b, lies on the segment between them.
-bool withinSpan(Point2 a, Point2 b, Point2 p) {
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-           p.y <= std::max(a.y, b.y);
-}
-
-// True when segments ab and cd meet anywhere but at one end point they share.
-bool segmentsClash(Point2 a, Point2 b, Point2 c, Point2 d) {
-    const double o1 = orientation(a, b, c), o2 = orientation(a, b, d);
-    const double o3 = orientation(c, d, a), o4 = orientation(c, d, b);
-    if (o1 == 0.0 && o2 == 0.0) {
-        // On one line: they clash when they overlap more than in a shared end.
-        const bool alongX =
-            std::max(a.x, b.x) - std::min(a.x, b.x) >= std::max(a.y, b.y) - std::min(a.y, b.y);
-        auto key = [alongX](Point2 p) { return alongX ? p.x : p.y; };
-        const float low = std::max(std::min(key(a), key(b)), std::min(key(c), key(d)));
-        const float high = std::min(std::max(key(a), key(b)), std::max(key(c), key(d)));
-        if (low < high) return true;
-        if (low > high) return false;
-        const bool shared = a == c || a == d || b == c || b == d;
-        return !shared;
-    }
-    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
-        return true;
-    // One end on the other segment: fine only where both segments end.
-    auto touches = [](double o, Point2 s, Point2 t, Point2 p) {
-        return o == 0.0 && withinSpan(s, t, p) && !(p == s) && !(p == t);
-    };
-    return touches(o1, a, b, c) || touches(o2, a, b, d) || touches(o3, c, d, a) ||
-           touches(o4, c, d, b);
-}
 
 struct Segment {
     int32_t chain;
@@ -728,15 +683,6 @@ bool lowerLeft(Point2 a, Point2 b) {
     return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
 
-double signedArea(const std::vector<Point2>& ring) {
-    double twice = 0.0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
-        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    }
-    return twice / 2;
-}
-
 // Rings start at their lowest point, leftmost among the lowest, so that two zones of
 // one shape, wherever they lie, list the same points in the same order.
 void startAtLowest(std::vector<Point2>& ring) {
@@ -746,8 +692,9 @@ void startAtLowest(std::vector<Point2>& ring) {
 Zone makeZone(uint8_t colour, std::vector<std::vector<Point2>> rings) {
     for (std::vector<Point2>& ring : rings) startAtLowest(ring);
     // The one counter-clockwise ring is the outline, the clockwise ones its holes.
-    auto outer = std::find_if(rings.begin(), rings.end(),
-                              [](const std::vector<Point2>& ring) { return signedArea(ring) > 0; });
+    auto outer = std::find_if(rings.begin(), rings.end(), [](const std::vector<Point2>& ring) {
+        return twiceSignedArea(ring) > 0;
+    });
     assert(outer != rings.end() && "every zone has an outer outline");
     std::iter_swap(rings.begin(), outer);
     std::sort(rings.begin() + 1, rings.end(),

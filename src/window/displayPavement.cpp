@@ -24,13 +24,13 @@ SharedView sharedView;
 
 namespace {
 
-Extent currentWindowSize() {
+PixelSize currentWindowSize() {
     return {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
 }
 
 // The label render may have left its off-screen framebuffer bound and its own
 // viewport set: the pavement goes to the window, over all of it.
-void targetWindow(Extent window) {
+void targetWindow(PixelSize window) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     glViewport(0, 0, window.width, window.height);
@@ -92,7 +92,7 @@ struct PolygonArraySink {
 // off screen, and every redraw at that size copies them back.
 class PolygonImage {
 public:
-    void show(const Pavement& pavement, Extent window) {
+    void show(const Pavement& pavement, PixelSize window) {
         if (&pavement == drawnFor_ && window.width == size_.width &&
             window.height == size_.height) {
             copy(framebuffer_, 0, window);
@@ -115,7 +115,7 @@ public:
     }
 
 private:
-    void keep(Extent window) {
+    void keep(PixelSize window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
             glGenRenderbuffers(1, &colour_);
@@ -128,7 +128,7 @@ private:
     }
 
     // A copy of the whole window, the window's back buffer standing for framebuffer 0.
-    static void copy(GLuint from, GLuint to, Extent window) {
+    static void copy(GLuint from, GLuint to, PixelSize window) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         if (from == 0) glReadBuffer(GL_BACK);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
@@ -141,7 +141,7 @@ private:
 
     GLuint framebuffer_ = 0, colour_ = 0;
     const Pavement* drawnFor_ = nullptr;
-    Extent size_;
+    PixelSize size_;
 };
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
@@ -152,36 +152,27 @@ int pavementWindow = 0;
 // The level that shows the whole picture in the window as it opened: never finer
 // than one to one, which a picture that fits the screen is shown at.
 int overviewLevel(const Pavement& pavement) {
-    const Extent picture{pavement.width, pavement.height};
-    const Extent opening = sharedView.opening.width > 0 ? sharedView.opening : picture;
+    const PixelSize picture{pavement.width, pavement.height};
+    const PixelSize opening = sharedView.opening.width > 0 ? sharedView.opening : picture;
     return std::min(0, levelForScale(fitScale(picture, opening)));
 }
 
-PictureRect overlap(const PictureRect& a, const PictureRect& b) {
-    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-            std::min(a.top, b.top)};
-}
-
-bool isEmpty(const PictureRect& r) {
-    return r.left >= r.right || r.bottom >= r.top;
-}
-
 // The part `area` of the picture, from the texture of `tile`, where the view puts it.
-void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, const View& view,
-                      Extent window) {
-    const PictureRect whole = tileRect(tile);
+void drawTexturedArea(unsigned texture, TileKey tile, const Box2d& area, const View& view,
+                      PixelSize window) {
+    const Box2d whole = tileRect(tile);
     const double span = tileSpan(tile.level);
     // The texture's rows run from the tile's top down, as cairo drew them, and its
     // margin is not shown.
     auto texel = [](double share) {
         return (tileMargin + share * tileSide) / static_cast<double>(drawnTileSide);
     };
-    const double s0 = texel((area.left - whole.left) / span);
-    const double s1 = texel((area.right - whole.left) / span);
-    const double t0 = texel((whole.top - area.top) / span);
-    const double t1 = texel((whole.top - area.bottom) / span);
-    const double x0 = windowX(view, window, area.left), x1 = windowX(view, window, area.right);
-    const double y0 = windowY(view, window, area.bottom), y1 = windowY(view, window, area.top);
+    const double s0 = texel((area.x0 - whole.x0) / span);
+    const double s1 = texel((area.x1 - whole.x0) / span);
+    const double t0 = texel((whole.y1 - area.y1) / span);
+    const double t1 = texel((whole.y1 - area.y0) / span);
+    const double x0 = windowX(view, window, area.x0), x1 = windowX(view, window, area.x1);
+    const double y0 = windowY(view, window, area.y0), y1 = windowY(view, window, area.y1);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_QUADS);
     glTexCoord2d(s0, t1);
@@ -196,14 +187,14 @@ void drawTexturedArea(unsigned texture, TileKey tile, const PictureRect& area, c
 }
 
 // Draws the tiles the view needs; lists those not drawn yet, nearest the centre first.
-std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Extent window) {
-    const Extent picture{pavement.width, pavement.height};
+std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, PixelSize window) {
+    const PixelSize picture{pavement.width, pavement.height};
     const int level =
         std::clamp(levelForScale(wanted.scale), tiles.overviewLevel(), TileCache::finestLevel);
     const View view = alignedToPixels(wanted, window, std::ldexp(1.0, level));
-    const PictureRect pictureArea{0.0, 0.0, static_cast<double>(picture.width),
-                                  static_cast<double>(picture.height)};
-    const PictureRect shown = overlap(visibleRect(view, window), pictureArea);
+    const Box2d pictureArea{0.0, 0.0, static_cast<double>(picture.width),
+                            static_cast<double>(picture.height)};
+    const Box2d shown = overlap(visibleRect(view, window), pictureArea);
     std::vector<TileKey> missing;
     if (isEmpty(shown)) return missing;
 
@@ -219,15 +210,15 @@ std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Ext
     const double span = tileSpan(level);
     const int lastColumn = tileColumns(picture, level) - 1, lastRow = tileRows(picture, level) - 1;
     const int firstColumn =
-        std::clamp(static_cast<int>(std::floor(shown.left / span)), 0, lastColumn);
-    const int firstRow = std::clamp(static_cast<int>(std::floor(shown.bottom / span)), 0, lastRow);
+        std::clamp(static_cast<int>(std::floor(shown.x0 / span)), 0, lastColumn);
+    const int firstRow = std::clamp(static_cast<int>(std::floor(shown.y0 / span)), 0, lastRow);
     const int endColumn =
-        std::clamp(static_cast<int>(std::ceil(shown.right / span)), 1, lastColumn + 1);
-    const int endRow = std::clamp(static_cast<int>(std::ceil(shown.top / span)), 1, lastRow + 1);
+        std::clamp(static_cast<int>(std::ceil(shown.x1 / span)), 1, lastColumn + 1);
+    const int endRow = std::clamp(static_cast<int>(std::ceil(shown.y1 / span)), 1, lastRow + 1);
     for (int row = firstRow; row < endRow; ++row) {
         for (int column = firstColumn; column < endColumn; ++column) {
             const TileKey key{level, column, row};
-            const PictureRect area = overlap(tileRect(key), pictureArea);
+            const Box2d area = overlap(tileRect(key), pictureArea);
             if (unsigned texture = tiles.texture(key)) {
                 drawTexturedArea(texture, key, area, view, window);
                 continue;
@@ -247,9 +238,8 @@ std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Ext
     glBindTexture(GL_TEXTURE_2D, 0);
 
     auto distance = [&](TileKey key) {
-        const PictureRect r = tileRect(key);
-        return std::hypot((r.left + r.right) / 2 - view.centreX,
-                          (r.bottom + r.top) / 2 - view.centreY);
+        const Box2d r = tileRect(key);
+        return std::hypot((r.x0 + r.x1) / 2 - view.centreX, (r.y0 + r.y1) / 2 - view.centreY);
     };
     std::sort(missing.begin(), missing.end(),
               [&](TileKey a, TileKey b) { return distance(a) < distance(b); });
@@ -258,7 +248,7 @@ std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Ext
 
 // The view is one picture pixel a window pixel with the picture filling the window:
 // what the window showed as it opened.
-bool isOpeningView(const View& view, Extent picture, Extent window) {
+bool isOpeningView(const View& view, PixelSize picture, PixelSize window) {
     return view.scale == 1.0 && window.width == picture.width && window.height == picture.height &&
            view.centreX == picture.width / 2.0 && view.centreY == picture.height / 2.0;
 }
@@ -289,8 +279,8 @@ void displayPavement() {
     FrameTimer timer;
     pavementWindow = glutGetWindow();
     if (tiles.pavement() != pavement) tiles.reset(pavement, overviewLevel(*pavement));
-    const Extent window = currentWindowSize();
-    const Extent picture{pavement->width, pavement->height};
+    const PixelSize window = currentWindowSize();
+    const PixelSize picture{pavement->width, pavement->height};
     targetWindow(window);
 
     static PolygonImage polygons;

@@ -11,8 +11,8 @@ extern const Pavement* activePavement;
 
 // The one view both windows show, so that picture and pavement can be compared.
 struct SharedView {
-    Extent picture;
-    Extent opening;  // both windows' drawing area as they opened
+    PixelSize picture;
+    PixelSize opening;  // both windows' drawing area as they opened
     View view;
     // The picture fitted the screen and nobody has zoomed or panned yet: the windows
     // draw as the one-argument program always has, the picture unscaled at the

@@ -86,16 +86,16 @@ ScreenArea usableArea(Display* display) {
 // aspect that fits, the source window at the area's left edge and the pavement
 // at its right, both showing the whole picture.
 void chooseWindows(const ScreenArea& usable, int width, int height) {
-    const Extent picture{width, height};
-    const Extent area{usable.width, usable.height};
-    const Extent opening = openingSize(picture, area);
+    const PixelSize picture{width, height};
+    const PixelSize area{usable.width, usable.height};
+    const PixelSize opening = openingSize(picture, area);
     const bool fits = fitsWithin(picture, area);
     sharedView = {picture, opening, fitView(picture, opening), fits};
     glutInitWindowSize(opening.width, opening.height);
     windowPlace = {};
     if (!fits) {
-        windowPlace = {true, usable.x, usable.x + std::max(0, usable.width - opening.width),
-                       usable.y};
+        const auto gap = static_cast<int>(std::max<int64_t>(0, usable.width - opening.width));
+        windowPlace = {true, usable.x, usable.x + gap, usable.y};
     }
 }
 

@@ -94,15 +94,15 @@ double tileSpan(int level) {
     return std::ldexp(static_cast<double>(tileSide), -level);
 }
 
-int tileColumns(Extent picture, int level) {
+int tileColumns(PixelSize picture, int level) {
     return std::max(1, static_cast<int>(std::ceil(picture.width / tileSpan(level))));
 }
 
-int tileRows(Extent picture, int level) {
+int tileRows(PixelSize picture, int level) {
     return std::max(1, static_cast<int>(std::ceil(picture.height / tileSpan(level))));
 }
 
-PictureRect tileRect(TileKey key) {
+Box2d tileRect(TileKey key) {
     const double span = tileSpan(key.level);
     return {key.column * span, key.row * span, (key.column + 1) * span, (key.row + 1) * span};
 }
@@ -120,9 +120,9 @@ std::vector<TilePixels> drawTileRow(const Pavement& pavement, int level, int row
     // A picture pixel's room and the margin's either side: a stone that only touches
     // a tile still colours its edge.
     const double room = 1.0 + (tileMargin + 1) * std::ldexp(1.0, -level);
-    const PictureRect rect = tileRect({level, *lowest, row});
+    const Box2d rect = tileRect({level, *lowest, row});
     TileRowSink sink{canvases, *lowest, tileSpan(level), room};
-    drawPavement(pavement, sink, RowSpan{rect.bottom - room, rect.top + room});
+    drawPavement(pavement, sink, RowSpan{rect.y0 - room, rect.y1 + room});
     std::vector<TilePixels> drawn;
     for (int column : columns) drawn.push_back(canvases[column - *lowest]->finish());
     return drawn;

@@ -27,10 +27,10 @@ struct TileKey {
 // Picture pixels a tile of the level covers a side.
 double tileSpan(int level);
 // Tiles across and up the picture at a level.
-int tileColumns(Extent picture, int level);
-int tileRows(Extent picture, int level);
+int tileColumns(PixelSize picture, int level);
+int tileRows(PixelSize picture, int level);
 // The part of the picture plane a tile covers.
-PictureRect tileRect(TileKey key);
+Box2d tileRect(TileKey key);
 
 // A tile's pixels with its margin, drawnTileSide a side, top row first, one native
 // word 0x00RRGGBB each (cairo's RGB24); empty when cairo failed. Outside the

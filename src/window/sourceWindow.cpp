@@ -102,8 +102,8 @@ const PictureLevel& pictureLevel(const RgbImage& picture, int level) {
     return levels[static_cast<std::size_t>(-level)];
 }
 
-void drawPictureView(const RgbImage& picture, const View& wanted, Extent window) {
-    const Extent size{picture.width, picture.height};
+void drawPictureView(const RgbImage& picture, const View& wanted, PixelSize window) {
+    const PixelSize size{picture.width, picture.height};
     const int level =
         std::clamp(levelForScale(wanted.scale), levelForScale(smallestScale(size, window)), 0);
     const PictureLevel& shown = pictureLevel(picture, level);
@@ -146,7 +146,7 @@ void drawPictureView(const RgbImage& picture, const View& wanted, Extent window)
 
 void displaySource() {
     FrameTimer timer;
-    const Extent window{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
+    const PixelSize window{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
     glViewport(0, 0, window.width, window.height);
     const auto grey = static_cast<float>(groundGrey);
     glClearColor(grey, grey, grey, 1.0f);

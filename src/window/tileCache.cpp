@@ -170,7 +170,7 @@ unsigned TileCache::texture(TileKey key) {
 std::vector<TileKey> TileCache::missingOverview() const {
     std::vector<TileKey> missing;
     if (pavement_ == nullptr) return missing;
-    const Extent picture{pavement_->width, pavement_->height};
+    const PixelSize picture{pavement_->width, pavement_->height};
     for (int row = 0; row < tileRows(picture, overviewLevel_); ++row) {
         for (int column = 0; column < tileColumns(picture, overviewLevel_); ++column) {
             TileKey key{overviewLevel_, column, row};

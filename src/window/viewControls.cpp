@@ -21,7 +21,7 @@ constexpr double arrowShare = 0.125;
 
 struct WindowState {
     int id = 0;
-    Extent size;
+    PixelSize size;
 };
 // The program's two windows; the size is the last one GLUT reported.
 std::array<WindowState, 2> windows;
@@ -40,7 +40,7 @@ WindowState& current() {
     return windows[0];
 }
 
-Extent currentSize() {
+PixelSize currentSize() {
     return {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
 }
 
@@ -49,7 +49,7 @@ Extent currentSize() {
 // window shows it.
 View& viewToChange() {
     if (sharedView.asOpened) {
-        const Extent window = currentSize();
+        const PixelSize window = currentSize();
         sharedView.view = {window.width / 2.0, window.height / 2.0, 1.0};
         sharedView.asOpened = false;
     }
@@ -79,7 +79,7 @@ void zoomAboutPoint(double factor, double x, double y) {
 }
 
 void zoomAboutCentre(double factor) {
-    const Extent window = currentSize();
+    const PixelSize window = currentSize();
     zoomAboutPoint(factor, window.width / 2.0, window.height / 2.0);
 }
 
@@ -115,7 +115,7 @@ void keyPressed(unsigned char key, int, int) {
 // The arrows move the view over the picture, as scroll bars do: right shows what
 // lies to the right.
 void specialKeyPressed(int key, int, int) {
-    const Extent window = currentSize();
+    const PixelSize window = currentSize();
     const double stepX = arrowShare * window.width, stepY = arrowShare * window.height;
     switch (key) {
         case GLUT_KEY_LEFT:
@@ -158,7 +158,7 @@ void wheelTurned(int wheel, int direction, int x, int y) {
 void windowResized(int width, int height) {
     glViewport(0, 0, width, height);
     WindowState& window = current();
-    const Extent before = window.size, after{width, height};
+    const PixelSize before = window.size, after{width, height};
     window.size = after;
     if (sharedView.asOpened) return;  // as it opened, each window keeps its own layout
     if (before.width == after.width && before.height == after.height) return;
