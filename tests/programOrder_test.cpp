@@ -43,9 +43,9 @@ void writeWhitePpm(const std::string& path, int width, int height) {
 }
 
 // 3 mm joints between 5 cm stones leave (47 / 50)^2 = 88% of the pavement to the
-// stones' faces, here 1.28-pixel stones as on the example at 10 m, 1,875 of them; the order's rows
-// add up to its total, its tonnes are its volume times the density and the allowance, and its faces
-// are the stones' own.
+// stones' faces: here 1,875 stones of 1.28 pixels, as fine as the example's at 10 m.
+// The order's rows add up to its total, its tonnes are its volume times the density
+// and the allowance, and its faces are the stones' own.
 TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
     ScratchFolder folder;
     writeRingPpm(folder / "ring.ppm", 128, 96);
