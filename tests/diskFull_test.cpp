@@ -25,9 +25,10 @@ const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
 const std::vector<std::string> targets = {"a.svg", "a.png", "a.pdf", "a.csv"};
 
 // Every target, with `last` written last: a run stops at the first file that fails.
+// Stones of 4 pixels make every file some hundred kilobytes, many pages to fill.
 std::vector<std::string> argsWritingLast(const std::string& folder, const std::string& last) {
     std::vector<std::string> args = {"--seed",       "2", "--backend", "cpu",
-                                     "--stone-size", "2", "--scale",   "2"};
+                                     "--stone-size", "4", "--scale",   "2"};
     auto add = [&](const std::string& name) {
         bool csv = fs::path(name).extension() == ".csv";
         args.insert(args.end(), {csv ? "--stones" : "-o", folder + "/" + name});

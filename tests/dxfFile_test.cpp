@@ -282,7 +282,7 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
 }
 
 // ---------------------------------------------------------------------------------
-// Through the program: a 10 m pavement in 5 cm stones
+// Through the program: pavements in metres
 
 constexpr double runTimeout = 240.0;
 
@@ -349,9 +349,10 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
         std::vector<std::string> options;
         std::map<std::string, double> pixels;  // per colour name
         int width = 0, height = 0;
-        // The pavement's width: the example at 2.5 m puts its stones 10 pixels apart,
-        // which needs no resampling; the drawn picture is small enough for 10 m.
-        std::string metres = "10";
+        // The pavement's width and the stones' spacing: the example at 2.5 m puts its
+        // 5 cm stones 10 pixels apart; the drawn picture at 10 m in 10 cm stones, 4
+        // pixels apart. The zones follow the picture's pixels whatever the stones.
+        std::string metres = "10", spacing = "10cm";
     };
     std::vector<Case> cases;
     // Drawn first: reading a picture locks the imaging library out of the files.
@@ -372,6 +373,7 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
                {}};
         c.width = plain.image.width, c.height = plain.image.height;
         c.metres = "2.5";
+        c.spacing = "5cm";
         for (int row = 0; row < c.height; ++row)
             for (int col = 0; col < c.width; ++col)
                 c.pixels[isWhite(plain.image, col, row) ? "branco" : "preto"] += 1;
@@ -381,8 +383,8 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / "calcada.dxf";
         std::vector<std::string> args = {
-            "--seed",          "1",   "--backend", "cpu", "--pavement-width", c.metres + "m",
-            "--stone-spacing", "5cm", "-o",        path};
+            "--seed",          "1",       "--backend", "cpu", "--pavement-width", c.metres + "m",
+            "--stone-spacing", c.spacing, "-o",        path};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(c.picture);
         const ProgramRun run = runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});

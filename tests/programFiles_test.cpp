@@ -15,6 +15,7 @@
 #include "childProcess.h"
 #include "image/loadImage.h"
 #include "pavementFiles.h"
+#include "ringPicture.h"
 #include "x11Window.h"
 
 namespace {
@@ -138,24 +139,24 @@ TEST_F(ProgramFiles, SameSeedGivesIdenticalBytes) {
         EXPECT_TRUE(fileBytes(*folder / name) == fileBytes(again / name)) << name << " differs";
 }
 
-// The example planned as 10 m wide in 5 cm stones: 1.28-pixel stones, 30,000 of them
-// scattered on 75 m2, and the summary and the CSV in metres. The summary counts the
-// stones laid, as the CSV lists them.
+// A 128 x 96 ring planned as 2.5 m wide in 5 cm stones: 1.28-pixel stones, as fine as
+// the example's at 10 m, 1,875 of them scattered on 4.6875 m2, and the summary and the
+// CSV in metres. The summary counts the stones laid, as the CSV lists them.
 TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
     ScratchFolder folder;
-    ProgramRun run =
-        runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width", "10m",
-                           "--stone-spacing", "5cm", "--stones", folder / "s.csv", example});
+    writeRingPpm(folder / "ring.ppm", 128, 96);
+    ProgramRun run = runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width",
+                                        "2.5m", "--stone-spacing", "5cm", "--stones",
+                                        folder / "s.csv", folder / "ring.ppm"});
     ASSERT_EQ(run.status, 0) << run.output();
-    for (const char* line : {"Pavimento: 10.000 m x 7.500 m, area 75.000 m2\n",
+    for (const char* line : {"Pavimento: 2.500 m x 1.875 m, area 4.688 m2\n",
                              "Espacamento das pedras: 5.00 cm (2.560 pixels)\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in\n" << run.out;
-    // The stones laid, a few in a thousand short of 30,000: those that lost every pixel
-    // are left out.
+    // The stones laid: at most the 1,875 scattered, any that lost every pixel left out.
     const auto laid = static_cast<int>(summaryNumber(run.out, "Pedras: "));
-    EXPECT_GT(laid, 0.99 * 30000);
-    EXPECT_LE(laid, 30000);
-    EXPECT_NEAR(summaryNumber(run.out, "Pedras por m2: "), laid / 75.0, 0.05);
+    EXPECT_GT(laid, 0.99 * 1875);
+    EXPECT_LE(laid, 1875);
+    EXPECT_NEAR(summaryNumber(run.out, "Pedras por m2: "), laid / 4.6875, 0.05);
 
     std::istringstream csv(fileBytes(folder / "s.csv"));
     std::string line;
@@ -169,7 +170,7 @@ TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
         for (std::string cell; std::getline(cells, cell, ',');)
             v.push_back(std::atof(cell.c_str()));
         ASSERT_EQ(v.size(), 11u) << line;
-        const double metresPerPixel = 10.0 / 512.0;
+        const double metresPerPixel = 2.5 / 128.0;
         EXPECT_NEAR(v[8], v[1] * metresPerPixel, 2e-5) << line;
         EXPECT_NEAR(v[9], v[2] * metresPerPixel, 2e-5) << line;
         EXPECT_NEAR(v[10], v[6] * metresPerPixel * metresPerPixel, 1e-6) << line;
@@ -178,8 +179,8 @@ TEST(ProgramRealUnits, SummaryAndCsvInMetres) {
     }
     EXPECT_EQ(rows, laid);
     // The stones and their joints share the pavement.
-    EXPECT_LT(stoneArea, 75.0);
-    EXPECT_GT(stoneArea, 0.5 * 75.0);
+    EXPECT_LT(stoneArea, 4.6875);
+    EXPECT_GT(stoneArea, 0.5 * 4.6875);
 }
 
 // A plain white picture of the given size, as a binary PPM.

@@ -1,5 +1,5 @@
-// The program for the building site, end to end: joints to scale on the example
-// planned as a 10 m pavement of 5 cm stones, the order file read back against the
+// The program for the building site, end to end: joints to scale on a small ring
+// planned as a 2.5 m pavement of 5 cm stones, the order file read back against the
 // stones and the summary, and the refusals of joints, depths, allowances and
 // order paths, each before any work.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "childProcess.h"
 #include "pavementFiles.h"
+#include "ringPicture.h"
 
 namespace {
 
@@ -42,14 +43,16 @@ void writeWhitePpm(const std::string& path, int width, int height) {
 }
 
 // 3 mm joints between 5 cm stones leave (47 / 50)^2 = 88% of the pavement to the
-// stones' faces; the order's rows add up to its total, its tonnes are its volume
-// times the density and the allowance, and its faces are the stones' own.
+// stones' faces: here 1,875 stones of 1.28 pixels, as fine as the example's at 10 m.
+// The order's rows add up to its total, its tonnes are its volume times the density
+// and the allowance, and its faces are the stones' own.
 TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
     ScratchFolder folder;
+    writeRingPpm(folder / "ring.ppm", 128, 96);
     ProgramRun run = runWithoutDisplay({"--seed", "3", "--backend", "cpu", "--pavement-width",
-                                        "10m", "--stone-spacing", "5cm", "--joint-width", "3mm",
+                                        "2.5m", "--stone-spacing", "5cm", "--joint-width", "3mm",
                                         "--waste", "5", "--order", folder / "order.csv", "--stones",
-                                        folder / "stones.csv", example});
+                                        folder / "stones.csv", folder / "ring.ppm"});
     ASSERT_EQ(run.status, 0) << run.output();
     EXPECT_NE(run.out.find("Encomenda de pedra gravada em " + folder / "order.csv"),
               std::string::npos)
@@ -74,11 +77,11 @@ TEST(ProgramOrder, JointsToScaleAndTheOrderThatAddsUp) {
     // The stones laid: those that lost every pixel are not in the order.
     const int laid = std::atoi(rows[3][1].c_str());
     EXPECT_NE(run.out.find("Pedras: " + rows[3][1] + "\n"), std::string::npos) << run.out;
-    EXPECT_GT(laid, 0.99 * 30000);
-    EXPECT_LE(laid, 30000);
+    EXPECT_GT(laid, 0.99 * 1875);
+    EXPECT_LE(laid, 1875);
     const double faces = std::atof(rows[3][3].c_str());
-    EXPECT_GT(faces / 75.0, 0.84);
-    EXPECT_LT(faces / 75.0, 0.93);
+    EXPECT_GT(faces / 4.6875, 0.84);
+    EXPECT_LT(faces / 4.6875, 0.93);
     for (int row : {1, 2}) {
         const double density = std::atof(rows[row][6].c_str());
         EXPECT_DOUBLE_EQ(density, row == 1 ? 2.9 : 2.5);

@@ -4,8 +4,11 @@
 
 // GCC 12 sees a variable of Boost 1.74's rescaling policy as perhaps uninitialised
 // where its validity test is instantiated for these types; it is set on every path.
+// Clang knows no such warning, and would warn of the unknown name.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
