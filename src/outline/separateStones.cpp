@@ -43,7 +43,7 @@ std::optional<Polygon> cutBack(const Polygon& later, const Polygon& earlier) {
     // The record holds floats: the piece must stay whole once rounded to them.
     Polygon rounded;
     for (const Point2d& p : largest->outer())
-        rounded.outer().emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+        rounded.outer().push_back(Point2d{static_cast<float>(p.x), static_cast<float>(p.y)});
     if (bg::area(rounded) <= 0.0 || !bg::is_valid(rounded)) return std::nullopt;
     return rounded;
 }
