@@ -4,8 +4,8 @@ namespace stonePolygons {
 
 Polygon polygonOf(std::span<const Point2> points) {
     Polygon polygon;
-    for (const Point2& p : points) polygon.outer().emplace_back(p.x, p.y);
-    if (!points.empty()) polygon.outer().emplace_back(points.front().x, points.front().y);
+    for (const Point2& p : points) polygon.outer().push_back(Point2d{p.x, p.y});
+    if (!points.empty()) polygon.outer().push_back(Point2d{points.front().x, points.front().y});
     return polygon;
 }
 

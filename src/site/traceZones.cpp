@@ -427,7 +427,7 @@ std::vector<std::size_t> keptPoints(const std::vector<Point2>& points, std::size
     const Point2 origin = points[first];
     GeoLine line, simple;
     for (std::size_t k = first; k <= last; ++k)
-        line.emplace_back(points[k].x - origin.x, points[k].y - origin.y);
+        line.push_back(Point2d{points[k].x - origin.x, points[k].y - origin.y});
     bg::simplify(line, simple, tolerance);
     // What it keeps is a subsequence of what it was given, point for point.
     std::vector<std::size_t> kept;
@@ -704,7 +704,7 @@ Zone makeZone(uint8_t colour, std::vector<std::vector<Point2>> rings) {
     GeoPolygon polygon;
     for (std::size_t k = 0; k < rings.size(); ++k) {
         auto& target = k == 0 ? polygon.outer() : polygon.inners().emplace_back();
-        for (Point2 p : rings[k]) target.emplace_back(p.x, p.y);
+        for (Point2 p : rings[k]) target.push_back(Point2d{p.x, p.y});
     }
     Zone zone;
     zone.colour = colour;
