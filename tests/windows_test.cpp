@@ -187,6 +187,37 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
     closeTestDisplay(display);
 }
 
+// q and Esc, in either window, end the program as closing a window does: status 0,
+// nothing more on the console.
+TEST(Windows, QAndEscapeEndTheProgramWithStatusZeroAsClosingDoes) {
+    XDisplay* display = openTestDisplay();
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
+    fs::path path = scratchPath("quit.ppm");
+    writePpm(path, orientationPicture());
+    struct Case {
+        std::string key, title;
+    };
+    for (const Case& c : {Case{"q", "Source image"}, Case{"Escape", "Portuguese pavement"},
+                          Case{"Escape", "Source image"}, Case{"q", "Portuguese pavement"}}) {
+        SCOPED_TRACE(c.key + " in " + c.title);
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", path.string()}));
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
+            << child.output();
+        XWindow window = waitForWindow(display, c.title, child.pid);
+        ASSERT_NE(window, 0u) << child.output();
+        sendKey(display, window, c.key);
+        std::optional<int> status = waitForExit(child, windowTimeout);
+        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
+        EXPECT_EQ(*status, 0) << child.output();
+        EXPECT_TRUE(child.out.ends_with("Mosaico digital criado!\n\n")) << child.out;
+        EXPECT_EQ(child.err, "");
+    }
+    fs::remove(path);
+    closeTestDisplay(display);
+}
+
 // Refused from the stone count, before any window: no display is given at all.
 TEST(Windows, RefusePicturesWithoutStonesOrWithTooManyBeforeAnyWindow) {
     struct Case {

@@ -45,8 +45,8 @@ void announce(const char* text) {
     std::fflush(stdout);
 }
 
-// The windowed program's end: both windows on screen until one is closed, which
-// ends the process from inside the event loop with status 0.
+// The windowed program's end: both windows on screen until one is closed or q or
+// Esc is pressed, which ends the process from inside the event loop with status 0.
 [[noreturn]] void showWindows(const Pavement& pavement) {
     activePavement = &pavement;
     startFrameClock();

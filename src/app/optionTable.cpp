@@ -288,7 +288,8 @@ const char* const windowKeysText =
     "  arrastar         com o botao esquerdo, move a imagem junto com o rato\n"
     "  setas            movem a vista um oitavo da janela\n"
     "  0                mostra a imagem inteira\n"
-    "  1                um pixel da imagem por pixel da tela\n";
+    "  1                um pixel da imagem por pixel da tela\n"
+    "  q e Esc          encerram o programa, como fechar uma janela\n";
 
 const char* const examplesText =
     "\n"

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Esc, as the keyboard sends it.
+constexpr unsigned char escapeKey = 27;
+
 // A wheel notch, a + or a -: two of them double the size.
 const double zoomStep = std::sqrt(2.0);
 // An arrow key moves the view by this share of the window.
@@ -106,6 +109,14 @@ void keyPressed(unsigned char key, int, int) {
             break;
         case '1':
             changeView(oneToOne(viewToChange(), sharedView.picture));
+            break;
+        case 'q':
+        case 'Q':
+        case escapeKey:
+            // The loop ends the way a closed window ends it: freeglut takes the
+            // windows down and exits with status 0, since the program asked it to
+            // end the process when a window is closed.
+            glutLeaveMainLoop();
             break;
         default:
             break;
