@@ -1,8 +1,8 @@
 // The windows' view driven as a user drives it, under X: a picture taller than the
 // screen opens in windows that fit, showing the whole picture and the whole
 // pavement (as the PNG file shows it); the wheel, a drag, the keys and a resize
-// move both windows' view alike. A picture that fits comes back to exactly the
-// pixels it opened with when the whole view is asked for again.
+// move both windows' view alike, and 0 fits each window to its own size. A picture that fits comes
+// back to exactly the pixels it opened with when the whole view is asked for again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,11 +160,18 @@ struct ViewCheck {
 
     // The shares of pixels alike, source and pavement, once both show the view.
     std::pair<double, double> check(const View& view, PixelSize window) {
-        const View sourceView = alignedToPixels(view, window, 1.0);
-        const Raster pictureSeen = throughView(picture, sourceView, window, view.scale > 1.0);
-        const int level = std::max(levelForScale(view.scale), levelForScale(0.75));
-        const View pavementView = alignedToPixels(view, window, std::ldexp(1.0, level));
-        const Raster pavementSeen = throughView(png, pavementView, window, false);
+        return check(view, window, view, window);
+    }
+    // The same, each window with a view and a size of its own.
+    std::pair<double, double> check(const View& sourceWanted, PixelSize sourceWindow,
+                                    const View& pavementWanted, PixelSize pavementWindow) {
+        const View sourceView = alignedToPixels(sourceWanted, sourceWindow, 1.0);
+        const Raster pictureSeen =
+            throughView(picture, sourceView, sourceWindow, sourceWanted.scale > 1.0);
+        const int level = std::max(levelForScale(pavementWanted.scale), levelForScale(0.75));
+        const View pavementView =
+            alignedToPixels(pavementWanted, pavementWindow, std::ldexp(1.0, level));
+        const Raster pavementSeen = throughView(png, pavementView, pavementWindow, false);
         const Raster source = captureUntil(display, this->source, [&](const Raster& seen) {
             return shareAlike(seen, pictureSeen, 12) > 0.97;
         });
@@ -273,6 +280,19 @@ TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
             return shareAlike(raster, expected, 12) > 0.97;
         });
         EXPECT_GT(shareAlike(seen, expected, 12), 0.97) << "source after the pavement's resize";
+    }
+
+    // With the windows at different sizes, 0 fits the whole picture into each, to its
+    // own size: neither keeps a crop of the other's fit.
+    const PixelSize other{500, 1000};
+    resizeWindow(display, pavement, other.width, other.height);
+    sendKey(display, pavement, "0");
+    {
+        SCOPED_TRACE("0 with the windows at different sizes");
+        auto [sourceShare, pavementShare] =
+            views.check(fitView(size, window), window, fitView(size, other), other);
+        EXPECT_GT(sourceShare, 0.97) << "source window";
+        EXPECT_GT(pavementShare, 0.9) << "pavement window";
     }
 
     sendDeleteWindow(display, pavement);

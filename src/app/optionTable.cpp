@@ -287,7 +287,7 @@ const char* const windowKeysText =
     "  + e -            aproximam ou afastam em torno do centro\n"
     "  arrastar         com o botao esquerdo, move a imagem junto com o rato\n"
     "  setas            movem a vista um oitavo da janela\n"
-    "  0                mostra a imagem inteira\n"
+    "  0                mostra a imagem inteira em cada janela, no tamanho dela\n"
     "  1                um pixel da imagem por pixel da tela\n"
     "  q e Esc          encerram o programa, como fechar uma janela\n";
 

@@ -22,6 +22,10 @@
 const Pavement* activePavement = nullptr;
 SharedView sharedView;
 
+View viewShownIn(PixelSize window) {
+    return sharedView.fitted ? fitView(sharedView.picture, window) : sharedView.view;
+}
+
 namespace {
 
 PixelSize currentWindowSize() {
@@ -285,13 +289,14 @@ void displayPavement() {
 
     static PolygonImage polygons;
     int coarse = -1;
-    if (sharedView.asOpened || isOpeningView(sharedView.view, picture, window)) {
+    const View view = viewShownIn(window);
+    if (sharedView.asOpened || isOpeningView(view, picture, window)) {
         polygons.show(*pavement, window);
     } else {
         // The whole picture at least once: any view falls back on it.
         tiles.completeOverview();
         clearToGround();
-        std::vector<TileKey> missing = drawTiles(*pavement, sharedView.view, window);
+        std::vector<TileKey> missing = drawTiles(*pavement, view, window);
         coarse = static_cast<int>(missing.size());
         tiles.want(missing);
     }

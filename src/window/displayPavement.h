@@ -19,9 +19,16 @@ struct SharedView {
     // source window's bottom-left corner and the pavement over the whole of its
     // window, whatever their size.
     bool asOpened = true;
+    // 0 was pressed and nobody has zoomed or panned since: each window shows the whole
+    // picture fitted to its own size, which two windows of different sizes cannot
+    // share as one view.
+    bool fitted = false;
 };
 // A global because GLUT's callbacks take no arguments; the windows' set-up fills it.
 extern SharedView sharedView;
+
+// The view a window of this size shows once it no longer draws as it opened.
+View viewShownIn(PixelSize window);
 
 // Display callback of the "Portuguese pavement" window; draws activePavement.
 void displayPavement();

@@ -154,7 +154,7 @@ void displaySource() {
     if (sharedView.asOpened) {
         drawSourceImage();
     } else {
-        drawPictureView(*sourceImage, sharedView.view, window);
+        drawPictureView(*sourceImage, viewShownIn(window), window);
     }
     glutSwapBuffers();
     timer.report("source");

@@ -49,13 +49,16 @@ PixelSize currentSize() {
 
 // The first zoom or pan takes over from the windows as they opened: one picture pixel
 // a window pixel, the picture's bottom-left corner at the window's, as the source
-// window shows it.
+// window shows it. After 0, it takes over from the fit of the window it is made in.
 View& viewToChange() {
+    const PixelSize window = currentSize();
     if (sharedView.asOpened) {
-        const PixelSize window = currentSize();
         sharedView.view = {window.width / 2.0, window.height / 2.0, 1.0};
         sharedView.asOpened = false;
+    } else if (sharedView.fitted) {
+        sharedView.view = fitView(sharedView.picture, window);
     }
+    sharedView.fitted = false;
     return sharedView.view;
 }
 
@@ -106,6 +109,7 @@ void keyPressed(unsigned char key, int, int) {
         case '0':
             viewToChange();
             changeView(fitView(sharedView.picture, currentSize()));
+            sharedView.fitted = true;
             break;
         case '1':
             changeView(oneToOne(viewToChange(), sharedView.picture));
@@ -172,6 +176,7 @@ void windowResized(int width, int height) {
     const PixelSize before = window.size, after{width, height};
     window.size = after;
     if (sharedView.asOpened) return;  // as it opened, each window keeps its own layout
+    if (sharedView.fitted) return;    // each window is fitted to whatever size it has
     if (before.width == after.width && before.height == after.height) return;
     sharedView.view = resizeView(sharedView.view, sharedView.picture, before, after);
     redrawBoth();
