@@ -187,6 +187,59 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
     closeTestDisplay(display);
 }
 
+// Both windows of a picture that fits open at its size and apart, wholly on the
+// 1920 x 1200 screen of the test's display (no window manager): side by side when
+// two fit across, one above the other when only that fits.
+TEST(Windows, TheTwoWindowsOfAPictureThatFitsOpenApartOnTheScreen) {
+    XDisplay* display = openTestDisplay();
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
+    Picture wide{1200, 160, {}};
+    for (int y = 0; y < wide.height; ++y) {
+        for (int x = 0; x < wide.width; ++x) {
+            const uint8_t value = (x / 50 + y / 40) % 2 == 0 ? 0 : 255;
+            wide.rgb.insert(wide.rgb.end(), {value, value, value});
+        }
+    }
+    struct Case {
+        std::string name;
+        Picture picture;
+    };
+    for (const Case& c : {Case{"small: side by side", orientationPicture()},
+                          Case{"wide: one above the other", wide}}) {
+        SCOPED_TRACE(c.name);
+        fs::path path = scratchPath("apart.ppm");
+        writePpm(path, c.picture);
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", path.string()}));
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
+            << child.output();
+        XWindow source = waitForWindow(display, "Source image", child.pid);
+        XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
+        ASSERT_NE(source, 0u) << child.output();
+        ASSERT_NE(pavement, 0u) << child.output();
+        const WindowGeometry a = windowGeometry(display, source);
+        const WindowGeometry b = windowGeometry(display, pavement);
+        for (const WindowGeometry& g : {a, b}) {
+            EXPECT_EQ(g.width, c.picture.width);
+            EXPECT_EQ(g.height, c.picture.height);
+            EXPECT_GE(g.x, 0);
+            EXPECT_GE(g.y, 0);
+            EXPECT_LE(g.x + g.width, 1920);
+            EXPECT_LE(g.y + g.height, 1200);
+        }
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                           b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << "source at " << a.x << "," << a.y << ", pavement at " << b.x << ","
+                           << b.y;
+        sendDeleteWindow(display, pavement);
+        std::optional<int> status = waitForExit(child, windowTimeout);
+        EXPECT_EQ(status, std::optional<int>(0)) << child.output();
+        fs::remove(path);
+    }
+    closeTestDisplay(display);
+}
+
 // q and Esc, in either window, end the program as closing a window does: status 0,
 // nothing more on the console.
 TEST(Windows, QAndEscapeEndTheProgramWithStatusZeroAsClosingDoes) {

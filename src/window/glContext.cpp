@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "layout/renderLabels.h"
@@ -18,32 +19,29 @@
 #include "window/displayPavement.h"
 #include "window/sourceWindow.h"
 #include "window/viewControls.h"
+#include "window/windowPlaces.h"
 
 // ---- GLUT windows ----------------------------------------------------------
 
 namespace {
 
-// A rectangle of the screen, in its pixels from the top-left corner.
-struct ScreenArea {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where the windows open when the picture does not fit the screen (GLUT's
-// coordinates, from the screen's top-left corner); unset, the window system's choice.
-struct WindowPlace {
-    bool chosen = false;
-    int sourceX = 0, pavementX = 0, y = 0;
-};
-WindowPlace windowPlace;
+// Where the windows open (GLUT's coordinates, from the screen's top-left corner);
+// unset, the window system's choice.
+std::optional<WindowPlaces> windowPlaces;
 
 // Room a window manager's frame takes around a window: a title bar and borders.
 // The frame's true size is known only once a window is shown.
 constexpr int frameWidth = 8, frameHeight = 48;
 
+struct UsableScreen {
+    ScreenArea usable;
+    PixelSize frame;  // none without a window manager
+};
+
 // The part of the screen that windows may cover: what the window manager says is
 // free of panels and docks, less room for a frame; without a window manager (a
 // bare X server), the whole screen.
-ScreenArea usableArea(Display* display) {
+UsableScreen usableArea(Display* display) {
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     ScreenArea area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
@@ -66,7 +64,7 @@ ScreenArea usableArea(Display* display) {
         return !values.empty();
     };
     std::vector<long> values;
-    if (!cardinals("_NET_SUPPORTING_WM_CHECK", values)) return area;
+    if (!cardinals("_NET_SUPPORTING_WM_CHECK", values)) return {area, {}};
     std::vector<long> desktop;
     const std::size_t index = cardinals("_NET_CURRENT_DESKTOP", desktop) ? desktop[0] : 0;
     if (cardinals("_NET_WORKAREA", values) && values.size() >= 4 * (index + 1)) {
@@ -78,25 +76,28 @@ ScreenArea usableArea(Display* display) {
     }
     area.width = std::max(1, area.width - frameWidth);
     area.height = std::max(1, area.height - frameHeight);
-    return area;
+    return {area, {frameWidth, frameHeight}};
 }
 
 // Both windows open at the picture's size when it fits the usable area, as the
 // one-argument program always has; otherwise at the largest size of the same
-// aspect that fits, the source window at the area's left edge and the pavement
-// at its right, both showing the whole picture.
-void chooseWindows(const ScreenArea& usable, int width, int height) {
+// aspect that fits, both showing the whole picture. They are placed apart as far
+// as the screen allows (window/windowPlaces.h).
+void chooseWindows(const UsableScreen& screen, int width, int height) {
     const PixelSize picture{width, height};
-    const PixelSize area{usable.width, usable.height};
+    const PixelSize area{screen.usable.width, screen.usable.height};
     const PixelSize opening = openingSize(picture, area);
     const bool fits = fitsWithin(picture, area);
-    sharedView = {picture, opening, fitView(picture, opening), fits};
+    sharedView = {picture, opening, fitView(picture, opening), fits, false};
     glutInitWindowSize(opening.width, opening.height);
-    windowPlace = {};
-    if (!fits) {
-        const auto gap = static_cast<int>(std::max<int64_t>(0, usable.width - opening.width));
-        windowPlace = {true, usable.x, usable.x + gap, usable.y};
-    }
+    windowPlaces = placeWindows(screen.usable, opening, screen.frame);
+}
+
+// The next window GLUT creates opens at its place, when one was chosen.
+void placeNextWindow(ScreenPoint WindowPlaces::*window) {
+    if (!windowPlaces) return;
+    const ScreenPoint corner = (*windowPlaces).*window;
+    glutInitWindowPosition(corner.x, corner.y);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ bool initWindowSystem(int* argc, char** argv, int width, int height) {
     // a user who ran it without one gets the program's own message instead.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
-    const ScreenArea usable = usableArea(display);
+    const UsableScreen screen = usableArea(display);
     // One thread holds one current context at a time: GLX cannot take over while
     // the headless EGL context is current.
     releaseEglContext();
@@ -116,7 +117,7 @@ bool initWindowSystem(int* argc, char** argv, int width, int height) {
     // does) would refuse freeglut's connection during the reset.
     XCloseDisplay(display);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    chooseWindows(usable, width, height);
+    chooseWindows(screen, width, height);
     // Closing either window ends the program with status 0 (freeglut's default, stated).
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     return true;
@@ -124,7 +125,7 @@ bool initWindowSystem(int* argc, char** argv, int width, int height) {
 
 void createSourceWindow(const RgbImage& picture) {
     sourceImage = &picture;
-    if (windowPlace.chosen) glutInitWindowPosition(windowPlace.sourceX, windowPlace.y);
+    placeNextWindow(&WindowPlaces::source);
     glutCreateWindow("Source image");
     glutDisplayFunc(displaySource);
     attachViewControls();
@@ -132,7 +133,7 @@ void createSourceWindow(const RgbImage& picture) {
 }
 
 int createPavementWindow() {
-    if (windowPlace.chosen) glutInitWindowPosition(windowPlace.pavementX, windowPlace.y);
+    placeNextWindow(&WindowPlaces::pavement);
     int window = glutCreateWindow("Portuguese pavement");
     glutDisplayFunc(displayPavement);
     attachViewControls();
