@@ -15,6 +15,7 @@
 
 #include "childProcess.h"
 #include "image/loadImage.h"
+#include "pavementFiles.h"
 #include "x11Window.h"
 
 namespace {
@@ -268,6 +269,61 @@ TEST(Windows, QAndEscapeEndTheProgramWithStatusZeroAsClosingDoes) {
         EXPECT_EQ(child.err, "");
     }
     fs::remove(path);
+    closeTestDisplay(display);
+}
+
+// s saves the whole pavement beside the picture, named after it and the seed the
+// clock gave, never over a file saved before; that seed given back with --seed lays
+// the same pavement, and the CSV names it too.
+TEST(Windows, SSavesThePavementUnderItsSeedAndTheSeedLaysItAgain) {
+    XDisplay* display = openTestDisplay();
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
+    ScratchFolder folder;
+    const fs::path picture = folder.path / "quadro.ppm";
+    writePpm(picture, orientationPicture());
+
+    ChildProcess child;
+    ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", picture.string()}));
+    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.output();
+    XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
+    ASSERT_NE(pavement, 0u) << child.output();
+    sendKey(display, pavement, "s");
+    ASSERT_TRUE(waitForOutput(child, " o refaz)\n", windowTimeout)) << child.output();
+    const std::size_t at = child.out.find("(semente ");
+    ASSERT_NE(at, std::string::npos) << child.out;
+    const std::string seed = std::to_string(std::stoul(child.out.substr(at + 9)));
+    const std::string stem = (folder.path / ("quadro-semente-" + seed)).string();
+    EXPECT_NE(child.out.find("Pavimento gravado em " + stem + ".png, " + stem + ".svg e " + stem +
+                             ".csv (semente " + seed + ": --seed " + seed + " o refaz)\n"),
+              std::string::npos)
+        << child.out;
+    // Again: new names, the first files left as they are.
+    const std::string firstSvg = fileBytes(stem + ".svg");
+    sendKey(display, pavement, "s");
+    ASSERT_TRUE(waitForOutput(child, stem + "-2.csv", windowTimeout)) << child.output();
+    sendKey(display, pavement, "q");
+    std::optional<int> status = waitForExit(child, windowTimeout);
+    EXPECT_EQ(status, std::optional<int>(0)) << child.output();
+    EXPECT_EQ(fileBytes(stem + ".svg"), firstSvg);
+    EXPECT_EQ(fileBytes(stem + "-2.svg"), firstSvg);
+
+    ProgramRun again = runProgram({"--seed", seed, "--backend", "cpu", "-o", folder / "again.png",
+                                   "-o", folder / "again.svg", picture.string()},
+                                  buildTimeout);
+    ASSERT_EQ(again.status, std::optional<int>(0)) << again.output();
+    const PngPixels saved = readPng(stem + ".png"), laidAgain = readPng(folder / "again.png");
+    EXPECT_EQ(saved.width, 96);
+    EXPECT_EQ(saved.height, 72);
+    EXPECT_TRUE(saved.rgb == laidAgain.rgb) << "the seed did not lay the same pavement";
+    EXPECT_EQ(firstSvg, fileBytes(folder / "again.svg"));
+
+    std::ifstream csv(stem + ".csv");
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_EQ(header, "id,x,y,angulo,aspecto,cor,area,vertices,semente");
+    EXPECT_TRUE(row.starts_with("0,") && row.ends_with("," + seed)) << row;
     closeTestDisplay(display);
 }
 

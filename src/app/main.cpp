@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include <GL/freeglut.h>
@@ -19,6 +20,7 @@
 #include "app/options.h"
 #include "app/readPicture.h"
 #include "app/runChecks.h"
+#include "app/saveFromWindow.h"
 #include "image/imageLibrary.h"
 #include "output/orderFile.h"
 #include "output/stoneData.h"
@@ -29,6 +31,7 @@
 #include "window/frameTimes.h"
 #include "window/glContext.h"
 #include "window/sourceWindow.h"
+#include "window/viewControls.h"
 
 namespace {
 
@@ -47,8 +50,11 @@ void announce(const char* text) {
 
 // The windowed program's end: both windows on screen until one is closed or q or
 // Esc is pressed, which ends the process from inside the event loop with status 0.
-[[noreturn]] void showWindows(const Pavement& pavement) {
+[[noreturn]] void showWindows(const Pavement& pavement, const Options& options) {
     activePavement = &pavement;
+    setSaveAction([&pavement, &options] {
+        saveWindowPavement(pavement, options.picture, options.seed.value_or(0));
+    });
     startFrameClock();
     // The loop never returns: freeglut calls exit from inside it, so nothing of
     // main's is destroyed, and X11, GLX and the OpenGL driver keep allocations of
@@ -107,6 +113,11 @@ int run(int argc, char** argv) {
             break;
     }
     pauseAfterFailures(showsWindows(options));
+    // The windowed run's seed is taken from the clock here rather than in the
+    // pipeline, which seeds the generator with it all the same: a pavement saved from
+    // the window names it, and --seed lays the pavement again.
+    if (showsWindows(options) && !options.seed)
+        options.seed = static_cast<uint32_t>(std::time(nullptr));
     removeTemporariesOnInterrupt();
     startLibraries(options);
     checkOutputPaths(options);
@@ -127,7 +138,7 @@ int run(int argc, char** argv) {
         makePavement(picture, plan, showsWindows(options) ? OpenWindows(openWindows) : nullptr);
     announce("Mosaico digital criado!\n\n");
 
-    if (showsWindows(options)) showWindows(pavement);
+    if (showsWindows(options)) showWindows(pavement, options);
     return writeFiles(options, pavement);
 }
 

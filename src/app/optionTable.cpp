@@ -289,6 +289,8 @@ const char* const windowKeysText =
     "  setas            movem a vista um oitavo da janela\n"
     "  0                mostra a imagem inteira em cada janela, no tamanho dela\n"
     "  1                um pixel da imagem por pixel da tela\n"
+    "  s                grava o pavimento inteiro (PNG, SVG e CSV) ao lado da\n"
+    "                   imagem, com a semente no nome: --seed o refaz\n"
     "  q e Esc          encerram o programa, como fechar uma janela\n";
 
 const char* const examplesText =

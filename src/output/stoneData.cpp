@@ -89,12 +89,14 @@ void printRealUnits(const Pavement& pavement, std::FILE* out, const RealScale& s
 
 }  // namespace
 
-bool writeStonesCsv(const Pavement& pavement, const std::string& path) {
+bool writeStonesCsv(const Pavement& pavement, const std::string& path,
+                    std::optional<uint32_t> seed) {
     const std::optional<RealScale>& scale = pavement.realScale;
     return writeFileAtomically(path, [&](std::FILE* file) {
-        std::fputs(scale ? "id,x,y,angulo,aspecto,cor,area,vertices,x_m,y_m,area_m2\n"
-                         : "id,x,y,angulo,aspecto,cor,area,vertices\n",
+        std::fputs(scale ? "id,x,y,angulo,aspecto,cor,area,vertices,x_m,y_m,area_m2"
+                         : "id,x,y,angulo,aspecto,cor,area,vertices",
                    file);
+        std::fputs(seed ? ",semente\n" : "\n", file);
         for (int32_t i = 0; i < stoneCount(pavement); ++i) {
             const PavementStone& stone = pavement.stones[i];
             std::span<const Point2> points = stonePolygon(pavement, i);
@@ -107,6 +109,7 @@ bool writeStonesCsv(const Pavement& pavement, const std::string& path) {
                 const double m = scale->metresPerPixel;
                 std::fprintf(file, ",%.6f,%.6f,%.8f", centre.x * m, centre.y * m, area * m * m);
             }
+            if (seed) std::fprintf(file, ",%u", static_cast<unsigned>(*seed));
             std::fputc('\n', file);
         }
         return !std::ferror(file);

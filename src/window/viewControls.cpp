@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "window/displayPavement.h"
 #include "window/frameTimes.h"
@@ -34,6 +35,8 @@ struct Drag {
     int x = 0, y = 0;  // GLUT's coordinates of the last motion seen
 };
 Drag drag;
+
+std::function<void()> saveAction;
 
 WindowState& current() {
     const int id = glutGetWindow();
@@ -114,6 +117,10 @@ void keyPressed(unsigned char key, int, int) {
         case '1':
             changeView(oneToOne(viewToChange(), sharedView.picture));
             break;
+        case 's':
+        case 'S':
+            if (saveAction) saveAction();
+            break;
         case 'q':
         case 'Q':
         case escapeKey:
@@ -183,6 +190,10 @@ void windowResized(int width, int height) {
 }
 
 }  // namespace
+
+void setSaveAction(std::function<void()> save) {
+    saveAction = std::move(save);
+}
 
 void attachViewControls() {
     WindowState& free = windows[0].id == 0 ? windows[0] : windows[1];
