@@ -241,27 +241,31 @@ TEST(Windows, TheTwoWindowsOfAPictureThatFitsOpenApartOnTheScreen) {
     closeTestDisplay(display);
 }
 
-// q and Esc, in either window, end the program as closing a window does: status 0,
-// nothing more on the console.
-TEST(Windows, QAndEscapeEndTheProgramWithStatusZeroAsClosingDoes) {
+// q, Esc, Ctrl+Q and Ctrl+W, in either window, end the program as closing a window
+// does: status 0, nothing more on the console.
+TEST(Windows, QEscapeAndCtrlQOrWEndTheProgramWithStatusZeroAsClosingDoes) {
     XDisplay* display = openTestDisplay();
     ASSERT_NE(display, nullptr)
         << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
     fs::path path = scratchPath("quit.ppm");
     writePpm(path, orientationPicture());
     struct Case {
-        std::string key, title;
+        std::string key;
+        bool withControl;
+        std::string title;
     };
-    for (const Case& c : {Case{"q", "Source image"}, Case{"Escape", "Portuguese pavement"},
-                          Case{"Escape", "Source image"}, Case{"q", "Portuguese pavement"}}) {
-        SCOPED_TRACE(c.key + " in " + c.title);
+    for (const Case& c :
+         {Case{"q", false, "Source image"}, Case{"Escape", false, "Portuguese pavement"},
+          Case{"Escape", false, "Source image"}, Case{"q", false, "Portuguese pavement"},
+          Case{"q", true, "Portuguese pavement"}, Case{"w", true, "Source image"}}) {
+        SCOPED_TRACE((c.withControl ? "Ctrl+" : "") + c.key + " in " + c.title);
         ChildProcess child;
         ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", path.string()}));
         ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
             << child.output();
         XWindow window = waitForWindow(display, c.title, child.pid);
         ASSERT_NE(window, 0u) << child.output();
-        sendKey(display, window, c.key);
+        sendKey(display, window, c.key, c.withControl);
         std::optional<int> status = waitForExit(child, windowTimeout);
         ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
         EXPECT_EQ(*status, 0) << child.output();

@@ -217,13 +217,14 @@ void sendButton(Display* display, Window window, int type, unsigned int button, 
 
 }  // namespace
 
-void sendKey(XDisplay* display, XWindow window, const std::string& keyName) {
+void sendKey(XDisplay* display, XWindow window, const std::string& keyName, bool withControl) {
     const KeySym symbol = XStringToKeysym(keyName.c_str());
     for (int type : {KeyPress, KeyRelease}) {
         XEvent event{};
         event.xkey.type = type;
         fillCommon(display, window, event.xkey, 1, 1);
         event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        event.xkey.state = withControl ? ControlMask : 0;
         XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
     XSync(display, False);

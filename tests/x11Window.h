@@ -54,8 +54,9 @@ WindowGeometry windowGeometry(XDisplay* display, XWindow window);
 // Input sent to the window itself, as the X server would deliver it, whatever
 // other window might lie over it on the shared test display. Coordinates are in
 // the window, from its top-left corner.
-// A key by its X name: "0", "equal", "minus", "Right".
-void sendKey(XDisplay* display, XWindow window, const std::string& keyName);
+// A key by its X name: "0", "equal", "minus", "Right"; with Ctrl held if asked.
+void sendKey(XDisplay* display, XWindow window, const std::string& keyName,
+             bool withControl = false);
 // One notch of the wheel, away from the user (zoom in) or towards.
 void sendWheel(XDisplay* display, XWindow window, int x, int y, bool away = true);
 // The left button pressed at (x0, y0), the pointer moved in steps to (x1, y1), released.

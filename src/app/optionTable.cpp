@@ -291,7 +291,8 @@ const char* const windowKeysText =
     "  1                um pixel da imagem por pixel da tela\n"
     "  s                grava o pavimento inteiro (PNG, SVG e CSV) ao lado da\n"
     "                   imagem, com a semente no nome: --seed o refaz\n"
-    "  q e Esc          encerram o programa, como fechar uma janela\n";
+    "  q, Esc, Ctrl+Q e Ctrl+W\n"
+    "                   encerram o programa, como fechar uma janela\n";
 
 const char* const examplesText =
     "\n"

@@ -17,6 +17,10 @@ namespace {
 
 // Esc, as the keyboard sends it.
 constexpr unsigned char escapeKey = 27;
+// Ctrl+Q and Ctrl+W: X turns a letter held with Ctrl into its control character,
+// and GLUT hands that on.
+constexpr unsigned char controlQ = 'q' & 0x1f;
+constexpr unsigned char controlW = 'w' & 0x1f;
 
 // A wheel notch, a + or a -: two of them double the size.
 const double zoomStep = std::sqrt(2.0);
@@ -124,6 +128,8 @@ void keyPressed(unsigned char key, int, int) {
         case 'q':
         case 'Q':
         case escapeKey:
+        case controlQ:
+        case controlW:
             // The loop ends the way a closed window ends it: freeglut takes the
             // windows down and exits with status 0, since the program asked it to
             // end the process when a window is closed.
