@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "layout/renderLabels.h"
+#include "output/groundColour.h"
 #include "window/currentContext.h"
 #include "window/displayPavement.h"
 #include "window/sourceWindow.h"
@@ -138,6 +139,8 @@ int createPavementWindow() {
     glutDisplayFunc(displayPavement);
     attachViewControls();
     markCurrentWindowWithProcessId();
+    // The ground from the moment the window is mapped, before its first frame.
+    groundCurrentWindowUntilDrawn(groundGrey);
     return window;
 }
 
