@@ -14,9 +14,3 @@ void releaseEglContext();
 // Sets _NET_WM_PID on the window of the current GLX context, as window managers
 // expect of a client (they use it to end a program that stopped answering).
 void markCurrentWindowWithProcessId();
-
-// Has the X server fill the current GLX window with this grey where it shows it
-// before the program has drawn it (from its mapping to the first frame), instead of
-// whatever lay beneath; stopGroundingCurrentWindow leaves it to the program again.
-void groundCurrentWindowUntilDrawn(double grey);
-void stopGroundingCurrentWindow();

@@ -3,10 +3,7 @@
 // an off-screen image of the window's size and copied at each redraw. Once the
 // user zooms or pans, the window shows the pavement's cairo tiles as textures, at
 // the level that keeps the stones sharp; coarser tiles stand in for the few not
-// yet drawn, which threads of their own draw meanwhile. Until the polygons or the
-// coarsest tiles are all drawn, the source picture stands in for them: at a
-// million stones that takes a second or two, and the window shows something and
-// answers events from the moment it is mapped.
+// yet drawn, which threads of their own draw meanwhile.
 #include "window/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -19,10 +16,7 @@
 #include <vector>
 
 #include "output/drawPavement.h"
-#include "window/currentContext.h"
 #include "window/frameTimes.h"
-#include "window/pictureStandIn.h"
-#include "window/sourceWindow.h"
 #include "window/tileCache.h"
 
 const Pavement* activePavement = nullptr;
@@ -65,14 +59,11 @@ void pictureProjection(const Pavement& pavement) {
 
 // The polygons gathered into arrays and sent in one call instead of a call a
 // corner: the same primitives with the same corners and colours, so the same
-// pixels, in a fraction of the time at a million stones. Only the stones the walk
-// hands over from `from` on, up to before `to`, are gathered: a share of them.
+// pixels, in a fraction of the time at a million stones.
 struct PolygonArraySink {
     struct Rgb {
         GLubyte red, green, blue;
     };
-    std::size_t from = 0, to = 0;
-    std::size_t handed = 0;  // stones the walk handed over, gathered or not
     std::vector<Point2> corners;
     std::vector<Rgb> cornerColours;
     std::vector<GLint> firsts;
@@ -80,8 +71,6 @@ struct PolygonArraySink {
 
     void ground(double) {}
     void stone(std::span<const Point2> polygon, const StoneColour& colour) {
-        const std::size_t index = handed++;
-        if (index < from || index >= to) return;
         firsts.push_back(static_cast<GLint>(corners.size()));
         counts.push_back(static_cast<GLsizei>(polygon.size()));
         corners.insert(corners.end(), polygon.begin(), polygon.end());
@@ -89,7 +78,6 @@ struct PolygonArraySink {
                              Rgb{colour.red, colour.green, colour.blue});
     }
     void draw() const {
-        if (firsts.empty()) return;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, sizeof(Point2), corners.data());
@@ -101,58 +89,36 @@ struct PolygonArraySink {
     }
 };
 
-// Stones drawn at one redraw: a few dozen milliseconds of Mesa's software drawing,
-// so that events are answered between two shares.
-constexpr std::size_t stonesAShare = 40000;
-
-// The polygons drawn for a window size, into the window itself: which of two
+// The polygons drawn once for a window size, into the window itself: which of two
 // stones takes a pixel their edges pass exactly through depends on how the driver
 // lays the window's pixels out (Mesa keeps them top row first and turns the drawing
 // over), so only the window gives the pixels the window always had. They are kept
-// off screen, and every redraw at that size copies them back. A share of the stones
-// a redraw: each share is drawn over the stones before it, copied back into the
-// window, in index order as one call would draw them, so the pixels are the same.
+// off screen, and every redraw at that size copies them back.
 class PolygonImage {
 public:
-    // Leaves the window's back buffer holding the whole image and returns true, or
-    // draws one more share of the stones and returns false: the back buffer then
-    // holds nothing to show.
-    bool show(const Pavement& pavement, PixelSize window) {
-        if (&pavement != drawnFor_ || window.width != size_.width ||
-            window.height != size_.height) {
-            start(pavement, window);
-            // Too many stones for one share: the picture stands in before any is drawn.
-            if (stoneCount(pavement) > static_cast<int32_t>(stonesAShare)) return false;
+    void show(const Pavement& pavement, PixelSize window) {
+        if (&pavement == drawnFor_ && window.width == size_.width &&
+            window.height == size_.height) {
+            copy(framebuffer_, 0, window);
+            return;
         }
-        copy(framebuffer_, 0, window);
-        if (whole_) return true;
-        PolygonArraySink share;
-        share.from = drawn_;
-        share.to = drawn_ + stonesAShare;
-        drawPavement(pavement, share);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glViewport(0, 0, window.width, window.height);
         // The label render leaves the depth test on; stones are drawn in index order instead.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_TEXTURE_2D);
         pictureProjection(pavement);
-        share.draw();
-        copy(0, framebuffer_, window);
-        drawn_ = std::min(share.to, share.handed);
-        whole_ = drawn_ == share.handed;
-        return whole_;
-    }
-
-private:
-    // The ground alone, kept: the stones go over it share by share.
-    void start(const Pavement& pavement, PixelSize window) {
-        targetWindow(window);
         clearToGround();
+        PolygonArraySink sink;
+        drawPavement(pavement, sink);
+        sink.draw();
         keep(window);
-        drawn_ = 0;
-        whole_ = false;
         drawnFor_ = &pavement;
         size_ = window;
     }
 
+private:
     void keep(PixelSize window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
@@ -180,8 +146,6 @@ private:
     GLuint framebuffer_ = 0, colour_ = 0;
     const Pavement* drawnFor_ = nullptr;
     PixelSize size_;
-    std::size_t drawn_ = 0;  // stones in the kept image
-    bool whole_ = false;
 };
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
@@ -325,36 +289,19 @@ void displayPavement() {
 
     static PolygonImage polygons;
     int coarse = -1;
-    bool standIn = false;
     const View view = viewShownIn(window);
     if (sharedView.asOpened || isOpeningView(view, picture, window)) {
-        if (!polygons.show(*pavement, window)) {
-            clearToGround();
-            if (sourceImage != nullptr)
-                drawPictureStandIn(*sourceImage, window, 0, 0, window.width, window.height);
-            standIn = true;
-            // The next share of the stones once the events that came meanwhile are
-            // answered.
-            glutPostRedisplay();
-        }
+        polygons.show(*pavement, window);
     } else {
+        // The whole picture at least once: any view falls back on it.
+        tiles.completeOverview();
         clearToGround();
-        // Where not even the coarsest tiles are drawn yet, the picture shows through.
-        if (!tiles.hasOverview() && sourceImage != nullptr) {
-            drawPictureStandIn(*sourceImage, window, windowX(view, window, 0.0),
-                               windowY(view, window, 0.0), windowX(view, window, picture.width),
-                               windowY(view, window, picture.height));
-            standIn = true;
-        }
         std::vector<TileKey> missing = drawTiles(*pavement, view, window);
         coarse = static_cast<int>(missing.size());
         tiles.want(missing);
     }
     glutSwapBuffers();
-    static bool grounded = true;
-    if (grounded) stopGroundingCurrentWindow();
-    grounded = false;
-    timer.report("pavement", coarse, standIn);
+    timer.report("pavement", coarse);
     // Before the first zoom, the overview is drawn meanwhile.
     if (sharedView.asOpened) tiles.want({});
     pollWhileDrawing();

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "layout/renderLabels.h"
-#include "output/groundColour.h"
 #include "window/currentContext.h"
 #include "window/displayPavement.h"
 #include "window/sourceWindow.h"
@@ -139,8 +138,6 @@ int createPavementWindow() {
     glutDisplayFunc(displayPavement);
     attachViewControls();
     markCurrentWindowWithProcessId();
-    // The ground from the moment the window is mapped, before its first frame.
-    groundCurrentWindowUntilDrawn(groundGrey);
     return window;
 }
 

@@ -1,4 +1,5 @@
-// Tiles drawn by threads of their own and uploaded as textures on the window's
+// Tiles drawn by threads of their own (or, for the overview at the first showing,
+// on every core while the window waits) and uploaded as textures on the window's
 // thread; the least recently shown ones go when the room is full.
 #include "window/tileCache.h"
 
@@ -126,6 +127,24 @@ void drawRequestedTiles(TileDrawing& d) {
     }
 }
 
+// Tiles of a row together, in groups small enough to share the row among the cores.
+std::vector<std::vector<TileKey>> rowGroups(std::vector<TileKey> keys) {
+    const std::size_t perGroup =
+        std::max<std::size_t>(1, keys.size() / static_cast<std::size_t>(workerCount()));
+    std::sort(keys.begin(), keys.end(), [](TileKey a, TileKey b) {
+        return std::tie(a.level, a.row, a.column) < std::tie(b.level, b.row, b.column);
+    });
+    std::vector<std::vector<TileKey>> groups;
+    for (TileKey key : keys) {
+        if (groups.empty() || groups.back().size() >= perGroup ||
+            groups.back().front().level != key.level || groups.back().front().row != key.row) {
+            groups.emplace_back();
+        }
+        groups.back().push_back(key);
+    }
+    return groups;
+}
+
 }  // namespace
 
 void TileCache::reset(const Pavement* pavement, int overviewLevel) {
@@ -159,6 +178,21 @@ std::vector<TileKey> TileCache::missingOverview() const {
         }
     }
     return missing;
+}
+
+void TileCache::completeOverview() {
+    const std::vector<std::vector<TileKey>> groups = rowGroups(missingOverview());
+    if (groups.empty() || pavement_ == nullptr) return;
+    std::vector<std::vector<TilePixels>> drawn(groups.size());
+    parallelFor(static_cast<int64_t>(groups.size()), 1, [&](int64_t g) {
+        std::vector<int> columns;
+        for (TileKey key : groups[g]) columns.push_back(key.column);
+        drawn[g] = drawTileRow(*pavement_, groups[g].front().level, groups[g].front().row, columns);
+    });
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t i = 0; i < groups[g].size(); ++i) store(groups[g][i], drawn[g][i]);
+    }
+    makeRoom();
 }
 
 void TileCache::want(const std::vector<TileKey>& keys) {

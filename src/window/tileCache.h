@@ -24,8 +24,9 @@ public:
 
     // The tile's texture, 0 when it is not drawn yet; marks it as just used.
     unsigned texture(TileKey key);
-    // Every tile of the overview is uploaded.
-    bool hasOverview() const { return missingOverview().empty(); }
+    // Draws and uploads every tile of the overview that is missing, on all cores,
+    // before returning.
+    void completeOverview();
     // The tiles the window lacked at its last drawing, nearest the centre first: the
     // drawing threads take them up, then the rest of the overview.
     void want(const std::vector<TileKey>& keys);
