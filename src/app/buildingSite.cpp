@@ -48,7 +48,6 @@ double smallestZoneArea(const RgbImage& source, float stoneSize) {
 
 std::string sheetCountProblem(const Options& options, const std::vector<Zone>& zones,
                               int32_t pictureWidth, int factor) {
-    if (options.templatesPdf.empty()) return "";
     const double metres = metresPerPixel(options, pictureWidth) / factor;
     return sheetCountProblem(planTemplates(zones, metres, options.paper), options.paper);
 }

@@ -33,7 +33,7 @@ OrderRequest orderRequest(const Options& options);
 
 // --templates: why the moldes of these zones (traced on the picture resampled factor
 // times, as the pipeline does before the stones are laid) would take more than
-// maxTemplateSheets sheets; "" when they would not, or without --templates.
+// maxTemplateSheets sheets on --paper; "" when they would not.
 std::string sheetCountProblem(const Options& options, const std::vector<Zone>& zones,
                               int32_t pictureWidth, int factor);
 

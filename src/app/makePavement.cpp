@@ -113,9 +113,11 @@ TracedZones traceWorkingZones(const PipelineRun& run, const RunPlan& plan) {
     const float stoneSize = run.stoneSize * static_cast<float>(run.factor);
     TracedZones zones = traceZones(*run.source, run.colours ? &*run.colours : nullptr,
                                    smallestZoneArea(*run.source, stoneSize));
-    const std::string problem =
-        sheetCountProblem(plan.options, zones.zones, plan.width, run.factor);
-    if (!problem.empty()) throw Refusal{problem};
+    if (plan.countsSheets) {
+        const std::string problem =
+            sheetCountProblem(plan.options, zones.zones, plan.width, run.factor);
+        if (!problem.empty()) throw Refusal{problem};
+    }
     return zones;
 }
 
