@@ -379,9 +379,9 @@ TEST(ProgramRefusals, StoneSizesFromRealUnitsOutOfRangeAreRefused) {
         std::string message;
         const std::string& picture;
     } cases[] = {
-        // 64 pixels over 1 m: 10 m apart the stones would be 320 pixels, 1.5 m apart
-        // 48 pixels, too large for a single stone, and 1 mm apart 0.032 pixels, a stone
-        // size of 0.016, where the program lays none finer than 0.125.
+        // The picture's 64 pixels span 1 m. Stones 10 m apart would be 320 pixels
+        // apart, beyond the largest size; 1,5 m apart, 48 pixels, and the picture has
+        // no room for one; 1 mm apart, 0.032 pixels, a size of 0.016, below the finest.
         {"stones too large", {"--pavement-width", "1m", "--stone-spacing", "10m"}, "64", picture},
         {"stones too small",
          {"--pavement-width", "1m", "--stone-spacing", "1mm"},
