@@ -25,6 +25,23 @@ namespace fs = std::filesystem;
 const std::string program = TESSELMAR_PROGRAM;
 constexpr double buildTimeout = 240.0;  // the whole pipeline, sanitizer builds included
 constexpr double windowTimeout = 20.0;
+
+// The windowed program started on args, and its pavement made.
+testing::AssertionResult startWindowed(ChildProcess& child, const std::vector<std::string>& args) {
+    if (!startChild(child, program, args)) return testing::AssertionFailure() << "did not start";
+    if (!waitForOutput(child, "Mosaico digital criado!", buildTimeout))
+        return testing::AssertionFailure() << child.output();
+    return testing::AssertionSuccess();
+}
+
+// The program, asked to end from its windows, ended by itself with status 0.
+testing::AssertionResult endedWithZero(ChildProcess& child) {
+    std::optional<int> status = waitForExit(child, windowTimeout);
+    if (!status) return testing::AssertionFailure() << "did not end normally\n" << child.output();
+    if (*status != 0)
+        return testing::AssertionFailure() << "status " << *status << "\n" << child.output();
+    return testing::AssertionSuccess();
+}
 // Where the test puts the windows: away from the top-left corner, where new
 // windows appear and where other window tests put theirs.
 constexpr int sourceX = 700;
@@ -161,9 +178,7 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         ChildProcess child;
         std::vector<std::string> args = c.options;
         args.push_back(c.picturePath);
-        ASSERT_TRUE(startChild(child, program, args));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
-            << child.output();
+        ASSERT_TRUE(startWindowed(child, args));
 
         XWindow source = waitForWindow(display, "Source image", child.pid);
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
@@ -180,9 +195,7 @@ TEST(Windows, ShowThePictureUprightAndEndWithStatusZeroWhenClosed) {
         EXPECT_EQ(firstDifference(capture, enlarged), "equal") << "enlarged";
 
         sendDeleteWindow(display, c.closeTitle == "Source image" ? source : pavement);
-        std::optional<int> status = waitForExit(child, windowTimeout);
-        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
-        EXPECT_EQ(*status, 0) << child.output();
+        ASSERT_TRUE(endedWithZero(child));
     }
     fs::remove(own);
     closeTestDisplay(display);
@@ -212,9 +225,7 @@ TEST(Windows, TheTwoWindowsOfAPictureThatFitsOpenApartOnTheScreen) {
         fs::path path = scratchPath("apart.ppm");
         writePpm(path, c.picture);
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", path.string()}));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
-            << child.output();
+        ASSERT_TRUE(startWindowed(child, {"--backend", "cpu", path.string()}));
         XWindow source = waitForWindow(display, "Source image", child.pid);
         XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
         ASSERT_NE(source, 0u) << child.output();
@@ -234,8 +245,7 @@ TEST(Windows, TheTwoWindowsOfAPictureThatFitsOpenApartOnTheScreen) {
         EXPECT_TRUE(apart) << "source at " << a.x << "," << a.y << ", pavement at " << b.x << ","
                            << b.y;
         sendDeleteWindow(display, pavement);
-        std::optional<int> status = waitForExit(child, windowTimeout);
-        EXPECT_EQ(status, std::optional<int>(0)) << child.output();
+        EXPECT_TRUE(endedWithZero(child));
         fs::remove(path);
     }
     closeTestDisplay(display);
@@ -260,15 +270,11 @@ TEST(Windows, QEscapeAndCtrlQOrWEndTheProgramWithStatusZeroAsClosingDoes) {
           Case{"q", true, "Portuguese pavement"}, Case{"w", true, "Source image"}}) {
         SCOPED_TRACE((c.withControl ? "Ctrl+" : "") + c.key + " in " + c.title);
         ChildProcess child;
-        ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", path.string()}));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout))
-            << child.output();
+        ASSERT_TRUE(startWindowed(child, {"--backend", "cpu", path.string()}));
         XWindow window = waitForWindow(display, c.title, child.pid);
         ASSERT_NE(window, 0u) << child.output();
         sendKey(display, window, c.key, c.withControl);
-        std::optional<int> status = waitForExit(child, windowTimeout);
-        ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
-        EXPECT_EQ(*status, 0) << child.output();
+        ASSERT_TRUE(endedWithZero(child));
         EXPECT_TRUE(child.out.ends_with("Mosaico digital criado!\n\n")) << child.out;
         EXPECT_EQ(child.err, "");
     }
@@ -288,8 +294,7 @@ TEST(Windows, SSavesThePavementUnderItsSeedAndTheSeedLaysItAgain) {
     writePpm(picture, orientationPicture());
 
     ChildProcess child;
-    ASSERT_TRUE(startChild(child, program, {"--backend", "cpu", picture.string()}));
-    ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", buildTimeout)) << child.output();
+    ASSERT_TRUE(startWindowed(child, {"--backend", "cpu", picture.string()}));
     XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
     ASSERT_NE(pavement, 0u) << child.output();
     sendKey(display, pavement, "s");
@@ -307,8 +312,7 @@ TEST(Windows, SSavesThePavementUnderItsSeedAndTheSeedLaysItAgain) {
     sendKey(display, pavement, "s");
     ASSERT_TRUE(waitForOutput(child, stem + "-2.csv", windowTimeout)) << child.output();
     sendKey(display, pavement, "q");
-    std::optional<int> status = waitForExit(child, windowTimeout);
-    EXPECT_EQ(status, std::optional<int>(0)) << child.output();
+    EXPECT_TRUE(endedWithZero(child));
     EXPECT_EQ(fileBytes(stem + ".svg"), firstSvg);
     EXPECT_EQ(fileBytes(stem + "-2.svg"), firstSvg);
 
