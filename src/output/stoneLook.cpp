@@ -26,8 +26,8 @@ double signedShare(uint64_t bits) {
 
 // Of the reach, most goes to lightness (stones of one kind differ mostly in that) and
 // the rest to a warmer or cooler tint, as limestone from two beds does.
-constexpr double lightnessReach = 12.0;
-constexpr double tintReach = toneReach - lightnessReach;
+constexpr double tintReach = tintLevels;
+constexpr double lightnessReach = toneReach - tintReach;
 
 constexpr auto rimShare = static_cast<float>(lookRimShare);
 // The light comes from the top left of the picture (y up).
@@ -56,10 +56,10 @@ double luminance(const LookColour& c) {
     return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
 }
 
-// Sand from wet and dark to dry and pale; the joints look most like sand near the
-// middle, and move from it only as far as the stones' contrast asks.
-constexpr LookColour darkSand{0.33, 0.27, 0.19}, paleSand{0.92, 0.87, 0.75};
-constexpr double usualSand = 0.62;
+// Sand from a joint deep in shadow to dry and pale; the joints look most like sand
+// near dry sand, and move from it only as far as the stones' contrast asks.
+constexpr LookColour darkSand{0.07, 0.06, 0.045}, paleSand{0.92, 0.87, 0.75};
+constexpr double usualSand = 0.72;
 constexpr int sandSteps = 128;
 
 LookColour sandAt(double t) {
@@ -68,26 +68,19 @@ LookColour sandAt(double t) {
             darkSand.blue + (paleSand.blue - darkSand.blue) * t};
 }
 
-// The least contrast of a sand with the tones the stones of the palette may take:
-// each centre moved by the whole reach either way.
+// The least contrast of a sand with the tones the palette's stones vary about.
 double leastContrast(const LookColour& sand, std::span<const LookColour> centres) {
     double least = 21.0;
-    const double reach = toneReach / 255.0;
-    for (const LookColour& c : centres)
-        for (double move : {-reach, reach}) {
-            LookColour tone{std::clamp(c.red + move, 0.0, 1.0),
-                            std::clamp(c.green + move, 0.0, 1.0),
-                            std::clamp(c.blue + move, 0.0, 1.0)};
-            least = std::min(least, contrastRatio(sand, tone));
-        }
+    for (const LookColour& c : centres) least = std::min(least, contrastRatio(sand, c));
     return least;
 }
 
-// Lightness as the PNG's shading reads it (its weights in eighths), of a colour moved
-// by `move` on every channel.
-double shadingLightness(const LookColour& c, double move) {
+// The channels' differences added, from a colour moved by `move` on every channel (as
+// a stone's lightness moves) to another.
+double channelDistance(const LookColour& c, double move, const LookColour& other) {
     const auto channel = [move](double level) { return std::clamp(level + move, 0.0, 1.0); };
-    return (2.0 * channel(c.red) + 5.0 * channel(c.green) + channel(c.blue)) / 8.0;
+    return std::fabs(channel(c.red) - other.red) + std::fabs(channel(c.green) - other.green) +
+           std::fabs(channel(c.blue) - other.blue);
 }
 
 // ---- Layers
@@ -184,11 +177,13 @@ StoneLook makeStoneLook(const Pavement& pavement, uint32_t seed) {
     look.seed = seed;
     for (const StoneColour& colour : pavement.palette) look.centres.push_back(toneCentre(colour));
     look.sand = sandFor(look.centres);
-    look.sandGap = 1.0;
+    // The tint moves red and blue apart by less than the lightness reach, so the steps
+    // of the lightness alone find the nearest tone within a level or two.
+    look.sandGap = 3.0;
     for (const LookColour& c : look.centres)
-        for (double move : {-toneReach / 255.0, toneReach / 255.0})
-            look.sandGap = std::min(look.sandGap, std::fabs(shadingLightness(c, move) -
-                                                            shadingLightness(look.sand, 0.0)));
+        for (int step = -16; step <= 16; ++step)
+            look.sandGap = std::min(look.sandGap,
+                                    channelDistance(c, step * toneReach / (16 * 255.0), look.sand));
     double area = 0.0;
     int32_t counted = 0;
     for (int32_t i = 0; i < stoneCount(pavement); ++i) {

@@ -40,8 +40,10 @@ struct StoneLook {
     uint32_t seed = 0;
     LookColour sand;                  // the joints and the ground around the picture
     std::vector<LookColour> centres;  // each palette colour's tone before it varies
-    double side = 0.0;     // the stones' mean side, the root of their mean area, in pixels
-    double sandGap = 0.0;  // the least lightness (0 to 1) between the sand and a stone tone
+    double side = 0.0;  // the stones' mean side, the root of their mean area, in pixels
+    // The least distance from the sand to a stone tone, its channels' differences added
+    // (0 to 3): how the PNG's shading tells stone from joint.
+    double sandGap = 0.0;
 };
 
 StoneLook makeStoneLook(const Pavement& pavement, uint32_t seed);
@@ -50,8 +52,12 @@ StoneLook makeStoneLook(const Pavement& pavement, uint32_t seed);
 // each channel; the centre lies as far from the colour itself, so that white and black
 // can vary both ways.
 constexpr double toneReach = 16.0;
-// The joints' sand is chosen to give every stone tone at least this contrast (the
-// WCAG ratio of relative luminances), where a sand tone can.
+// Of the reach, this much at most is a warmer or cooler tint, the rest lightness.
+constexpr double tintLevels = 4.0;
+// The joints' sand is chosen to give the tone every stone of a colour varies about at
+// least this contrast (the WCAG ratio of relative luminances), where a sand tone can:
+// no joint tone can where the palette's lightness leaves no gap between two colours, as
+// with five colours from white to black.
 constexpr double sandContrast = 1.6;
 // The rims: the light one a share of the way to white, the shadow one this share of the
 // tone, both this share of the stone's side wide; the corners rounded to a radius of a

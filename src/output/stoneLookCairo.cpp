@@ -15,12 +15,6 @@ uint32_t byteOf(double level) {
     return static_cast<uint32_t>(level * 65535.0 + 0.5) >> 8;
 }
 
-// Lightness as the shading reads it, in levels of 255, from a 0x00RRGGBB word.
-int lightness(uint32_t word) {
-    return static_cast<int>(2 * ((word >> 16) & 0xff) + 5 * ((word >> 8) & 0xff) + (word & 0xff)) >>
-           3;
-}
-
 // How strongly the rims shade, in 256ths: the light rim a share of the way to white,
 // the shadow rim and the edge a share of the pixel's own levels; as the PDF's layers do.
 constexpr int highlight = static_cast<int>(256 * lookHighlightShare);
@@ -102,21 +96,26 @@ void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look) {
     const auto row = [&](int r) {
         return reinterpret_cast<uint32_t*>(data + static_cast<std::size_t>(r) * stride);
     };
-    // How much of each pixel is stone, 0 (sand) to 255, from its lightness against the
-    // sand's: every stone tone lies at least sandGap from it.
-    const int sand = lightness(byteOf(look.sand.red) << 16 | byteOf(look.sand.green) << 8 |
-                               byteOf(look.sand.blue));
+    // How much of each pixel is stone, 0 (sand) to 255, from how far its channels lie
+    // from the sand's: every stone tone lies at least sandGap from it, less the tint.
+    const uint32_t sand =
+        byteOf(look.sand.red) << 16 | byteOf(look.sand.green) << 8 | byteOf(look.sand.blue);
+    const int gap = std::max(3, static_cast<int>((look.sandGap * 255.0 - 2.0 * tintLevels) * 0.9));
     // A multiplication by the gap's reciprocal, in 65536ths: no division a pixel.
-    const int gap = std::max(1, static_cast<int>(look.sandGap * 255.0 * 0.9));
     const int perLevel = (255 << 16) / gap;
     std::vector<uint8_t> stone(static_cast<std::size_t>(width) * height);
     for (int r = 0; r < height; ++r) {
         const uint32_t* words = row(r);
         uint8_t* out = stone.data() + static_cast<std::size_t>(r) * width;
         for (int x = 0; x < width; ++x) {
-            const int64_t share =
-                static_cast<int64_t>(std::abs(lightness(words[x]) - sand)) * perLevel;
-            out[x] = static_cast<uint8_t>(std::min<int64_t>(255, share >> 16));
+            const uint32_t w = words[x];
+            const int distance =
+                std::abs(static_cast<int>((w >> 16) & 0xff) -
+                         static_cast<int>((sand >> 16) & 0xff)) +
+                std::abs(static_cast<int>((w >> 8) & 0xff) - static_cast<int>((sand >> 8) & 0xff)) +
+                std::abs(static_cast<int>(w & 0xff) - static_cast<int>(sand & 0xff));
+            out[x] = static_cast<uint8_t>(
+                std::min<int64_t>(255, (static_cast<int64_t>(distance) * perLevel) >> 16));
         }
     }
     // The light comes from the top left: the band's rows run down the picture. A pixel
