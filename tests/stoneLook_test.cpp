@@ -126,6 +126,8 @@ TEST_F(StoneLookPavement, TonesFollowTheSeedWithinTheirReach) {
         double mean = 0.0, square = 0.0;
         for (double v : values) mean += v / values.size();
         for (double v : values) square += (v - mean) * (v - mean) / values.size();
+        std::printf("colour %d: %zu stones, red's spread %.1f levels\n", colour, values.size(),
+                    std::sqrt(square));
         EXPECT_GT(std::sqrt(square), 5.0) << "colour " << colour;
         EXPECT_LT(std::sqrt(square), toneReach) << "colour " << colour;
     }
