@@ -55,7 +55,8 @@ void paintGround(cairo_surface_t* band, double grey) {
 }
 
 // Fills a cairo context in picture pixels: the ground painted first, then the
-// pavement's y turned down as the file's runs. With a stone look, its sand and layers.
+// pavement's y turned down as the file's runs. With a stone look, its sand and each
+// stone as one rounded fill in its tone.
 struct CairoSink {
     cairo_t* cr;
     double scaleX, scaleY, pictureHeight;
