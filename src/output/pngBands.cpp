@@ -121,7 +121,7 @@ struct PngBands {
         cairo_surface_flush(surface.get());
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
         if (status != CAIRO_STATUS_SUCCESS) return nullptr;
-        if (look) shadeLookBand(surface.get(), margin, *look);
+        if (look) shadeLookBand(surface.get(), margin, *look, scaleY);
         return surface;
     }
 };

@@ -86,7 +86,7 @@ int lookMargin(const StoneLook& look, double scale) {
     return std::max(1, static_cast<int>(std::lround(lookRimShare * look.side * scale)));
 }
 
-void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look) {
+void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look, double scale) {
     unsigned char* data = cairo_image_surface_get_data(band);
     if (data == nullptr) return;
     cairo_surface_flush(band);
@@ -121,6 +121,9 @@ void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look) {
     // The light comes from the top left: the band's rows run down the picture. A pixel
     // whose four diagonal neighbours are all stone is left as it is.
     const int d = margin;
+    // Rims narrower than a pixel shade as much less as they are narrower.
+    const int strength = static_cast<int>(
+        std::lround(256.0 * std::clamp(lookRimShare * look.side * scale, 0.0, 1.0)));
     for (int r = margin; r < height - margin; ++r) {
         uint32_t* words = row(r);
         const uint8_t* here = stone.data() + static_cast<std::size_t>(r) * width;
@@ -133,7 +136,8 @@ void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look) {
             const int least =
                 std::min({towardLight, awayFromLight, int{above[right]}, int{below[left]}});
             if (least == 255) continue;
-            words[x] = shaded(words[x], awayFromLight - towardLight, 255 - least, here[x]);
+            words[x] =
+                shaded(words[x], awayFromLight - towardLight, 255 - least, here[x] * strength >> 8);
         }
     }
     cairo_surface_mark_dirty(band);

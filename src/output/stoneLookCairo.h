@@ -23,5 +23,6 @@ void drawLookStone(cairo_t* cr, const StoneLook& look, std::span<const Point2> c
 int lookMargin(const StoneLook& look, double scale);
 // Shades the rims of the band's rows from `margin` to `margin` before its end: lighter
 // where the sand lies toward the light, darker where it lies away from it, a little
-// darker near any edge. The margin rows are read, not shaded.
-void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look);
+// darker near any edge, at `scale` PNG pixels a picture pixel. The margin rows are
+// read, not shaded.
+void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look, double scale);
