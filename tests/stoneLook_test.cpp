@@ -133,7 +133,7 @@ TEST_F(StoneLookPavement, TonesFollowTheSeedWithinTheirReach) {
     }
 }
 
-// The pixel under each stone's centroid, where no rim reaches, is its tone; the joints
+// The pixel under the middle of each stone, where no rim reaches, is its tone; the joints
 // are the sand; and the flat PNG of the same pavement has neither.
 TEST_F(StoneLookPavement, ThePngShowsEachStoneInItsToneOnSand) {
     ScratchFolder folder;
