@@ -119,25 +119,35 @@ void shadeLookBand(cairo_surface_t* band, int margin, const StoneLook& look, dou
         }
     }
     // The light comes from the top left: the band's rows run down the picture. A pixel
-    // whose four diagonal neighbours are all stone is left as it is.
-    const int d = margin;
+    // whose four diagonal neighbours a rim away are all stone is left as it is; a rim of
+    // two pixels or more is read at half its width too, so that it fades into the face.
+    const int d = margin, half = margin / 2;
     // Rims narrower than a pixel shade as much less as they are narrower.
     const int strength = static_cast<int>(
         std::lround(256.0 * std::clamp(lookRimShare * look.side * scale, 0.0, 1.0)));
+    const auto diagonals = [&](const uint8_t* here, int x, int reach, int& relief, int& least) {
+        const uint8_t* above = here - static_cast<std::ptrdiff_t>(reach) * width;
+        const uint8_t* below = here + static_cast<std::ptrdiff_t>(reach) * width;
+        const int left = std::max(0, x - reach), right = std::min(width - 1, x + reach);
+        relief = below[right] - above[left];
+        least =
+            std::min({int{above[left]}, int{below[right]}, int{above[right]}, int{below[left]}});
+    };
     for (int r = margin; r < height - margin; ++r) {
         uint32_t* words = row(r);
         const uint8_t* here = stone.data() + static_cast<std::size_t>(r) * width;
-        const uint8_t* above = here - static_cast<std::size_t>(d) * width;
-        const uint8_t* below = here + static_cast<std::size_t>(d) * width;
         for (int x = 0; x < width; ++x) {
             if (here[x] == 0) continue;
-            const int left = std::max(0, x - d), right = std::min(width - 1, x + d);
-            const int towardLight = above[left], awayFromLight = below[right];
-            const int least =
-                std::min({towardLight, awayFromLight, int{above[right]}, int{below[left]}});
+            int relief = 0, least = 0;
+            diagonals(here, x, d, relief, least);
             if (least == 255) continue;
-            words[x] =
-                shaded(words[x], awayFromLight - towardLight, 255 - least, here[x] * strength >> 8);
+            if (half > 0) {
+                int nearRelief = 0, nearLeast = 0;
+                diagonals(here, x, half, nearRelief, nearLeast);
+                relief = (relief + nearRelief) / 2;
+                least = (least + nearLeast) / 2;
+            }
+            words[x] = shaded(words[x], relief, 255 - least, here[x] * strength >> 8);
         }
     }
     cairo_surface_mark_dirty(band);
