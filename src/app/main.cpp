@@ -78,7 +78,7 @@ void writeTemplatesFile(const Options& options, const Pavement& pavement) {
 // Files instead of windows: the same pavement, written and summed up.
 int writeFiles(const Options& options, const Pavement& pavement) {
     for (const std::string& path : options.outputs) {
-        if (!writePavement(pavement, path, options.scale))
+        if (!writePavement(pavement, path, options.scale, {options.look, options.seed.value_or(0)}))
             fatalError(cannotWriteMessage(path, errno));
         std::printf("Pavimento gravado em %s\n", path.c_str());
     }
@@ -116,7 +116,8 @@ int run(int argc, char** argv) {
     // The windowed run's seed is taken from the clock here rather than in the
     // pipeline, which seeds the generator with it all the same: a pavement saved from
     // the window names it, and --seed lays the pavement again.
-    if (showsWindows(options) && !options.seed)
+    // The stone look draws its tones from the same seed.
+    if ((showsWindows(options) || options.look == LookKind::stone) && !options.seed)
         options.seed = static_cast<uint32_t>(std::time(nullptr));
     removeTemporariesOnInterrupt();
     startLibraries(options);

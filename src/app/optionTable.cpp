@@ -113,6 +113,17 @@ constexpr OptionSpec table[] = {
      .defaultValue = "1",
      .help = "escala das saidas PNG e PDF, maior que 0 e ate 16;\n"
              "padrao 1"},
+    {.id = OptionId::look,
+     .names = "--look",
+     .valueName = "flat|stone",
+     .kind = ValueKind::word,
+     .words = "flat|stone",
+     .expected = "flat ou stone",
+     .defaultValue = "flat",
+     .help = "aspecto das saidas PNG e PDF: flat (cores planas, o\n"
+             "padrao) ou stone (cada pedra num tom seu, cantos\n"
+             "gastos, relevo leve, juntas de areia); o SVG e o DXF\n"
+             "ficam planos; stone precisa de -o .png ou .pdf"},
     {.id = OptionId::colours,
      .names = "--colors",
      .valueName = "N",

@@ -17,6 +17,7 @@ enum class OptionId {
     pavementWidth,
     stoneSpacing,
     scale,
+    look,
     colours,
     palette,
     jointWidth,

@@ -243,6 +243,20 @@ ParseOutcome convertFill(const RawOptions& raw, Options& options) {
     return checkWordNeed(raw, OptionId::fanWidth);
 }
 
+// The stone look is drawn in the PNG and the PDF only: the SVG and the DXF are the
+// drawing to edit and to build from, and the windows show the flat stones.
+ParseOutcome convertLook(const RawOptions& raw, Options& options) {
+    options.look = wordOf(raw, OptionId::look) == "stone" ? LookKind::stone : LookKind::flat;
+    if (options.look == LookKind::flat) return ParseOutcome::run;
+    for (const std::string& path : options.outputs) {
+        const std::string extension = lowercaseExtension(path);
+        if (extension == ".png" || extension == ".pdf") return ParseOutcome::run;
+    }
+    return refuse(
+        "--look stone precisa de uma saida .png ou .pdf (-o): o SVG, o DXF e as janelas "
+        "mostram sempre as pedras planas.");
+}
+
 // The values CLI11 collected, checked and converted; the first fault is reported.
 ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     ParseOutcome outcome = checkValues(raw);
@@ -271,6 +285,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     options.paper = *paperNamed(wordOf(raw, OptionId::paper));
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
+    if (outcome == ParseOutcome::run) outcome = convertLook(raw, options);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "image/reduceColours.h"
 #include "image/threshold.h"
 #include "layout/fillPattern.h"
+#include "output/stoneLook.h"
 #include "site/templatePlan.h"
 #include "window/glContext.h"
 
@@ -25,6 +26,7 @@ struct Options {
     std::optional<double> pavementWidth;  // --pavement-width, in metres
     std::optional<double> stoneSpacing;   // --stone-spacing, in metres; needs the width
     double scale = 1.0;
+    LookKind look = LookKind::flat;  // --look: the PNG's and the PDF's
     ColourRequest colours;  // --colors, --palette: none asked, black and white by the red byte
     // The building site; each needs the width.
     std::optional<double> jointWidth;  // --joint-width, in metres

@@ -4,6 +4,8 @@
 // output is a sink that receives them:
 //   void ground(double grey);                                 // first, once
 //   void stone(std::span<const Point2> corners, const StoneColour& colour);
+// or, for a sink whose drawing depends on which stone it is (the stone look),
+//   void stone(std::span<const Point2> corners, const StoneColour& colour, int32_t index);
 #pragma once
 
 #include <algorithm>
@@ -44,6 +46,9 @@ void drawPavement(const Pavement& pavement, Sink& sink,
             const RowSpan stone = rowsOf(points);
             if (stone.high < rows->low || stone.low > rows->high) continue;
         }
-        sink.stone(points, stoneColour(pavement, i));
+        if constexpr (requires { sink.stone(points, stoneColour(pavement, i), i); })
+            sink.stone(points, stoneColour(pavement, i), i);
+        else
+            sink.stone(points, stoneColour(pavement, i));
     }
 }

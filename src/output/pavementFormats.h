@@ -5,8 +5,11 @@
 #include <cstdio>
 
 #include "layout/Pavement.h"
+#include "output/stoneLook.h"
 
 bool writeSvg(std::FILE* file, const Pavement& pavement);
-// At --scale times the picture's size, in pixels or points.
-bool writePng(std::FILE* file, const Pavement& pavement, double scale);
-bool writePdf(std::FILE* file, const Pavement& pavement, double scale);
+// At --scale times the picture's size, in pixels or points, in the look asked.
+bool writePng(std::FILE* file, const Pavement& pavement, double scale,
+              const PavementLook& look = {});
+bool writePdf(std::FILE* file, const Pavement& pavement, double scale,
+              const PavementLook& look = {});

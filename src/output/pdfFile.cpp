@@ -225,6 +225,39 @@ void PdfPageWriter::fill(std::span<const Point2> corners, const PdfColour& colou
     }
 }
 
+void PdfPageWriter::fillRounded(std::span<const RoundCorner> corners, const PdfColour& colour) {
+    State& s = *state_;
+    if (corners.size() < 3 || !s.output.ok || s.finished) return;
+    std::vector<Point2> points;
+    points.reserve(4 * corners.size());
+    for (const RoundCorner& c : corners)
+        points.insert(points.end(), {c.from, c.control1, c.control2, c.to});
+    if (!s.place(points)) {
+        s.output.ok = false;
+        return;
+    }
+    s.setColour(colour);
+    const auto point = [&s](std::size_t k) {
+        appendThousandths(s.text, s.corners[k][0]);
+        s.text += ' ';
+        appendThousandths(s.text, s.corners[k][1]);
+        s.text += ' ';
+    };
+    point(s.corners.size() - 1);
+    s.text += "m ";
+    for (std::size_t k = 0; k < s.corners.size(); k += 4) {
+        point(k);
+        s.text += "l ";
+        for (std::size_t j = k + 1; j < k + 4; ++j) point(j);
+        s.text += "c ";
+    }
+    s.text += "f\n";
+    if (s.text.size() >= deflateChunk) {
+        s.deflater.write(s.text);
+        s.text.clear();
+    }
+}
+
 void PdfPageWriter::State::writeTrailer() {
     long length = output.position - streamStart;
     output.write("\nendstream\nendobj\n");

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "geometry/Point2.h"
+#include "output/roundCorner.h"
 
 // Red, green and blue from 0 to 1.
 struct PdfColour {
@@ -35,6 +36,9 @@ public:
     // Fills the polygon by the non-zero winding rule; fewer than three corners
     // draw nothing.
     void fill(std::span<const Point2> corners, const PdfColour& colour);
+    // Fills the outline of rounded corners, each edge straight from one corner's end to
+    // the next one's start; fewer than three corners draw nothing.
+    void fillRounded(std::span<const RoundCorner> corners, const PdfColour& colour);
     // Ends the page and writes the rest of the file; false when anything could not
     // be written, here or in an earlier fill.
     bool finish();

@@ -13,12 +13,14 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "layout/workers.h"
 #include "output/drawPavement.h"
 #include "output/pavementFormats.h"
 #include "output/pngFile.h"
+#include "output/stoneLookCairo.h"
 #include "output/writePavement.h"
 
 namespace {
@@ -53,18 +55,25 @@ void paintGround(cairo_surface_t* band, double grey) {
 }
 
 // Fills a cairo context in picture pixels: the ground painted first, then the
-// pavement's y turned down as the file's runs.
+// pavement's y turned down as the file's runs. With a stone look, its sand and each
+// stone as one rounded fill in its tone.
 struct CairoSink {
     cairo_t* cr;
     double scaleX, scaleY, pictureHeight;
+    const StoneLook* look;
+    std::vector<RoundCorner> rounded;
 
     void ground(double grey) {
-        paintGround(cairo_get_target(cr), grey);
+        if (look)
+            paintLookGround(cr, *look);
+        else
+            paintGround(cairo_get_target(cr), grey);
         cairo_scale(cr, scaleX, -scaleY);
         cairo_translate(cr, 0.0, -pictureHeight);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
-    void stone(std::span<const Point2> corners, const StoneColour& colour) {
+    void stone(std::span<const Point2> corners, const StoneColour& colour, int32_t index) {
+        if (look) return drawLookStone(cr, *look, corners, index, scaleY, rounded);
         for (Point2 point : corners) cairo_line_to(cr, point.x, point.y);
         cairo_close_path(cr);
         cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
@@ -75,10 +84,13 @@ struct CairoSink {
 struct PngBands {
     const Pavement& pavement;
     PixelSize size;
+    const StoneLook* look;  // none: the flat look
     int rowsPerBand = 1;
     int bandCount = 0;
+    int margin = 0;  // rows drawn beyond the band's own either side, for the look's rims
 
-    PngBands(const Pavement& p, PixelSize s) : pavement(p), size(s) {
+    PngBands(const Pavement& p, PixelSize s, const StoneLook* l) : pavement(p), size(s), look(l) {
+        if (look) margin = lookMargin(*look, static_cast<double>(s.height) / p.height);
         std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
         rowsPerBand = static_cast<int>(std::clamp<std::size_t>(pngBandBytes / rowBytes, 1, 4096));
         bandCount = static_cast<int>((size.height + rowsPerBand - 1) / rowsPerBand);
@@ -93,21 +105,23 @@ struct PngBands {
     // PNG's row 0 is the picture's top.
     Surface draw(int band, cairo_status_t& status) const {
         const int y = band * rowsPerBand, rows = rowsOfBand(band);
-        Surface surface(
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width), rows));
+        Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width),
+                                                   rows + 2 * margin));
         cairo_t* cr = cairo_create(surface.get());
-        cairo_translate(cr, 0.0, -static_cast<double>(y));
+        cairo_translate(cr, 0.0, -static_cast<double>(y - margin));
         const double scaleX = static_cast<double>(size.width) / pavement.width;
         const double scaleY = static_cast<double>(size.height) / pavement.height;
         // A row of margin either side: a stone that only touches the band still colours it.
         const double h = pavement.height;
-        CairoSink sink{cr, scaleX, scaleY, h};
-        drawPavement(pavement, sink, RowSpan{h - (y + rows + 1) / scaleY, h - (y - 1) / scaleY});
+        CairoSink sink{cr, scaleX, scaleY, h, look, {}};
+        drawPavement(pavement, sink,
+                     RowSpan{h - (y + rows + margin + 1) / scaleY, h - (y - margin - 1) / scaleY});
         status = cairo_status(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface.get());
         if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
         if (status != CAIRO_STATUS_SUCCESS) return nullptr;
+        if (look) shadeLookBand(surface.get(), margin, *look, scaleY);
         return surface;
     }
 };
@@ -132,11 +146,13 @@ struct Turns {
     }
 };
 
-// cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB.
-bool encodeBand(cairo_surface_t* surface, int rows, int64_t width, PngWriter& png,
+// cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB. The band's own rows
+// start after its margin.
+bool encodeBand(cairo_surface_t* surface, int margin, int rows, int64_t width, PngWriter& png,
                 std::vector<unsigned char>& rgb) {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data =
+        cairo_image_surface_get_data(surface) + static_cast<std::size_t>(margin) * stride;
     for (int r = 0; r < rows; ++r) {
         const auto* words =
             reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride);
@@ -152,11 +168,14 @@ bool encodeBand(cairo_surface_t* surface, int rows, int64_t width, PngWriter& pn
 
 }  // namespace
 
-bool writePng(std::FILE* file, const Pavement& pavement, double scale) {
+bool writePng(std::FILE* file, const Pavement& pavement, double scale, const PavementLook& look) {
     const PixelSize size = scaledSize(pavement.width, pavement.height, scale);
     if (!pngSizeAllowed(size)) return false;
-    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height));
-    const PngBands bands(pavement, size);
+    std::optional<StoneLook> stone;
+    if (look.kind == LookKind::stone) stone = makeStoneLook(pavement, look.seed);
+    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height),
+                  stone ? PngPacking::manyTones : PngPacking::flat);
+    const PngBands bands(pavement, size, stone ? &*stone : nullptr);
     Turns turns;
     std::atomic<bool> whole = true;  // once a band fails, the others are not drawn
     std::atomic<bool> outOfMemory = false;
@@ -173,9 +192,10 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale) {
                 if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
                 turns.waitFor(band);
                 if (whole)
-                    whole = surface != nullptr &&
-                            encodeBand(surface.get(), bands.rowsOfBand(static_cast<int>(band)),
-                                       size.width, png, rgb);
+                    whole =
+                        surface != nullptr &&
+                        encodeBand(surface.get(), bands.margin,
+                                   bands.rowsOfBand(static_cast<int>(band)), size.width, png, rgb);
                 turns.pass();
             }
         },

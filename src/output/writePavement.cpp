@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "output/drawPavement.h"
@@ -18,26 +19,39 @@ namespace {
 
 // Polygons go to the PDF as they are drawn: the writer streams the page's content,
 // where cairo's PDF surface would hold about a kilobyte a stone until the file is done.
+// With a stone look, each stone as its layers.
 struct PdfSink {
     PdfPageWriter& pdf;
+    const StoneLook* look;
+    StoneLayers layers;
 
     void ground(double) {}  // painted by the writer as it opens the page
-    void stone(std::span<const Point2> corners, const StoneColour& colour) {
-        pdf.fill(corners, {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0});
+    void stone(std::span<const Point2> corners, const StoneColour& colour, int32_t index) {
+        if (!look) {
+            pdf.fill(corners, {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0});
+            return;
+        }
+        if (!stoneLayers(*look, corners, index, layers)) return;
+        for (const LookLayer& layer : layers)
+            pdf.fillRounded(layer.corners,
+                            {layer.colour.red, layer.colour.green, layer.colour.blue});
     }
 };
 
 }  // namespace
 
-bool writePdf(std::FILE* file, const Pavement& pavement, double scale) {
+bool writePdf(std::FILE* file, const Pavement& pavement, double scale, const PavementLook& look) {
+    std::optional<StoneLook> stone;
+    if (look.kind == LookKind::stone) stone = makeStoneLook(pavement, look.seed);
     PdfPage page;
     page.width = pavement.width * scale;
     page.height = pavement.height * scale;
     page.scaleX = page.scaleY = scale;
     page.pictureHeight = pavement.height;
     page.ground = {groundGrey, groundGrey, groundGrey};
+    if (stone) page.ground = {stone->sand.red, stone->sand.green, stone->sand.blue};
     PdfPageWriter pdf(file, page);
-    PdfSink sink{pdf};
+    PdfSink sink{pdf, stone ? &*stone : nullptr, {}};
     drawPavement(pavement, sink);
     return pdf.finish();
 }
@@ -63,7 +77,8 @@ PavementFormat formatForPath(const std::string& path) {
     return PavementFormat::unknown;
 }
 
-bool writePavement(const Pavement& pavement, const std::string& path, double scale) {
+bool writePavement(const Pavement& pavement, const std::string& path, double scale,
+                   const PavementLook& look) {
     PavementFormat format = formatForPath(path);
     if (format == PavementFormat::unknown) return false;
     return writeFileAtomically(path, [&](std::FILE* file) {
@@ -71,9 +86,9 @@ bool writePavement(const Pavement& pavement, const std::string& path, double sca
             case PavementFormat::svg:
                 return writeSvg(file, pavement);
             case PavementFormat::png:
-                return writePng(file, pavement, scale);
+                return writePng(file, pavement, scale, look);
             case PavementFormat::pdf:
-                return writePdf(file, pavement, scale);
+                return writePdf(file, pavement, scale, look);
             case PavementFormat::dxf:
                 return writeDxf(file, pavement);
             case PavementFormat::unknown:

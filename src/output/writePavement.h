@@ -7,6 +7,7 @@
 
 #include "geometry/PixelSize.h"
 #include "layout/Pavement.h"
+#include "output/stoneLook.h"
 
 enum class PavementFormat { svg, png, pdf, dxf, unknown };
 
@@ -20,7 +21,9 @@ constexpr int64_t maxPngPixels = 1LL << 27;
 bool pngSizeAllowed(PixelSize size);
 
 // Writes beside the target and renames; returns false (nothing left behind) on failure.
-bool writePavement(const Pavement& pavement, const std::string& path, double scale);
+// The look is the PNG's and the PDF's; the SVG and the DXF are always the flat drawing.
+bool writePavement(const Pavement& pavement, const std::string& path, double scale,
+                   const PavementLook& look = {});
 
 // Why a pavement cannot be written to path ("" when it can): an extension we do
 // not write, or a folder that does not exist or cannot be written. Checked before
