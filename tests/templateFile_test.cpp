@@ -269,7 +269,9 @@ TEST_F(TemplateFile, ASquareOfTenCentimetresMeasuresTenCentimetres) {
     auto runs = [&](bool across, int at) {
         std::vector<double> middles;
         // Down, only the window: the band below has bars and text of its own.
-        const int length = across ? png.width : static_cast<int>((5.0 + 273.0) * pxPerMm);
+        const SheetFrame frame = sheetFrame(Paper::a4, false);
+        const int length =
+            across ? png.width : static_cast<int>((sheetMargin + frame.windowHeight) * pxPerMm);
         for (int k = 0, start = -1; k <= length; ++k) {
             const bool d = k < length && (across ? dark(k, at) : dark(at, k));
             if (d && start < 0) start = k;
@@ -278,7 +280,8 @@ TEST_F(TemplateFile, ASquareOfTenCentimetresMeasuresTenCentimetres) {
         return middles;
     };
     // The window is centred on the square: the page's middle less the band's half.
-    const int middleRow = static_cast<int>((5.0 + 0.5 * 273.0) * pxPerMm);
+    const int middleRow =
+        static_cast<int>((sheetMargin + 0.5 * sheetFrame(Paper::a4, false).windowHeight) * pxPerMm);
     const int middleColumn = png.width / 2;
     for (bool across : {true, false}) {
         const std::vector<double> middles = runs(across, across ? middleRow : middleColumn);

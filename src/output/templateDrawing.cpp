@@ -13,6 +13,7 @@
 #include "image/stoneColours.h"
 #include "layout/stoneSizing.h"
 #include "output/templateFonts.h"
+#include "site/moldePlacement.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ void drawRegistration(cairo_t* cr, const SheetMap& map, const SheetGrid& grid, S
 void drawCropMarks(cairo_t* cr, const SheetFrame& frame) {
     const double x0 = frame.windowLeft, y0 = frame.windowTop;
     const double x1 = x0 + frame.windowWidth, y1 = y0 + frame.windowHeight;
-    const double near = 0.8, far = 4.5;
+    const double near = 0.8, far = sheetMargin - unprintedEdge - 0.4;
     for (double x : {x0, x1}) {
         segment(cr, {x, y0 - near}, {x, y0 - far});
         segment(cr, {x, y1 + near}, {x, y1 + far});
@@ -437,6 +438,71 @@ void drawCropMarks(cairo_t* cr, const SheetFrame& frame) {
     cairo_set_line_width(cr, 0.08);
     cairo_rectangle(cr, x0, y0, frame.windowWidth, frame.windowHeight);
     cairo_stroke(cr);
+}
+
+// Inside the window, clear of the strips a neighbour's sheet covers: where what the
+// sheet says stays in sight once the sheets are cut and laid together.
+constexpr double windowInset = sheetOverlap + 1.5;
+
+// The pavement's grid on the ground every 10 cm, its metre lines heavier, each line
+// named by its coordinate at both ends, so that the molde can be laid from strings
+// along the site's grid as well as from its reference point.
+void drawSiteGrid(cairo_t* cr, const SheetMap& map) {
+    const BoxMm& w = map.window;
+    constexpr double step = 100.0;  // mm
+    const long firstX = static_cast<long>(std::ceil(w.x0 / step));
+    const long lastX = static_cast<long>(std::floor(w.x1 / step));
+    const long firstY = static_cast<long>(std::ceil(w.y0 / step));
+    const long lastY = static_cast<long>(std::floor(w.y1 / step));
+    for (int heavy = 0; heavy < 2; ++heavy) {
+        cairo_new_path(cr);
+        for (long k = firstX; k <= lastX; ++k)
+            if ((k % 10 == 0) == (heavy == 1))
+                segment(cr, map(k * step, w.y0), map(k * step, w.y1));
+        for (long k = firstY; k <= lastY; ++k)
+            if ((k % 10 == 0) == (heavy == 1))
+                segment(cr, map(w.x0, k * step), map(w.x1, k * step));
+        cairo_set_source_rgb(cr, 0.55, 0.7, 0.95);  // light: the cut line stays the darkest
+        cairo_set_line_width(cr, heavy ? 0.3 : 0.12);
+        cairo_stroke(cr);
+    }
+    const double size = 2.2;
+    const double top = map.frame.windowTop + windowInset + 9.0;
+    const double bottom = map.frame.windowTop + map.frame.windowHeight - windowInset - 6.0;
+    const double left = map.frame.windowLeft + windowInset;
+    const double right = map.frame.windowLeft + map.frame.windowWidth - windowInset;
+    for (long k = firstX; k <= lastX; ++k) {
+        const double x = map(k * step, 0.0).x;
+        if (x < left || x > right - 20.0) continue;
+        const std::string text = format("x = %.2f m", k * step / 1000.0);
+        for (double y : {top, bottom}) showLabel(cr, x + 0.8, y, text, size, Align::left);
+    }
+    for (long k = firstY; k <= lastY; ++k) {
+        const double y = map(0.0, k * step).y;
+        if (y < top + 3.0 || y > bottom - 3.0) continue;
+        const std::string text = format("y = %.2f m", k * step / 1000.0);
+        showLabel(cr, left, y - 0.8, text, size, Align::left);
+        showLabel(cr, right, y - 0.8, text, size, Align::right);
+    }
+}
+
+// The molde's zone, its stone and the sheet's place, at the window's four corners:
+// a cut or a neighbour's sheet that takes one leaves the others.
+void drawWindowLabels(cairo_t* cr, const Pavement& pavement, const MoldePrint& molde,
+                      SheetCell cell, const SheetMap& map) {
+    const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
+    const StoneColour& colour = pavement.palette[first.colour];
+    const std::string text = zoneName(first) + " " + sheetName(cell) + " - " + colourLabel(colour) +
+                             " (" + stoneKind(colour).name + ")";
+    const double size = 3.0;
+    const double left = map.frame.windowLeft + windowInset;
+    const double right = map.frame.windowLeft + map.frame.windowWidth - windowInset;
+    const double top = map.frame.windowTop + windowInset + size;
+    const double bottom = map.frame.windowTop + map.frame.windowHeight - windowInset;
+    for (double y : {top, bottom}) {
+        showLabel(cr, left, y, text, size, Align::left);
+        showLabel(cr, right, y, text, size, Align::right);
+    }
 }
 
 // The molde's reference point, and every zone it serves with its own, in metres:
@@ -466,10 +532,14 @@ void drawReference(cairo_t* cr, const Pavement& pavement, const MoldePrint& mold
                                                 " zonas iguais:"
                                           : std::string("Ponto de referencia:")};
     std::string current;
-    for (int32_t z : molde.molde.zones) {
-        const Zone& zone = pavement.zones[static_cast<std::size_t>(z)];
+    for (std::size_t k = 0; k < molde.molde.zones.size(); ++k) {
+        const Zone& zone = pavement.zones[static_cast<std::size_t>(molde.molde.zones[k])];
+        const ZonePlacement placement = moldePlacement(pavement.zones, molde.molde, k);
+        const std::string lay = layText(placement.lay);
         const std::string item =
-            zoneName(zone) + format(" (%.3f; %.3f) m", zone.reference.x * m, zone.reference.y * m);
+            zoneName(zone) +
+            format(" (%.3f; %.3f) m", placement.reference.x * m, placement.reference.y * m) +
+            (lay.empty() ? "" : " " + lay);
         const std::string joined = current.empty() ? item : current + ", " + item;
         if (!current.empty() && textWidth(cr, joined, size) > room) {
             lines.push_back(current + ",");
@@ -537,17 +607,39 @@ struct MapPlace {
 };
 constexpr double bandLabelRoom = 44.0;
 
+// Room left of and above the map for its row numbers and column letters.
+constexpr double mapRowRoom = 3.2, mapColumnRoom = 2.0;
+
 MapPlace mapPlace(const SheetGrid& grid, const SheetFrame& frame) {
     MapPlace place;
-    place.left = sheetMargin + bandLabelRoom + 128.0;
-    place.top = frame.windowTop + frame.windowHeight + 1.5;
+    place.left = sheetMargin + bandLabelRoom + 128.0 + mapRowRoom;
+    place.top = frame.windowTop + frame.windowHeight + 1.5 + mapColumnRoom;
     const double width = frame.pageWidth - sheetMargin - 1.5 - place.left;
-    const double height = sheetBand - 2.0;
+    const double height = sheetBand - 2.0 - mapColumnRoom;
     const double stepX = grid.windowWidth - sheetOverlap, stepY = grid.windowHeight - sheetOverlap;
     place.k = std::min(width / (grid.columns * stepX), height / (grid.rows * stepY));
     place.cellWidth = stepX * place.k;
     place.cellHeight = stepY * place.k;
     return place;
+}
+
+// The columns' letters above the map and the rows' numbers left of it, every one
+// that its cell has room for, the first and the last always.
+void drawMapNames(cairo_t* cr, const SheetGrid& grid, const MapPlace& place) {
+    const double size = std::min(1.5, 0.9 * mapColumnRoom);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const double letterWidth = textWidth(cr, columnLetters(grid.columns - 1), size) + 0.4;
+    const int32_t everyColumn =
+        std::max<int32_t>(1, static_cast<int32_t>(std::ceil(letterWidth / place.cellWidth)));
+    for (int32_t c = 0; c < grid.columns; ++c)
+        if (c % everyColumn == 0 || c + 1 == grid.columns)
+            showText(cr, (c + 0.5) * place.cellWidth, -0.4, columnLetters(c), size, Align::centre);
+    const int32_t everyRow =
+        std::max<int32_t>(1, static_cast<int32_t>(std::ceil((size + 0.2) / place.cellHeight)));
+    for (int32_t r = 0; r < grid.rows; ++r)
+        if (r % everyRow == 0 || r + 1 == grid.rows)
+            showText(cr, -0.4, (r + 0.5) * place.cellHeight + 0.35 * size, std::to_string(r + 1),
+                     size, Align::right);
 }
 
 // The molde's sheets in small, as every one of its sheets shows them: the grid's lines
@@ -561,6 +653,13 @@ void drawMapContent(cairo_t* cr, const Pavement& pavement, const MoldePrint& mol
     auto toMap = [&](double x, double y) {
         return PagePoint{(x - grid.left - half) * place.k, (grid.top - half - y) * place.k};
     };
+    // The sheets printed, shaded; the others are the cells left white.
+    for (const SheetCell& cell : molde.sheets.sheets)
+        cairo_rectangle(cr, cell.column * place.cellWidth, cell.row * place.cellHeight,
+                        place.cellWidth, place.cellHeight);
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_fill(cr);
+    drawMapNames(cr, grid, place);
     for (int32_t c = 0; c <= grid.columns; ++c)
         segment(cr, {c * place.cellWidth, 0.0},
                 {c * place.cellWidth, grid.rows * place.cellHeight});
@@ -595,17 +694,17 @@ void drawMapContent(cairo_t* cr, const Pavement& pavement, const MoldePrint& mol
     cairo_fill(cr);
 }
 
-// This sheet shaded under the molde's map, which the PDF holds once for all its sheets.
+// The molde's map, which the PDF holds once for all its sheets, with this sheet darker.
 void drawAssemblyMap(cairo_t* cr, const MoldePrint& molde, const SheetPlace& place,
                      const SheetFrame& frame) {
     const MapPlace map = mapPlace(molde.sheets.grid, frame);
     const SheetCell current = molde.sheets.sheets[place.sheet];
-    cairo_rectangle(cr, map.left + current.column * map.cellWidth,
-                    map.top + current.row * map.cellHeight, map.cellWidth, map.cellHeight);
-    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    cairo_fill(cr);
     cairo_set_source_surface(cr, place.map, map.left, map.top);
     cairo_paint(cr);
+    cairo_rectangle(cr, map.left + current.column * map.cellWidth,
+                    map.top + current.row * map.cellHeight, map.cellWidth, map.cellHeight);
+    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.35);
+    cairo_fill(cr);
 }
 
 void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
@@ -666,8 +765,9 @@ cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std:
     const MoldePrint& print = job.moldes[molde];
     const MapPlace place =
         mapPlace(print.sheets.grid, sheetFrame(job.paper, print.sheets.grid.landscape));
-    const cairo_rectangle_t extents{-1.0, -1.0, print.sheets.grid.columns * place.cellWidth + 2.0,
-                                    print.sheets.grid.rows * place.cellHeight + 2.0};
+    const cairo_rectangle_t extents{
+        -mapRowRoom, -mapColumnRoom, print.sheets.grid.columns * place.cellWidth + mapRowRoom + 1.0,
+        print.sheets.grid.rows * place.cellHeight + mapColumnRoom + 1.0};
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
     drawMapContent(cr, pavement, print, place);
@@ -755,6 +855,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     for (const RingMm& ring : molde.rings) pathThrough(cr, clipToBox(ring, near), true, map);
     setStoneColour(cr, pavement.palette[first.colour], 0.25);
     cairo_fill(cr);
+    drawSiteGrid(cr, map);  // over the tint, under the line to cut along
     for (const RingMm& ring : molde.rings)
         for (const Stretch& stretch : stretchesNear(ring, near))
             pathThrough(cr, stretch.points, stretch.closed, map);
@@ -764,6 +865,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     cairo_stroke(cr);
     drawRegistration(cr, map, molde.sheets.grid, cell);
     drawReference(cr, pavement, molde, map);
+    drawWindowLabels(cr, pavement, molde, cell, map);
     cairo_restore(cr);
 
     cairo_set_source_surface(cr, place.furniture, 0.0, 0.0);
