@@ -13,6 +13,7 @@
 #include "image/stoneColours.h"
 #include "layout/stoneSizing.h"
 #include "output/templateFonts.h"
+#include "site/labelPlacement.h"
 #include "site/moldePlacement.h"
 
 namespace {
@@ -195,12 +196,99 @@ void drawPlanGrid(cairo_t* cr, const PlanMap& map, double widthMetres, double he
     }
 }
 
-// Each zone's id and reference point, with its coordinates in metres.
-void drawPlanReferences(cairo_t* cr, const Pavement& pavement, const PlanMap& map) {
-    const double m = pavement.realScale->metresPerPixel, size = 1.8;
-    for (const Zone& zone : pavement.zones) {
-        const double x = zone.reference.x * m, y = zone.reference.y * m;
-        const PagePoint at = map(x, y);
+// Where each zone is set out from, as the plan, the table and the moldes give it:
+// a zone a molde serves takes the molde's points laid onto it.
+struct ZoneSetting {
+    ZonePlacement placement;
+    int molde = -1;  // index in the job, -1 for the ground's zones
+};
+std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJob& job) {
+    std::vector<ZoneSetting> settings;
+    for (const Zone& zone : pavement.zones) settings.push_back({ownPlacement(zone), -1});
+    for (std::size_t m = 0; m < job.moldes.size(); ++m) {
+        const Molde& molde = job.moldes[m].molde;
+        for (std::size_t k = 0; k < molde.zones.size(); ++k)
+            settings[static_cast<std::size_t>(molde.zones[k])] = {
+                moldePlacement(pavement.zones, molde, k), static_cast<int>(m)};
+    }
+    return settings;
+}
+
+constexpr double planLabelSize = 1.8;  // mm
+
+// A label's box around its text, as a PDF reader measures the text: the font's
+// ascent above the baseline and its descent below.
+constexpr double labelAscent = 0.95, labelDescent = 0.27;
+
+std::string planLabelText(const Zone& zone, const ZoneSetting& setting, double m, bool full) {
+    if (!full) return zoneName(zone);
+    const std::string lay = layText(setting.placement.lay);
+    return zoneName(zone) +
+           format(" (%.2f; %.2f)", setting.placement.reference.x * m,
+                  setting.placement.reference.y * m) +
+           (lay.empty() ? "" : " " + lay);
+}
+
+// Each zone's label placed clear of the others and of the outlines where room allows:
+// in full (its id, its reference point, how its molde is laid), or, when they do not
+// all fit so, its id alone, and the table of zones on pages of their own.
+struct PlanLabels {
+    std::vector<std::string> texts;
+    std::vector<PlacedLabel> placed;
+    bool full = true;
+};
+
+PlanLabels placePlanLabels(cairo_t* cr, const Pavement& pavement,
+                           const std::vector<ZoneSetting>& settings, const PlanMap& map) {
+    const double m = pavement.realScale->metresPerPixel, size = planLabelSize;
+    LabelScene scene;
+    scene.bounds = {map.left, map.bottom - map.height, map.left + map.width, map.bottom};
+    for (const ZoneSetting& setting : settings) {
+        const PagePoint at =
+            map(setting.placement.reference.x * m, setting.placement.reference.y * m);
+        scene.keepClear.push_back({at.x - 0.7, at.y - 0.7, at.x + 0.7, at.y + 0.7});
+    }
+    for (const Zone& zone : pavement.zones)
+        for (const std::vector<Point2>& ring : zone.rings)
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
+                scene.outline.push_back(map(a.x * m, a.y * m));
+                scene.outline.push_back(map(b.x * m, b.y * m));
+            }
+    PlanLabels labels;
+    for (bool full : {true, false}) {
+        labels.full = full;
+        labels.texts.clear();
+        std::vector<LabelRequest> requests;
+        for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+            labels.texts.push_back(planLabelText(pavement.zones[z], settings[z], m, full));
+            const PagePoint at =
+                map(settings[z].placement.reference.x * m, settings[z].placement.reference.y * m);
+            requests.push_back({at, textWidth(cr, labels.texts.back(), size) + 0.6,
+                                (labelAscent + labelDescent) * size + 0.2});
+        }
+        labels.placed = placeLabels(requests, scene);
+        if (std::all_of(labels.placed.begin(), labels.placed.end(),
+                        [](const PlacedLabel& label) { return label.placed; }))
+            break;
+    }
+    return labels;
+}
+
+// Each zone's reference point, and its label where it was placed, on a white ground,
+// with a line back to its point when it stands away from it.
+void drawPlanReferences(cairo_t* cr, const Pavement& pavement,
+                        const std::vector<ZoneSetting>& settings, const PlanLabels& labels,
+                        const PlanMap& map) {
+    const double m = pavement.realScale->metresPerPixel, size = planLabelSize;
+    for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+        const PagePoint at =
+            map(settings[z].placement.reference.x * m, settings[z].placement.reference.y * m);
+        const PlacedLabel& label = labels.placed[z];
+        if (label.placed && label.leader) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            line(cr, at, nearestOnBox(label.box, at), 0.1);
+        }
         cairo_new_path(cr);  // not from where the last text ended
         cairo_arc(cr, at.x, at.y, 0.6, 0.0, 2.0 * M_PI);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -208,11 +296,16 @@ void drawPlanReferences(cairo_t* cr, const Pavement& pavement, const PlanMap& ma
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 0.15);
         cairo_stroke(cr);
-        const std::string text = zoneName(zone) + format(" (%.2f; %.2f)", x, y);
-        // Beside the point, on the side that keeps it within the drawing.
-        const bool left = at.x + 1.0 + textWidth(cr, text, size) > map.left + map.width;
-        showLabel(cr, left ? at.x - 1.0 : at.x + 1.0, at.y - 0.9, text, size,
-                  left ? Align::right : Align::left);
+    }
+    for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+        const PlacedLabel& label = labels.placed[z];
+        if (!label.placed) continue;
+        const LabelBox& box = label.box;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        showText(cr, box.x0 + 0.3, box.y0 + 0.1 + labelAscent * size, labels.texts[z], size);
     }
 }
 
@@ -304,9 +397,15 @@ std::string jointText(const StoneOrder& order) {
     return format("Juntas: %.1f mm", order.jointWidth * 1000.0);
 }
 
+// What the tonnes count besides the stones' faces: their depth and the waste.
+std::string depthAndWasteText(const StoneOrder& order) {
+    return format("Toneladas com altura %.2f cm", order.stoneDepth * 100.0) +
+           (order.depthGiven ? "" : " (cubos)") + " e perda " + format("%g%%", order.wastePercent);
+}
+
 void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                     const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame,
-                    double left, double width, double lineHeight) {
+                    const std::string& zonesText, double left, double width, double lineHeight) {
     const RealScale& scale = *pavement.realScale;
     const double size = 0.68 * lineHeight, top = frame.blockTop;
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -321,10 +420,12 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
                pavement.height * scale.metresPerPixel),
         format("Espacamento das pedras: %.2f cm", spacing * 100.0),
         jointText(order),
+        depthAndWasteText(order),
         request.seed ? "Semente: " + std::to_string(*request.seed)
                      : std::string("Semente: do relogio (sem --seed)"),
         "Moldes: " + std::to_string(job.moldes.size()) + ", em " + std::to_string(job.sheetCount) +
             " folhas " + paperName(job.paper),
+        zonesText,
         "Imprima em tamanho real (100%, sem ajustar a pagina)",
         "e confira a barra de 10 cm de cada folha.",
     };
@@ -343,7 +444,7 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
     drawPlanScaleBar(cr, barLeft, baseline, scaleBarLength(frame.scale, barRoom), frame.scale);
 }
 
-constexpr int titleLines = 11;  // the title block's lines, its scale bar's included
+constexpr int titleLines = 13;  // the title block's lines, its scale bar's included
 constexpr double titleWidth = 80.0;
 
 double planLineHeight(const Pavement& pavement, Paper paper) {
@@ -352,6 +453,15 @@ double planLineHeight(const Pavement& pavement, Paper paper) {
     // A long palette shrinks the lines rather than the drawing.
     const double room = 0.4 * paperSize(paper).width;
     return std::min(3.6, room / rows);
+}
+
+// ---- The table of zones
+
+constexpr double tableLine = 4.0;  // mm a row
+
+std::size_t tableRowsPerPage(const PlanFrame& frame) {
+    const double room = frame.pageHeight - 2.0 * planMargin - planHeading - 2.0 * tableLine;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(room / tableLine));
 }
 
 // ---- A molde's sheet
@@ -802,7 +912,7 @@ double planBlockHeight(const Pavement& pavement, Paper paper) {
     return rows * planLineHeight(pavement, paper) + 2.0;
 }
 
-void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
+bool drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                   const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame) {
     cairo_identity_matrix(cr);
     cairo_scale(cr, pointsPerMm, pointsPerMm);
@@ -822,13 +932,77 @@ void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& 
              planText * 1.2, Align::left, true);
     drawPlanZones(cr, pavement, job, map);
     drawPlanGrid(cr, map, widthMetres, heightMetres, gridSpacing(frame.scale, 8.0));
-    drawPlanReferences(cr, pavement, map);
+    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job);
+    const PlanLabels labels = placePlanLabels(cr, pavement, settings, map);
+    drawPlanReferences(cr, pavement, settings, labels, map);
 
     const double lineHeight = planLineHeight(pavement, request.paper);
     const double titleLeft = frame.pageWidth - planMargin - titleWidth;
     drawLegend(cr, pavement, order, planMargin, frame.blockTop, titleLeft - planMargin - 4.0,
                lineHeight);
-    drawTitleBlock(cr, pavement, request, job, order, frame, titleLeft, titleWidth, lineHeight);
+    const std::string zonesText =
+        "Zonas: " + std::to_string(pavement.zones.size()) +
+        (labels.full ? ", todas rotuladas na planta" : "; coordenadas na tabela das zonas");
+    drawTitleBlock(cr, pavement, request, job, order, frame, zonesText, titleLeft, titleWidth,
+                   lineHeight);
+    return !labels.full;
+}
+
+int zoneTablePages(const Pavement& pavement, const PlanFrame& frame) {
+    const std::size_t rows = tableRowsPerPage(frame);
+    return static_cast<int>((pavement.zones.size() + rows - 1) / rows);
+}
+
+void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
+                       const PlanFrame& frame, int page) {
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, pointsPerMm, pointsPerMm);
+    const double m = pavement.realScale->metresPerPixel;
+    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    showText(cr, planMargin, planMargin + 4.0,
+             "Tabela das zonas (" + std::to_string(page + 1) + " de " +
+                 std::to_string(zoneTablePages(pavement, frame)) +
+                 ") - pontos em metros a partir do canto inferior esquerdo (0; 0)",
+             planText * 1.2, Align::left, true);
+    const char* heads[] = {"n.",   "zona", "cor", "area", "ponto de referencia", "segundo ponto",
+                           "molde"};
+    // Left ends of the columns, in shares of the page's width inside its margins.
+    const double shares[] = {0.0, 0.05, 0.12, 0.36, 0.46, 0.64, 0.82};
+    const double room = frame.pageWidth - 2.0 * planMargin;
+    auto row = [&](double baseline, const std::string(&cells)[7], bool bold) {
+        for (int c = 0; c < 7; ++c) {
+            const double left = planMargin + shares[c] * room;
+            const double width = (c + 1 < 7 ? shares[c + 1] : 1.0) * room - shares[c] * room - 1.5;
+            showText(cr, left, baseline, fitted(cr, cells[c], planText, width), planText,
+                     Align::left, bold);
+        }
+    };
+    double baseline = planMargin + planHeading + tableLine;
+    std::string head[7];
+    for (int c = 0; c < 7; ++c) head[c] = heads[c];
+    row(baseline, head, true);
+    const std::size_t rows = tableRowsPerPage(frame);
+    const std::size_t first = static_cast<std::size_t>(page) * rows;
+    for (std::size_t z = first; z < std::min(first + rows, pavement.zones.size()); ++z) {
+        const Zone& zone = pavement.zones[z];
+        const ZoneSetting& setting = settings[z];
+        const StoneColour& colour = pavement.palette[zone.colour];
+        const std::string lay = layText(setting.placement.lay);
+        std::string cells[7] = {
+            std::to_string(z + 1),
+            zoneName(zone),
+            colourLabel(colour) + " (" + stoneKind(colour).name + ")",
+            fixed(zone.area * m * m, 3) + " m2",
+            format("(%.3f; %.3f)", setting.placement.reference.x * m,
+                   setting.placement.reference.y * m),
+            format("(%.3f; %.3f)", setting.placement.second.x * m, setting.placement.second.y * m),
+            setting.molde < 0 ? std::string("sem molde")
+                              : std::to_string(setting.molde + 1) + (lay.empty() ? "" : ", " + lay),
+        };
+        baseline += tableLine;
+        row(baseline, cells, false);
+    }
 }
 
 void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,

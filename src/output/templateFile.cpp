@@ -44,7 +44,8 @@ std::string moldeTitle(const Pavement& pavement, const MoldePrint& molde, std::s
     const StoneColour& colour = pavement.palette[first.colour];
     return printableText("Molde " + std::to_string(index + 1) + ": " + zoneName(first) + ", " +
                          colourLabel(colour) + " (" + stoneKind(colour).name + "), " +
-                         std::to_string(molde.sheets.sheets.size()) + " folhas");
+                         std::to_string(molde.sheets.sheets.size()) +
+                         (molde.sheets.sheets.size() == 1 ? " folha" : " folhas"));
 }
 
 // The file says what made it, and no date: the same run must give the same bytes.
@@ -68,11 +69,20 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
     cairo_pdf_surface_set_size(surface, frame.pageWidth * pointsPerMm,
                                frame.pageHeight * pointsPerMm);
     cairo_t* cr = cairo_create(surface);
-    drawPlanPage(cr, pavement, request, job, order, frame);
+    const bool table = drawPlanPage(cr, pavement, request, job, order, frame);
     cairo_show_page(cr);
     boxes.push_back(wholePage(frame.pageWidth, frame.pageHeight));
     cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Planta de locacao",
-                                  pageLink(1).c_str(), CAIRO_PDF_OUTLINE_FLAG_OPEN);
+                                  pageLink(1).c_str(), cairo_pdf_outline_flags_t{});
+    if (table) {
+        cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Tabela das zonas",
+                                      pageLink(2).c_str(), cairo_pdf_outline_flags_t{});
+        for (int page = 0; page < zoneTablePages(pavement, frame); ++page) {
+            drawZoneTablePage(cr, pavement, job, frame, page);
+            cairo_show_page(cr);
+            boxes.push_back(wholePage(frame.pageWidth, frame.pageHeight));
+        }
+    }
     cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
                                      sheetFurniture(request.paper, true)};
     SheetPlace place;
