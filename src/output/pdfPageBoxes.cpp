@@ -12,9 +12,10 @@
 #include <exception>
 #include <new>
 
-#include "output/templateDrawing.h"
 
 namespace {
+
+constexpr double pointsPerMm = 72.0 / 25.4;
 
 QPDFObjectHandle rectangle(const PageBox& box, double pageHeight) {
     const double bottom = pageHeight - box.top - box.height;
