@@ -241,12 +241,22 @@ std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& labels,
                          });
         }
     }
+    // Where each label's places lie, all together, to pass over the labels a box
+    // cannot reach at once.
+    std::vector<LabelBox> hulls(labels.size());
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        LabelBox hull{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (const LabelBox& box : places[k])
+            hull = {std::min(hull.x0, box.x0), std::min(hull.y0, box.y0), std::max(hull.x1, box.x1),
+                    std::max(hull.y1, box.y1)};
+        hulls[k] = hull;
+    }
     // How many places of the labels still to set a box would take from them.
     auto blocking = [&](std::size_t k, const LabelBox& box) {
         const LabelBox wide = grown(box, scene.gap);
         std::size_t count = 0;
         for (std::size_t j : neighbours[k]) {
-            if (placed[j].placed) continue;
+            if (placed[j].placed || !boxesMeet(wide, hulls[j])) continue;
             for (const LabelBox& other : places[j]) count += boxesMeet(wide, other) ? 1 : 0;
         }
         return count;
