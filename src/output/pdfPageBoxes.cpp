@@ -12,7 +12,6 @@
 #include <exception>
 #include <new>
 
-
 namespace {
 
 constexpr double pointsPerMm = 72.0 / 25.4;

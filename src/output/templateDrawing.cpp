@@ -556,8 +556,9 @@ constexpr double windowInset = sheetOverlap + 1.5;
 
 // The pavement's grid on the ground every 10 cm, its metre lines heavier, each line
 // named by its coordinate at both ends, so that the molde can be laid from strings
-// along the site's grid as well as from its reference point.
-void drawSiteGrid(cairo_t* cr, const SheetMap& map) {
+// along the site's grid as well as from its reference point. The coordinates are
+// those of the molde's own zone, which they name; a copy lies elsewhere.
+void drawSiteGrid(cairo_t* cr, const SheetMap& map, const std::string& zone) {
     const BoxMm& w = map.window;
     constexpr double step = 100.0;  // mm
     const long firstX = static_cast<long>(std::ceil(w.x0 / step));
@@ -584,13 +585,13 @@ void drawSiteGrid(cairo_t* cr, const SheetMap& map) {
     for (long k = firstX; k <= lastX; ++k) {
         const double x = map(k * step, 0.0).x;
         if (x < left || x > right - 20.0) continue;
-        const std::string text = format("x = %.2f m", k * step / 1000.0);
+        const std::string text = zone + format(": x = %.2f m", k * step / 1000.0);
         for (double y : {top, bottom}) showLabel(cr, x + 0.8, y, text, size, Align::left);
     }
     for (long k = firstY; k <= lastY; ++k) {
         const double y = map(0.0, k * step).y;
         if (y < top + 3.0 || y > bottom - 3.0) continue;
-        const std::string text = format("y = %.2f m", k * step / 1000.0);
+        const std::string text = zone + format(": y = %.2f m", k * step / 1000.0);
         showLabel(cr, left, y - 0.8, text, size, Align::left);
         showLabel(cr, right, y - 0.8, text, size, Align::right);
     }
@@ -1029,7 +1030,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     for (const RingMm& ring : molde.rings) pathThrough(cr, clipToBox(ring, near), true, map);
     setStoneColour(cr, pavement.palette[first.colour], 0.25);
     cairo_fill(cr);
-    drawSiteGrid(cr, map);  // over the tint, under the line to cut along
+    drawSiteGrid(cr, map, zoneName(first));  // over the tint, under the line to cut along
     for (const RingMm& ring : molde.rings)
         for (const Stretch& stretch : stretchesNear(ring, near))
             pathThrough(cr, stretch.points, stretch.closed, map);
