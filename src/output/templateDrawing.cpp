@@ -339,6 +339,12 @@ std::vector<LegendRow> legendRows(const Pavement& pavement, const StoneOrder& or
     return rows;
 }
 
+// What the tonnes count besides the stones' faces: their depth and the waste.
+std::string depthAndWasteText(const StoneOrder& order) {
+    return format("Toneladas com altura %.2f cm", order.stoneDepth * 100.0) +
+           (order.depthGiven ? "" : " (cubos)") + " e perda " + format("%g%%", order.wastePercent);
+}
+
 void drawLegend(cairo_t* cr, const Pavement& pavement, const StoneOrder& order, double left,
                 double top, double width, double lineHeight) {
     const std::vector<LegendRow> rows = legendRows(pavement, order);
@@ -374,6 +380,9 @@ void drawLegend(cairo_t* cr, const Pavement& pavement, const StoneOrder& order, 
         for (int c = 1; c < 4; ++c)
             showText(cr, ends[c], baseline, row.cells[c], size, Align::right, row.bold);
     }
+    // Under the total, what its tonnes count besides the faces.
+    const double baseline = top + (rows.size() + 1) * lineHeight - 0.3 * lineHeight;
+    showText(cr, nameLeft, baseline, fitted(cr, depthAndWasteText(order), size, width), size);
 }
 
 // A bar of `length` metres at 1:scale in four parts, black and white in turn.
@@ -397,12 +406,6 @@ std::string jointText(const StoneOrder& order) {
     return format("Juntas: %.1f mm", order.jointWidth * 1000.0);
 }
 
-// What the tonnes count besides the stones' faces: their depth and the waste.
-std::string depthAndWasteText(const StoneOrder& order) {
-    return format("Toneladas com altura %.2f cm", order.stoneDepth * 100.0) +
-           (order.depthGiven ? "" : " (cubos)") + " e perda " + format("%g%%", order.wastePercent);
-}
-
 void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                     const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame,
                     const std::string& zonesText, double left, double width, double lineHeight) {
@@ -420,7 +423,6 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
                pavement.height * scale.metresPerPixel),
         format("Espacamento das pedras: %.2f cm", spacing * 100.0),
         jointText(order),
-        depthAndWasteText(order),
         request.seed ? "Semente: " + std::to_string(*request.seed)
                      : std::string("Semente: do relogio (sem --seed)"),
         "Moldes: " + std::to_string(job.moldes.size()) + ", em " + std::to_string(job.sheetCount) +
@@ -444,12 +446,12 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
     drawPlanScaleBar(cr, barLeft, baseline, scaleBarLength(frame.scale, barRoom), frame.scale);
 }
 
-constexpr int titleLines = 13;  // the title block's lines, its scale bar's included
+constexpr int titleLines = 12;  // the title block's lines, its scale bar's included
 constexpr double titleWidth = 80.0;
 
 double planLineHeight(const Pavement& pavement, Paper paper) {
     const double rows =
-        std::max<double>(static_cast<double>(pavement.palette.size()) + 2.0, titleLines);
+        std::max<double>(static_cast<double>(pavement.palette.size()) + 3.0, titleLines);
     // A long palette shrinks the lines rather than the drawing.
     const double room = 0.4 * paperSize(paper).width;
     return std::min(3.6, room / rows);
@@ -909,7 +911,7 @@ std::string printableText(const std::string& text) {
 
 double planBlockHeight(const Pavement& pavement, Paper paper) {
     const double rows =
-        std::max<double>(static_cast<double>(pavement.palette.size()) + 2.0, titleLines);
+        std::max<double>(static_cast<double>(pavement.palette.size()) + 3.0, titleLines);
     return rows * planLineHeight(pavement, paper) + 2.0;
 }
 
