@@ -463,6 +463,11 @@ TEST(TemplatePlan, ACrowdedPlanNeverOverprintsAndTablesItsZones) {
     // Z14, the 13th square, 100 mm right and up of Z2: its points moved so.
     EXPECT_NE(table.find("(0.130; 0.130)"), std::string::npos);
     expectClearEdges(pdf, folder / "page", static_cast<int>(pages.size()));
+    const std::string check = runCommand("/usr/bin/qpdf", {"--check", pdf}).out;
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    const std::string outline =
+        runCommand("/usr/bin/qpdf", {"--json", "--json-key=outlines", pdf}).out;
+    EXPECT_NE(outline.find("\"title\": \"Tabela das zonas\""), std::string::npos);
 }
 
 // A file name goes into the title block as it is when it is UTF-8; otherwise its
