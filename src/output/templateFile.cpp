@@ -17,8 +17,14 @@
 
 namespace {
 
+// No exception may cross cairo's C frames: memory that runs out here is cairo's
+// own status, which the caller turns back into std::bad_alloc.
 cairo_status_t writeToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 
