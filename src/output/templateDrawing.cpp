@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -202,14 +203,20 @@ struct ZoneSetting {
     ZonePlacement placement;
     int molde = -1;  // index in the job, -1 for the ground's zones
 };
-std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJob& job) {
+// The settings of the zones first .. last - 1 (all of them by default).
+std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJob& job,
+                                      std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    last = std::min(last, pavement.zones.size());
     std::vector<ZoneSetting> settings;
-    for (const Zone& zone : pavement.zones) settings.push_back({ownPlacement(zone), -1});
+    for (std::size_t z = first; z < last; ++z)
+        settings.push_back({ownPlacement(pavement.zones[z]), -1});
     for (std::size_t m = 0; m < job.moldes.size(); ++m) {
         const Molde& molde = job.moldes[m].molde;
-        for (std::size_t k = 0; k < molde.zones.size(); ++k)
-            settings[static_cast<std::size_t>(molde.zones[k])] = {
-                moldePlacement(pavement.zones, molde, k), static_cast<int>(m)};
+        for (std::size_t k = 0; k < molde.zones.size(); ++k) {
+            const std::size_t z = static_cast<std::size_t>(molde.zones[k]);
+            if (z < first || z >= last) continue;
+            settings[z - first] = {moldePlacement(pavement.zones, molde, k), static_cast<int>(m)};
+        }
     }
     return settings;
 }
@@ -961,7 +968,9 @@ void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob&
     cairo_identity_matrix(cr);
     cairo_scale(cr, pointsPerMm, pointsPerMm);
     const double m = pavement.realScale->metresPerPixel;
-    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job);
+    const std::size_t rows = tableRowsPerPage(frame);
+    const std::size_t first = static_cast<std::size_t>(page) * rows;
+    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job, first, first + rows);
     cairo_set_source_rgb(cr, 0, 0, 0);
     showText(cr, planMargin, planMargin + 4.0,
              "Tabela das zonas (" + std::to_string(page + 1) + " de " +
@@ -985,11 +994,9 @@ void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob&
     std::string head[7];
     for (int c = 0; c < 7; ++c) head[c] = heads[c];
     row(baseline, head, true);
-    const std::size_t rows = tableRowsPerPage(frame);
-    const std::size_t first = static_cast<std::size_t>(page) * rows;
     for (std::size_t z = first; z < std::min(first + rows, pavement.zones.size()); ++z) {
         const Zone& zone = pavement.zones[z];
-        const ZoneSetting& setting = settings[z];
+        const ZoneSetting& setting = settings[z - first];
         const StoneColour& colour = pavement.palette[zone.colour];
         const std::string lay = layText(setting.placement.lay);
         std::string cells[7] = {
