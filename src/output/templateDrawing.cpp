@@ -593,8 +593,8 @@ void drawSiteGrid(cairo_t* cr, const SheetMap& map, const std::string& zone) {
     const double right = map.frame.windowLeft + map.frame.windowWidth - windowInset;
     for (long k = firstX; k <= lastX; ++k) {
         const double x = map(k * step, 0.0).x;
-        if (x < left || x > right - 20.0) continue;
         const std::string text = zone + format(": x = %.2f m", k * step / 1000.0);
+        if (x < left || x + 0.8 + textWidth(cr, text, size) > right) continue;
         for (double y : {top, bottom}) showLabel(cr, x + 0.8, y, text, size, Align::left);
     }
     for (long k = firstY; k <= lastY; ++k) {
