@@ -81,6 +81,34 @@ TEST(ProgramTemplates, TheExampleAtTenMetres) {
     for (std::size_t k = 1; k < pages.size(); ++k)
         ASSERT_TRUE(std::regex_search(pages[k], label)) << "page " << k + 1 << ":\n" << pages[k];
 
+    // The plan and the first sheets, landscape ones among them, rendered: white within
+    // 5 mm of the paper's edge. Every page has its TrimBox.
+    const int edge = static_cast<int>(5.0 * 72.0 / 25.4);
+    for (int page = 1; page <= std::min(3, 1 + sheets); ++page) {
+        const std::string stem = folder / ("page" + std::to_string(page));
+        ChildProcess render;
+        ASSERT_TRUE(startChild(render, "/usr/bin/pdftoppm",
+                               {"-r", "72", "-f", std::to_string(page), "-l", std::to_string(page),
+                                "-png", "-singlefile", folder / "moldes.pdf", stem}));
+        ASSERT_EQ(waitForExit(render, 120), 0);
+        const PngPixels png = readPng(stem + ".png");
+        ASSERT_GT(png.width, 0) << page;
+        int inked = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                if ((x < edge || y < edge || x >= png.width - edge || y >= png.height - edge) &&
+                    png.at(x, y) != pngWhite)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << "page " << page;
+    }
+    const std::string boxes = commandOutput(
+        "/usr/bin/pdfinfo", {"-box", "-l", std::to_string(1 + sheets), folder / "moldes.pdf"});
+    std::ptrdiff_t trims = 0;
+    for (std::size_t at = boxes.find("TrimBox"); at != std::string::npos;
+         at = boxes.find("TrimBox", at + 1))
+        ++trims;
+    EXPECT_EQ(trims, 1 + sheets);
+
     // The same run, the same bytes.
     std::vector<std::string> again = args;
     again[7] = folder / "again.pdf";
