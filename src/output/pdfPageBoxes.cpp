@@ -8,7 +8,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <cassert>
 #include <exception>
 #include <new>
 
@@ -33,9 +32,15 @@ bool writeWithPageBoxes(const std::string& pdf, const std::vector<PageBoxes>& bo
         document.setAttemptRecovery(false);
         document.processMemoryFile("templates", pdf.data(), pdf.size());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
-        assert(pages.size() == boxes.size() && "a box for every page");
         for (std::size_t k = 0; k < pages.size(); ++k) {
             QPDFObjectHandle page = pages[k].getObjectHandle();
+            if (k >= boxes.size()) {
+                // A page drawn without its boxes is cut nowhere: the whole page.
+                QPDFObjectHandle media = pages[k].getMediaBox();
+                page.replaceKey("/TrimBox", media.shallowCopy());
+                page.replaceKey("/BleedBox", media.shallowCopy());
+                continue;
+            }
             page.replaceKey("/TrimBox", rectangle(boxes[k].trim, boxes[k].pageHeight));
             page.replaceKey("/BleedBox", rectangle(boxes[k].bleed, boxes[k].pageHeight));
         }
