@@ -19,8 +19,8 @@ struct PageBoxes {
 };
 
 // The PDF in `pdf` written to `file` with the boxes of each page (one per page, in
-// order; a page past the list is taken whole) and the viewer asked not to scale it when printing, deterministically: the
-// same input gives the same bytes. False when the file cannot be written;
+// order; a page past the list is taken whole) and the viewer asked not to scale it when printing,
+// deterministically: the same input gives the same bytes. False when the file cannot be written;
 // std::bad_alloc when memory runs out in qpdf's own work.
 bool writeWithPageBoxes(const std::string& pdf, const std::vector<PageBoxes>& boxes,
                         std::FILE* file);
