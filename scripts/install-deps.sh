@@ -12,6 +12,7 @@ packages=(
     libfreetype-dev            # ...and opened once, for every page
     libpng-dev                 # encoding PNG pavements quickly
     zlib1g-dev                 # compressing the PDF's page as it is written
+    libqpdf-dev                # the templates' page boxes and print scaling, past cairo
     freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options

@@ -1,7 +1,7 @@
 // The program's templates end to end: the example planned as a 10 m pavement gives a
-// whole, reproducible PDF of a plan and labelled sheets; a picture of one motif four
-// times gives one molde for four zones, and its mirror image another; the refusals,
-// each before the stones are laid and writing nothing.
+// whole, reproducible PDF of a plan and labelled sheets; a picture of one motif, moved,
+// mirrored and turned round, gives one molde for every copy; the refusals, each before
+// the stones are laid and writing nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +81,34 @@ TEST(ProgramTemplates, TheExampleAtTenMetres) {
     for (std::size_t k = 1; k < pages.size(); ++k)
         ASSERT_TRUE(std::regex_search(pages[k], label)) << "page " << k + 1 << ":\n" << pages[k];
 
+    // The plan and the first sheets, landscape ones among them, rendered: white within
+    // 5 mm of the paper's edge. Every page has its TrimBox.
+    const int edge = static_cast<int>(5.0 * 72.0 / 25.4);
+    for (int page = 1; page <= std::min(3, 1 + sheets); ++page) {
+        const std::string stem = folder / ("page" + std::to_string(page));
+        ChildProcess render;
+        ASSERT_TRUE(startChild(render, "/usr/bin/pdftoppm",
+                               {"-r", "72", "-f", std::to_string(page), "-l", std::to_string(page),
+                                "-png", "-singlefile", folder / "moldes.pdf", stem}));
+        ASSERT_EQ(waitForExit(render, 120), 0);
+        const PngPixels png = readPng(stem + ".png");
+        ASSERT_GT(png.width, 0) << page;
+        int inked = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                if ((x < edge || y < edge || x >= png.width - edge || y >= png.height - edge) &&
+                    png.at(x, y) != pngWhite)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << "page " << page;
+    }
+    const std::string boxes = commandOutput(
+        "/usr/bin/pdfinfo", {"-box", "-l", std::to_string(1 + sheets), folder / "moldes.pdf"});
+    std::ptrdiff_t trims = 0;
+    for (std::size_t at = boxes.find("TrimBox"); at != std::string::npos;
+         at = boxes.find("TrimBox", at + 1))
+        ++trims;
+    EXPECT_EQ(trims, 1 + sheets);
+
     // The same run, the same bytes.
     std::vector<std::string> again = args;
     again[7] = folder / "again.pdf";
@@ -88,12 +116,13 @@ TEST(ProgramTemplates, TheExampleAtTenMetres) {
     EXPECT_EQ(fileBytes(folder / "again.pdf"), fileBytes(folder / "moldes.pdf"));
 }
 
-// 400 x 300 pixels: a flag on a pole four times, and once mirrored.
+// 400 x 300 pixels: a flag on a pole twice, once mirrored and once turned round.
 void writeMotifPicture(const std::string& path) {
     const int width = 400, height = 300;
     std::vector<unsigned char> grey(static_cast<std::size_t>(width) * height, 255);
-    auto flag = [&](int x, int y, bool mirrored) {
+    auto flag = [&](int x, int y, bool mirrored, bool halfTurn) {
         auto set = [&](int c, int r) {
+            if (halfTurn) c = 29 - c, r = 39 - r;
             grey[static_cast<std::size_t>(y + r) * width + x + (mirrored ? 29 - c : c)] = 0;
         };
         for (int r = 0; r < 40; ++r)
@@ -101,26 +130,34 @@ void writeMotifPicture(const std::string& path) {
         for (int r = 0; r < 20; ++r)
             for (int c = 0; c < 22 - 2 * std::abs(r - 10); ++c) set(8 + c, r);
     };
-    for (auto [x, y] : {std::pair{40, 40}, {140, 40}, {240, 40}, {40, 160}}) flag(x, y, false);
-    flag(240, 160, true);
+    flag(40, 40, false, false);
+    flag(140, 40, false, false);
+    flag(240, 40, true, false);
+    flag(40, 160, false, true);
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << width << " " << height << "\n255\n";
     for (unsigned char g : grey) file << g << g << g;
 }
 
-TEST(ProgramTemplates, OneMoldeForEveryCopyOfAMotifAndAnotherForItsMirrorImage) {
+// The mirror image and the half turn are the same molde, turned over or round: one
+// molde for the four zones, whose sheets say how to lay it on each.
+TEST(ProgramTemplates, OneMoldeForEveryCopyOfAMotifMirroredOrTurned) {
     ScratchFolder folder;
     writeMotifPicture(folder / "motif.ppm");
     ProgramRun run =
         runWithoutDisplay({"--seed", "1", "--backend", "cpu", "--pavement-width", "10m",
                            "--templates", folder / "m.pdf", folder / "motif.ppm"});
     ASSERT_EQ(run.status, 0) << run.output();
-    EXPECT_EQ(moldesAndSheets(run.out).first, 2) << run.out;
-    // Every sheet of the first molde says it serves four zones; the second's, one.
+    EXPECT_EQ(moldesAndSheets(run.out).first, 1) << run.out;
     const std::vector<std::string> pages = pageTexts(folder / "m.pdf");
-    ASSERT_GT(pages.size(), 2u);
-    EXPECT_NE(pages[1].find("4x, 4 zonas iguais"), std::string::npos) << pages[1];
-    EXPECT_NE(pages.back().find("1x, zona"), std::string::npos) << pages.back();
+    ASSERT_GE(pages.size(), 2u);
+    std::string sheets;
+    for (std::size_t k = 1; k < pages.size(); ++k) sheets += pages[k];
+    EXPECT_NE(sheets.find("4x, 4 zonas iguais"), std::string::npos) << pages[1];
+    EXPECT_NE(sheets.find("virar"), std::string::npos) << sheets;
+    EXPECT_NE(sheets.find("girar 180\u00b0"), std::string::npos) << sheets;
+    // The plan says so too.
+    EXPECT_NE(pages[0].find("virar"), std::string::npos) << pages[0];
 }
 
 TEST(ProgramTemplates, RefusedBeforeTheStonesAreLaid) {

@@ -269,7 +269,9 @@ TEST_F(TemplateFile, ASquareOfTenCentimetresMeasuresTenCentimetres) {
     auto runs = [&](bool across, int at) {
         std::vector<double> middles;
         // Down, only the window: the band below has bars and text of its own.
-        const int length = across ? png.width : static_cast<int>((5.0 + 273.0) * pxPerMm);
+        const SheetFrame frame = sheetFrame(Paper::a4, false);
+        const int length =
+            across ? png.width : static_cast<int>((sheetMargin + frame.windowHeight) * pxPerMm);
         for (int k = 0, start = -1; k <= length; ++k) {
             const bool d = k < length && (across ? dark(k, at) : dark(at, k));
             if (d && start < 0) start = k;
@@ -278,7 +280,8 @@ TEST_F(TemplateFile, ASquareOfTenCentimetresMeasuresTenCentimetres) {
         return middles;
     };
     // The window is centred on the square: the page's middle less the band's half.
-    const int middleRow = static_cast<int>((5.0 + 0.5 * 273.0) * pxPerMm);
+    const int middleRow =
+        static_cast<int>((sheetMargin + 0.5 * sheetFrame(Paper::a4, false).windowHeight) * pxPerMm);
     const int middleColumn = png.width / 2;
     for (bool across : {true, false}) {
         const std::vector<double> middles = runs(across, across ? middleRow : middleColumn);
@@ -297,7 +300,8 @@ TEST_F(TemplateFile, TheHoleIsLeftOut) {
     ASSERT_GT(png.width, 0);
     // The 150 mm ring and its 70 mm hole are centred in the window; the ring's band
     // runs from 35 to 75 mm off the middle.
-    const double ptPerMm = 72.0 / 25.4, middleX = 105.0, middleY = 5.0 + 0.5 * 273.0;
+    const double ptPerMm = 72.0 / 25.4, middleX = 105.0,
+                 middleY = sheetMargin + 0.5 * sheetFrame(Paper::a4, false).windowHeight;
     const uint32_t hole =
         png.at(static_cast<int>(middleX * ptPerMm), static_cast<int>(middleY * ptPerMm));
     const uint32_t band = png.at(static_cast<int>((middleX - 55.0) * ptPerMm),
@@ -305,6 +309,165 @@ TEST_F(TemplateFile, TheHoleIsLeftOut) {
     EXPECT_EQ(hole, pngWhite);
     EXPECT_NE(band, pngWhite);
     EXPECT_GT(band & 0xff, 0x80);  // a light tint, not black
+}
+
+// Every page, rendered: white within 5 mm of the paper's edge, where an office printer
+// prints nothing.
+void expectClearEdges(const std::string& pdf, const std::string& stem, int pages) {
+    CommandRun render = runCommand("/usr/bin/pdftoppm", {"-r", "72", "-png", pdf, stem});
+    ASSERT_EQ(render.status, 0) << render.err;
+    const double pxPerMm = 72.0 / 25.4;
+    // The pixels that lie wholly within 5 mm of an edge.
+    const int edge = static_cast<int>(std::floor(unprintedEdge * pxPerMm));
+    for (int page = 1; page <= pages; ++page) {
+        char name[32];
+        std::snprintf(name, sizeof name, pages >= 10 ? "-%02d.png" : "-%d.png", page);
+        const PngPixels png = readPng(stem + name);
+        ASSERT_GT(png.width, 0) << stem + name;
+        int inked = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x) {
+                const bool margin =
+                    x < edge || y < edge || x >= png.width - edge || y >= png.height - edge;
+                if (margin && png.at(x, y) != pngWhite) ++inked;
+            }
+        EXPECT_EQ(inked, 0) << "page " << page;
+    }
+}
+
+// Every page has a TrimBox and a BleedBox; a sheet's trim is its window, where the
+// crop marks cut it, and the plan's the whole page. The file asks to be printed at
+// its actual size, and its outline leads to the plan, each molde and each sheet.
+TEST_F(TemplateFile, PrintableOnAnOfficePrinterAndIndexed) {
+    expectClearEdges(pdf(), *folder / "page", 7);
+    const std::string boxes = runCommand("/usr/bin/pdfinfo", {"-box", "-l", "7", pdf()}).out;
+    const SheetFrame frame = sheetFrame(Paper::a4, false);
+    const double pt = 72.0 / 25.4;
+    char window[96];
+    std::snprintf(window, sizeof window, "TrimBox: +%.2f +%.2f +%.2f +%.2f", frame.windowLeft * pt,
+                  (frame.pageHeight - frame.windowTop - frame.windowHeight) * pt,
+                  (frame.windowLeft + frame.windowWidth) * pt,
+                  (frame.pageHeight - frame.windowTop) * pt);
+    for (int page = 1; page <= 7; ++page) {
+        const std::string prefix = "Page +" + std::to_string(page) + " ";
+        EXPECT_TRUE(std::regex_search(boxes, std::regex(prefix + "BleedBox:"))) << boxes;
+        std::smatch trim;
+        ASSERT_TRUE(std::regex_search(boxes, trim, std::regex(prefix + "(TrimBox:[ 0-9.]+)")))
+            << boxes;
+        if (page > 1) {
+            EXPECT_TRUE(std::regex_match(trim[1].str(), std::regex(std::string(window) + " *")))
+                << trim[1] << " vs " << window;
+        }
+    }
+    const std::string objects =
+        runCommand("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", pdf(), "-"}).out;
+    EXPECT_TRUE(
+        std::regex_search(objects, std::regex("/ViewerPreferences <<\\s*/PrintScaling /None")))
+        << "no PrintScaling";
+    EXPECT_NE(objects.find("/Producer (cairo "), std::string::npos);
+    const std::string outline =
+        runCommand("/usr/bin/qpdf", {"--json", "--json-key=outlines", pdf()}).out;
+    std::vector<std::string> titles;
+    const std::regex title("\"title\": \"([^\"]*)\"");
+    for (std::sregex_iterator it(outline.begin(), outline.end(), title), end; it != end; ++it)
+        titles.push_back((*it)[1]);
+    // qpdf lists each entry's keys in order, its kids before its title.
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Planta de locacao", "Folha A1", "Molde 1: Z2, preto (basalto), 1 folha",
+                          "Folha A1", "Folha B1", "Folha A2", "Folha B2",
+                          "Molde 2: Z3, preto (basalto), 4 folhas", "Folha A1",
+                          "Molde 3: Z4, preto (basalto), 1 folha"}));
+}
+
+// Inside its window, every sheet names its zone, its place and its stone at each
+// corner, and the pavement's grid lines by their coordinates; its assembly map
+// letters the columns and numbers the rows.
+TEST_F(TemplateFile, SheetsSayWhatTheyAreInsideTheWindow) {
+    const SheetFrame frame = sheetFrame(Paper::a4, false);
+    const double pt = 72.0 / 25.4;
+    const double left = frame.windowLeft * pt, right = (frame.windowLeft + frame.windowWidth) * pt;
+    const double top = frame.windowTop * pt, bottom = (frame.windowTop + frame.windowHeight) * pt;
+    const char* names[] = {"A1", "A1", "B1", "A2", "B2", "A1"};
+    for (int page = 2; page <= 7; ++page) {
+        const std::vector<Word> words = pageWords(pdf(), page);
+        int corners = 0, grid = 0;
+        for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+            const Word& w = words[k];
+            const bool inside = w.x0 >= left && w.x1 <= right && w.y0 >= top && w.y1 <= bottom;
+            if (inside && w.text == names[page - 2] && words[k + 1].text == "-") ++corners;
+            if (inside && (w.text == "x" || w.text == "y") && words[k + 1].text == "=") ++grid;
+        }
+        EXPECT_EQ(corners, 4) << "page " << page;
+        EXPECT_GE(grid, 2) << "page " << page;
+    }
+    // Z3's map: columns A and B, rows 1 and 2, in the band below the window.
+    int mapNames = 0;
+    for (const Word& w : pageWords(pdf(), 3))
+        if (w.y0 > bottom && (w.text == "A" || w.text == "B" || w.text == "1" || w.text == "2"))
+            ++mapNames;
+    EXPECT_GE(mapNames, 4);
+}
+
+// 96 squares of 4 cm in a 12 x 8 grid, 10 cm apart, on a white ground: at 1:10 their
+// full labels cannot all stand clear, so the plan names each by its id, nothing
+// overprinted, and a numbered table gives every zone with its points.
+TEST(TemplatePlan, ACrowdedPlanNeverOverprintsAndTablesItsZones) {
+    ScratchFolder folder;
+    Pavement pavement = knownPavement();
+    pavement.width = 1200;
+    pavement.height = 800;
+    std::vector<std::vector<Point2>> ground = {rectangle(0, 0, 1200, 800)};
+    std::vector<Zone> squares;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 12; ++c) {
+            const float x = 30.0f + 100.0f * c, y = 30.0f + 100.0f * r;
+            const auto ring = rectangle(x, y, x + 40, y + 40);
+            ground.push_back(reversed(ring));
+            squares.push_back(zoneOf(2 + r * 12 + c, 0, {ring}, {x, y}));
+        }
+    pavement.zones = {zoneOf(1, 1, ground, {0, 0})};
+    pavement.zones.insert(pavement.zones.end(), squares.begin(), squares.end());
+    const TemplateJob job = planTemplates(pavement.zones, 0.001, Paper::a4);
+    ASSERT_EQ(job.moldes.size(), 1u);  // one square serves all 96
+    const std::string pdf = folder / "crowded.pdf";
+    ASSERT_TRUE(writeTemplates(pavement, knownRequest(), job, pdf));
+
+    // No two words of the plan's page meet.
+    const std::vector<Word> words = pageWords(pdf, 1);
+    ASSERT_GT(words.size(), 97u);
+    for (std::size_t a = 0; a < words.size(); ++a)
+        for (std::size_t b = a + 1; b < words.size(); ++b) {
+            const Word &p = words[a], &q = words[b];
+            const bool meet = p.x0 < q.x1 - 0.01 && q.x0 < p.x1 - 0.01 && p.y0 < q.y1 - 0.01 &&
+                              q.y0 < p.y1 - 0.01;
+            EXPECT_FALSE(meet) << p.text << " and " << q.text;
+        }
+    int named = 0;
+    for (const Word& w : words) named += std::regex_match(w.text, std::regex("Z[0-9]+")) ? 1 : 0;
+    EXPECT_EQ(named, 97);
+
+    // The table: every zone in a row of its own, numbered, with its two points.
+    const std::vector<std::string> pages = pageTexts(pdf);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("coordenadas na tabela das zonas"), std::string::npos) << pages[0];
+    std::string table;
+    for (std::size_t k = 1;
+         k < pages.size() && pages[k].find("Tabela das zonas") != std::string::npos; ++k)
+        table += pages[k];
+    for (int z = 1; z <= 97; ++z) {
+        const std::regex row("\\b" + std::to_string(z) + " +Z" + std::to_string(z) +
+                             " +(preto|branco) \\([a-z]+\\) +[0-9.]+ m2 +\\([0-9.]+; [0-9.]+\\) +"
+                             "\\([0-9.]+; [0-9.]+\\) +(1|sem molde)");
+        EXPECT_TRUE(std::regex_search(table, row)) << z;
+    }
+    // Z14, the 13th square, 100 mm right and up of Z2: its points moved so.
+    EXPECT_NE(table.find("(0.130; 0.130)"), std::string::npos);
+    expectClearEdges(pdf, folder / "page", static_cast<int>(pages.size()));
+    const std::string check = runCommand("/usr/bin/qpdf", {"--check", pdf}).out;
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    const std::string outline =
+        runCommand("/usr/bin/qpdf", {"--json", "--json-key=outlines", pdf}).out;
+    EXPECT_NE(outline.find("\"title\": \"Tabela das zonas\""), std::string::npos);
 }
 
 // A file name goes into the title block as it is when it is UTF-8; otherwise its

@@ -133,18 +133,19 @@ TEST(TemplateSheets, NamesAndWindows) {
     EXPECT_EQ(sheetName({1, 1}), "B2");
     EXPECT_EQ(sheetName({0, 11}), "A12");
 
-    // A4 portrait: 200 x 273 mm windows, stepping 190 and 263.
+    // A4 portrait: 194 x 267 mm windows, 8 mm in from the paper's edge, stepping 184
+    // and 257.
     const SheetFrame a4 = sheetFrame(Paper::a4, false);
-    EXPECT_EQ(a4.windowWidth, 200.0);
-    EXPECT_EQ(a4.windowHeight, 273.0);
-    // 400 mm wide takes three windows (two cover 390), centred on the box.
+    EXPECT_EQ(a4.windowWidth, 194.0);
+    EXPECT_EQ(a4.windowHeight, 267.0);
+    // 400 mm wide takes three windows (two cover 378), centred on the box.
     const SheetGrid grid = gridOver({0, 0, 400, 100}, a4.windowWidth, a4.windowHeight);
     EXPECT_EQ(grid.columns, 3);
     EXPECT_EQ(grid.rows, 1);
-    EXPECT_DOUBLE_EQ(grid.left, -90.0);
+    EXPECT_DOUBLE_EQ(grid.left, -81.0);
     const BoxMm b = sheetWindow(grid, {1, 0});
-    EXPECT_DOUBLE_EQ(b.x0, 100.0);
-    EXPECT_DOUBLE_EQ(b.x1, 300.0);
+    EXPECT_DOUBLE_EQ(b.x0, 103.0);
+    EXPECT_DOUBLE_EQ(b.x1, 297.0);
     // Neighbours share the overlap.
     EXPECT_DOUBLE_EQ(sheetWindow(grid, {0, 0}).x1 - b.x0, sheetOverlap);
     EXPECT_DOUBLE_EQ(sheetWindow(grid, {2, 0}).x0, b.x1 - sheetOverlap);
@@ -365,28 +366,62 @@ TEST(MoldeRepeats, SameShapeByTranslationAlone) {
     EXPECT_FALSE(sameShape(holes, moved_hole, 0.1));
 }
 
-TEST(MoldeRepeats, OneMoldeServesEveryCopyAndTheGroundHasNone) {
+TEST(MoldeRepeats, OneMoldeServesEveryCopyTurnedOrNotAndTheGroundHasNone) {
+    std::vector<Point2> longerFlag = flag(80, 5);
+    longerFlag[3].x += 1.0f;  // another shape, however it is laid
     std::vector<Zone> zones = {
-        zoneOf(1, 1,
-               {square(0, 0, 100), reversed(flag(5, 5)), reversed(flag(50, 5)),
-                reversed(flag(5, 50)), reversed(flag(50, 50)), reversed(mirroredFlag(80, 80))}),
+        zoneOf(
+            1, 1,
+            {square(0, 0, 100), reversed(flag(5, 5)), reversed(flag(50, 5)), reversed(flag(5, 50)),
+             reversed(flag(50, 50)), reversed(mirroredFlag(80, 80)), reversed(longerFlag)}),
         zoneOf(2, 0, {flag(5, 5)}),
         zoneOf(3, 0, {flag(50, 5)}),
         zoneOf(4, 0, {flag(5, 50)}),
         zoneOf(5, 0, {mirroredFlag(80, 80)}),
         zoneOf(6, 0, {flag(50, 50)}),
+        zoneOf(7, 0, {longerFlag}),
     };
     ASSERT_EQ(groundColour(zones), 1);
     const std::vector<Molde> moldes = groupMoldes(zones, 1, 0.1);
     ASSERT_EQ(moldes.size(), 2u);
-    EXPECT_EQ(moldes[0].zones, (std::vector<int32_t>{1, 2, 3, 5}));
-    EXPECT_EQ(moldes[1].zones, (std::vector<int32_t>{4}));
+    EXPECT_EQ(moldes[0].zones, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(moldes[0].lays,
+              (std::vector<Lay>{{false, 0}, {false, 0}, {false, 0}, {true, 0}, {false, 0}}));
+    EXPECT_EQ(moldes[1].zones, (std::vector<int32_t>{6}));
 
     // Through the job: 2 mm on the ground is a tenth of a pixel at 2 cm a pixel.
     const TemplateJob job = planTemplates(zones, 0.02, Paper::a4);
     ASSERT_EQ(job.moldes.size(), 2u);
-    EXPECT_EQ(job.moldes[0].molde.zones.size(), 4u);
+    EXPECT_EQ(job.moldes[0].molde.zones.size(), 5u);
     EXPECT_EQ(job.sheetCount, 2);
+}
+
+// The flag laid each of the eight ways is found laid that way, and the molde's point
+// lands on the copy's own corner; a shape with symmetries is laid the plainest way.
+TEST(MoldeRepeats, MirroredAndTurnedCopiesAreFoundWithTheirLay) {
+    const Zone a = zoneOf(1, 0, {flag(0, 0)});
+    const Point2d centre = zoneCentroid(a);
+    for (const Lay& lay : allLays()) {
+        std::vector<Point2> ring;
+        for (const Point2& p : a.rings[0]) {
+            const Point2d v = layVector(lay, {p.x - centre.x, p.y - centre.y});
+            ring.push_back({static_cast<float>(40 + v.x), static_cast<float>(-20 + v.y)});
+        }
+        if (lay.turnedOver) ring = reversed(ring);
+        const Zone b = zoneOf(2, 0, {ring});
+        const std::string name = layText(lay).empty() ? "as cut" : layText(lay);
+        EXPECT_EQ(matchingLay(a, b, 0.1), std::optional<Lay>(lay)) << name;
+        EXPECT_EQ(sameShape(a, b, 0.1), lay == Lay{}) << name;
+        // The flag's tip, (7, 8), laid onto the copy.
+        const Point2d tip = laidPoint(a, b, lay, {7, 8});
+        const Point2 expected = ring[lay.turnedOver ? ring.size() - 1 - 3 : 3];
+        EXPECT_NEAR(tip.x, expected.x, 1e-4) << name;
+        EXPECT_NEAR(tip.y, expected.y, 1e-4) << name;
+    }
+    EXPECT_EQ(layText({true, 3}), "virar e girar 270\u00b0");
+    const Zone square1 = zoneOf(1, 0, {square(0, 0, 4)});
+    EXPECT_EQ(matchingLay(square1, zoneOf(2, 0, {square(10, 10, 4)}), 0.1), Lay{});
+    EXPECT_EQ(matchingLay(square1, zoneOf(2, 0, {square(10, 10, 5)}), 0.1), std::nullopt);
 }
 
 TEST(TemplateJob, TooManySheetsAreRefusedWithTheCountAndALargerPaper) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -13,6 +14,8 @@
 #include "image/stoneColours.h"
 #include "layout/stoneSizing.h"
 #include "output/templateFonts.h"
+#include "site/labelPlacement.h"
+#include "site/moldePlacement.h"
 
 namespace {
 
@@ -194,12 +197,105 @@ void drawPlanGrid(cairo_t* cr, const PlanMap& map, double widthMetres, double he
     }
 }
 
-// Each zone's id and reference point, with its coordinates in metres.
-void drawPlanReferences(cairo_t* cr, const Pavement& pavement, const PlanMap& map) {
-    const double m = pavement.realScale->metresPerPixel, size = 1.8;
-    for (const Zone& zone : pavement.zones) {
-        const double x = zone.reference.x * m, y = zone.reference.y * m;
-        const PagePoint at = map(x, y);
+// Where each zone is set out from, as the plan, the table and the moldes give it:
+// a zone a molde serves takes the molde's points laid onto it.
+struct ZoneSetting {
+    ZonePlacement placement;
+    int molde = -1;  // index in the job, -1 for the ground's zones
+};
+// The settings of the zones first .. last - 1 (all of them by default).
+std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJob& job,
+                                      std::size_t first = 0, std::size_t last = SIZE_MAX) {
+    last = std::min(last, pavement.zones.size());
+    std::vector<ZoneSetting> settings;
+    for (std::size_t z = first; z < last; ++z)
+        settings.push_back({ownPlacement(pavement.zones[z]), -1});
+    for (std::size_t m = 0; m < job.moldes.size(); ++m) {
+        const Molde& molde = job.moldes[m].molde;
+        for (std::size_t k = 0; k < molde.zones.size(); ++k) {
+            const std::size_t z = static_cast<std::size_t>(molde.zones[k]);
+            if (z < first || z >= last) continue;
+            settings[z - first] = {moldePlacement(pavement.zones, molde, k), static_cast<int>(m)};
+        }
+    }
+    return settings;
+}
+
+constexpr double planLabelSize = 1.8;  // mm
+
+// A label's box around its text, as a PDF reader measures the text: the font's
+// ascent above the baseline and its descent below.
+constexpr double labelAscent = 0.95, labelDescent = 0.27;
+
+std::string planLabelText(const Zone& zone, const ZoneSetting& setting, double m, bool full) {
+    if (!full) return zoneName(zone);
+    const std::string lay = layText(setting.placement.lay);
+    return zoneName(zone) +
+           format(" (%.2f; %.2f)", setting.placement.reference.x * m,
+                  setting.placement.reference.y * m) +
+           (lay.empty() ? "" : " " + lay);
+}
+
+// Each zone's label placed clear of the others and of the outlines where room allows:
+// in full (its id, its reference point, how its molde is laid), or, when they do not
+// all fit so, its id alone, and the table of zones on pages of their own.
+struct PlanLabels {
+    std::vector<std::string> texts;
+    std::vector<PlacedLabel> placed;
+    bool full = true;
+};
+
+PlanLabels placePlanLabels(cairo_t* cr, const Pavement& pavement,
+                           const std::vector<ZoneSetting>& settings, const PlanMap& map) {
+    const double m = pavement.realScale->metresPerPixel, size = planLabelSize;
+    LabelScene scene;
+    scene.bounds = {map.left, map.bottom - map.height, map.left + map.width, map.bottom};
+    for (const ZoneSetting& setting : settings) {
+        const PagePoint at =
+            map(setting.placement.reference.x * m, setting.placement.reference.y * m);
+        scene.keepClear.push_back({at.x - 0.7, at.y - 0.7, at.x + 0.7, at.y + 0.7});
+    }
+    for (const Zone& zone : pavement.zones)
+        for (const std::vector<Point2>& ring : zone.rings)
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                const Point2 a = ring[k], b = ring[(k + 1) % ring.size()];
+                scene.outline.push_back(map(a.x * m, a.y * m));
+                scene.outline.push_back(map(b.x * m, b.y * m));
+            }
+    PlanLabels labels;
+    for (bool full : {true, false}) {
+        labels.full = full;
+        labels.texts.clear();
+        std::vector<LabelRequest> requests;
+        for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+            labels.texts.push_back(planLabelText(pavement.zones[z], settings[z], m, full));
+            const PagePoint at =
+                map(settings[z].placement.reference.x * m, settings[z].placement.reference.y * m);
+            requests.push_back({at, textWidth(cr, labels.texts.back(), size) + 0.6,
+                                (labelAscent + labelDescent) * size + 0.2});
+        }
+        labels.placed = placeLabels(requests, scene);
+        if (std::all_of(labels.placed.begin(), labels.placed.end(),
+                        [](const PlacedLabel& label) { return label.placed; }))
+            break;
+    }
+    return labels;
+}
+
+// Each zone's reference point, and its label where it was placed, on a white ground,
+// with a line back to its point when it stands away from it.
+void drawPlanReferences(cairo_t* cr, const Pavement& pavement,
+                        const std::vector<ZoneSetting>& settings, const PlanLabels& labels,
+                        const PlanMap& map) {
+    const double m = pavement.realScale->metresPerPixel, size = planLabelSize;
+    for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+        const PagePoint at =
+            map(settings[z].placement.reference.x * m, settings[z].placement.reference.y * m);
+        const PlacedLabel& label = labels.placed[z];
+        if (label.placed && label.leader) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            line(cr, at, nearestOnBox(label.box, at), 0.1);
+        }
         cairo_new_path(cr);  // not from where the last text ended
         cairo_arc(cr, at.x, at.y, 0.6, 0.0, 2.0 * M_PI);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -207,11 +303,16 @@ void drawPlanReferences(cairo_t* cr, const Pavement& pavement, const PlanMap& ma
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_set_line_width(cr, 0.15);
         cairo_stroke(cr);
-        const std::string text = zoneName(zone) + format(" (%.2f; %.2f)", x, y);
-        // Beside the point, on the side that keeps it within the drawing.
-        const bool left = at.x + 1.0 + textWidth(cr, text, size) > map.left + map.width;
-        showLabel(cr, left ? at.x - 1.0 : at.x + 1.0, at.y - 0.9, text, size,
-                  left ? Align::right : Align::left);
+    }
+    for (std::size_t z = 0; z < pavement.zones.size(); ++z) {
+        const PlacedLabel& label = labels.placed[z];
+        if (!label.placed) continue;
+        const LabelBox& box = label.box;
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        showText(cr, box.x0 + 0.3, box.y0 + 0.1 + labelAscent * size, labels.texts[z], size);
     }
 }
 
@@ -243,6 +344,12 @@ std::vector<LegendRow> legendRows(const Pavement& pavement, const StoneOrder& or
     total.bold = true;
     rows.push_back(total);
     return rows;
+}
+
+// What the tonnes count besides the stones' faces: their depth and the waste.
+std::string depthAndWasteText(const StoneOrder& order) {
+    return format("Toneladas com altura %.2f cm", order.stoneDepth * 100.0) +
+           (order.depthGiven ? "" : " (cubos)") + " e perda " + format("%g%%", order.wastePercent);
 }
 
 void drawLegend(cairo_t* cr, const Pavement& pavement, const StoneOrder& order, double left,
@@ -280,6 +387,9 @@ void drawLegend(cairo_t* cr, const Pavement& pavement, const StoneOrder& order, 
         for (int c = 1; c < 4; ++c)
             showText(cr, ends[c], baseline, row.cells[c], size, Align::right, row.bold);
     }
+    // Under the total, what its tonnes count besides the faces.
+    const double baseline = top + (rows.size() + 1) * lineHeight - 0.3 * lineHeight;
+    showText(cr, nameLeft, baseline, fitted(cr, depthAndWasteText(order), size, width), size);
 }
 
 // A bar of `length` metres at 1:scale in four parts, black and white in turn.
@@ -305,7 +415,7 @@ std::string jointText(const StoneOrder& order) {
 
 void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                     const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame,
-                    double left, double width, double lineHeight) {
+                    const std::string& zonesText, double left, double width, double lineHeight) {
     const RealScale& scale = *pavement.realScale;
     const double size = 0.68 * lineHeight, top = frame.blockTop;
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -324,6 +434,7 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
                      : std::string("Semente: do relogio (sem --seed)"),
         "Moldes: " + std::to_string(job.moldes.size()) + ", em " + std::to_string(job.sheetCount) +
             " folhas " + paperName(job.paper),
+        zonesText,
         "Imprima em tamanho real (100%, sem ajustar a pagina)",
         "e confira a barra de 10 cm de cada folha.",
     };
@@ -342,15 +453,24 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
     drawPlanScaleBar(cr, barLeft, baseline, scaleBarLength(frame.scale, barRoom), frame.scale);
 }
 
-constexpr int titleLines = 11;  // the title block's lines, its scale bar's included
+constexpr int titleLines = 12;  // the title block's lines, its scale bar's included
 constexpr double titleWidth = 80.0;
 
 double planLineHeight(const Pavement& pavement, Paper paper) {
     const double rows =
-        std::max<double>(static_cast<double>(pavement.palette.size()) + 2.0, titleLines);
+        std::max<double>(static_cast<double>(pavement.palette.size()) + 3.0, titleLines);
     // A long palette shrinks the lines rather than the drawing.
     const double room = 0.4 * paperSize(paper).width;
     return std::min(3.6, room / rows);
+}
+
+// ---- The table of zones
+
+constexpr double tableLine = 4.0;  // mm a row
+
+std::size_t tableRowsPerPage(const PlanFrame& frame) {
+    const double room = frame.pageHeight - 2.0 * planMargin - planHeading - 2.0 * tableLine;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(room / tableLine));
 }
 
 // ---- A molde's sheet
@@ -421,7 +541,7 @@ void drawRegistration(cairo_t* cr, const SheetMap& map, const SheetGrid& grid, S
 void drawCropMarks(cairo_t* cr, const SheetFrame& frame) {
     const double x0 = frame.windowLeft, y0 = frame.windowTop;
     const double x1 = x0 + frame.windowWidth, y1 = y0 + frame.windowHeight;
-    const double near = 0.8, far = 4.5;
+    const double near = 0.8, far = sheetMargin - unprintedEdge - 0.4;
     for (double x : {x0, x1}) {
         segment(cr, {x, y0 - near}, {x, y0 - far});
         segment(cr, {x, y1 + near}, {x, y1 + far});
@@ -437,6 +557,72 @@ void drawCropMarks(cairo_t* cr, const SheetFrame& frame) {
     cairo_set_line_width(cr, 0.08);
     cairo_rectangle(cr, x0, y0, frame.windowWidth, frame.windowHeight);
     cairo_stroke(cr);
+}
+
+// Inside the window, clear of the strips a neighbour's sheet covers: where what the
+// sheet says stays in sight once the sheets are cut and laid together.
+constexpr double windowInset = sheetOverlap + 1.5;
+
+// The pavement's grid on the ground every 10 cm, its metre lines heavier, each line
+// named by its coordinate at both ends, so that the molde can be laid from strings
+// along the site's grid as well as from its reference point. The coordinates are
+// those of the molde's own zone, which they name; a copy lies elsewhere.
+void drawSiteGrid(cairo_t* cr, const SheetMap& map, const std::string& zone) {
+    const BoxMm& w = map.window;
+    constexpr double step = 100.0;  // mm
+    const long firstX = static_cast<long>(std::ceil(w.x0 / step));
+    const long lastX = static_cast<long>(std::floor(w.x1 / step));
+    const long firstY = static_cast<long>(std::ceil(w.y0 / step));
+    const long lastY = static_cast<long>(std::floor(w.y1 / step));
+    for (int heavy = 0; heavy < 2; ++heavy) {
+        cairo_new_path(cr);
+        for (long k = firstX; k <= lastX; ++k)
+            if ((k % 10 == 0) == (heavy == 1))
+                segment(cr, map(k * step, w.y0), map(k * step, w.y1));
+        for (long k = firstY; k <= lastY; ++k)
+            if ((k % 10 == 0) == (heavy == 1))
+                segment(cr, map(w.x0, k * step), map(w.x1, k * step));
+        cairo_set_source_rgb(cr, 0.55, 0.7, 0.95);  // light: the cut line stays the darkest
+        cairo_set_line_width(cr, heavy ? 0.3 : 0.12);
+        cairo_stroke(cr);
+    }
+    const double size = 2.2;
+    const double top = map.frame.windowTop + windowInset + 9.0;
+    const double bottom = map.frame.windowTop + map.frame.windowHeight - windowInset - 6.0;
+    const double left = map.frame.windowLeft + windowInset;
+    const double right = map.frame.windowLeft + map.frame.windowWidth - windowInset;
+    for (long k = firstX; k <= lastX; ++k) {
+        const double x = map(k * step, 0.0).x;
+        const std::string text = zone + format(": x = %.2f m", k * step / 1000.0);
+        if (x < left || x + 0.8 + textWidth(cr, text, size) > right) continue;
+        for (double y : {top, bottom}) showLabel(cr, x + 0.8, y, text, size, Align::left);
+    }
+    for (long k = firstY; k <= lastY; ++k) {
+        const double y = map(0.0, k * step).y;
+        if (y < top + 3.0 || y > bottom - 3.0) continue;
+        const std::string text = zone + format(": y = %.2f m", k * step / 1000.0);
+        showLabel(cr, left, y - 0.8, text, size, Align::left);
+        showLabel(cr, right, y - 0.8, text, size, Align::right);
+    }
+}
+
+// The molde's zone, its stone and the sheet's place, at the window's four corners:
+// a cut or a neighbour's sheet that takes one leaves the others.
+void drawWindowLabels(cairo_t* cr, const Pavement& pavement, const MoldePrint& molde,
+                      SheetCell cell, const SheetMap& map) {
+    const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
+    const StoneColour& colour = pavement.palette[first.colour];
+    const std::string text = zoneName(first) + " " + sheetName(cell) + " - " + colourLabel(colour) +
+                             " (" + stoneKind(colour).name + ")";
+    const double size = 3.0;
+    const double left = map.frame.windowLeft + windowInset;
+    const double right = map.frame.windowLeft + map.frame.windowWidth - windowInset;
+    const double top = map.frame.windowTop + windowInset + size;
+    const double bottom = map.frame.windowTop + map.frame.windowHeight - windowInset;
+    for (double y : {top, bottom}) {
+        showLabel(cr, left, y, text, size, Align::left);
+        showLabel(cr, right, y, text, size, Align::right);
+    }
 }
 
 // The molde's reference point, and every zone it serves with its own, in metres:
@@ -466,10 +652,14 @@ void drawReference(cairo_t* cr, const Pavement& pavement, const MoldePrint& mold
                                                 " zonas iguais:"
                                           : std::string("Ponto de referencia:")};
     std::string current;
-    for (int32_t z : molde.molde.zones) {
-        const Zone& zone = pavement.zones[static_cast<std::size_t>(z)];
+    for (std::size_t k = 0; k < molde.molde.zones.size(); ++k) {
+        const Zone& zone = pavement.zones[static_cast<std::size_t>(molde.molde.zones[k])];
+        const ZonePlacement placement = moldePlacement(pavement.zones, molde.molde, k);
+        const std::string lay = layText(placement.lay);
         const std::string item =
-            zoneName(zone) + format(" (%.3f; %.3f) m", zone.reference.x * m, zone.reference.y * m);
+            zoneName(zone) +
+            format(" (%.3f; %.3f) m", placement.reference.x * m, placement.reference.y * m) +
+            (lay.empty() ? "" : " " + lay);
         const std::string joined = current.empty() ? item : current + ", " + item;
         if (!current.empty() && textWidth(cr, joined, size) > room) {
             lines.push_back(current + ",");
@@ -537,17 +727,39 @@ struct MapPlace {
 };
 constexpr double bandLabelRoom = 44.0;
 
+// Room left of and above the map for its row numbers and column letters.
+constexpr double mapRowRoom = 3.2, mapColumnRoom = 2.0;
+
 MapPlace mapPlace(const SheetGrid& grid, const SheetFrame& frame) {
     MapPlace place;
-    place.left = sheetMargin + bandLabelRoom + 128.0;
-    place.top = frame.windowTop + frame.windowHeight + 1.5;
+    place.left = sheetMargin + bandLabelRoom + 128.0 + mapRowRoom;
+    place.top = frame.windowTop + frame.windowHeight + 1.5 + mapColumnRoom;
     const double width = frame.pageWidth - sheetMargin - 1.5 - place.left;
-    const double height = sheetBand - 2.0;
+    const double height = sheetBand - 2.0 - mapColumnRoom;
     const double stepX = grid.windowWidth - sheetOverlap, stepY = grid.windowHeight - sheetOverlap;
     place.k = std::min(width / (grid.columns * stepX), height / (grid.rows * stepY));
     place.cellWidth = stepX * place.k;
     place.cellHeight = stepY * place.k;
     return place;
+}
+
+// The columns' letters above the map and the rows' numbers left of it, every one
+// that its cell has room for, the first and the last always.
+void drawMapNames(cairo_t* cr, const SheetGrid& grid, const MapPlace& place) {
+    const double size = std::min(1.5, 0.9 * mapColumnRoom);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const double letterWidth = textWidth(cr, columnLetters(grid.columns - 1), size) + 0.4;
+    const int32_t everyColumn =
+        std::max<int32_t>(1, static_cast<int32_t>(std::ceil(letterWidth / place.cellWidth)));
+    for (int32_t c = 0; c < grid.columns; ++c)
+        if (c % everyColumn == 0 || c + 1 == grid.columns)
+            showText(cr, (c + 0.5) * place.cellWidth, -0.4, columnLetters(c), size, Align::centre);
+    const int32_t everyRow =
+        std::max<int32_t>(1, static_cast<int32_t>(std::ceil((size + 0.2) / place.cellHeight)));
+    for (int32_t r = 0; r < grid.rows; ++r)
+        if (r % everyRow == 0 || r + 1 == grid.rows)
+            showText(cr, -0.4, (r + 0.5) * place.cellHeight + 0.35 * size, std::to_string(r + 1),
+                     size, Align::right);
 }
 
 // The molde's sheets in small, as every one of its sheets shows them: the grid's lines
@@ -561,6 +773,13 @@ void drawMapContent(cairo_t* cr, const Pavement& pavement, const MoldePrint& mol
     auto toMap = [&](double x, double y) {
         return PagePoint{(x - grid.left - half) * place.k, (grid.top - half - y) * place.k};
     };
+    // The sheets printed, shaded; the others are the cells left white.
+    for (const SheetCell& cell : molde.sheets.sheets)
+        cairo_rectangle(cr, cell.column * place.cellWidth, cell.row * place.cellHeight,
+                        place.cellWidth, place.cellHeight);
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_fill(cr);
+    drawMapNames(cr, grid, place);
     for (int32_t c = 0; c <= grid.columns; ++c)
         segment(cr, {c * place.cellWidth, 0.0},
                 {c * place.cellWidth, grid.rows * place.cellHeight});
@@ -595,17 +814,17 @@ void drawMapContent(cairo_t* cr, const Pavement& pavement, const MoldePrint& mol
     cairo_fill(cr);
 }
 
-// This sheet shaded under the molde's map, which the PDF holds once for all its sheets.
+// The molde's map, which the PDF holds once for all its sheets, with this sheet darker.
 void drawAssemblyMap(cairo_t* cr, const MoldePrint& molde, const SheetPlace& place,
                      const SheetFrame& frame) {
     const MapPlace map = mapPlace(molde.sheets.grid, frame);
     const SheetCell current = molde.sheets.sheets[place.sheet];
-    cairo_rectangle(cr, map.left + current.column * map.cellWidth,
-                    map.top + current.row * map.cellHeight, map.cellWidth, map.cellHeight);
-    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    cairo_fill(cr);
     cairo_set_source_surface(cr, place.map, map.left, map.top);
     cairo_paint(cr);
+    cairo_rectangle(cr, map.left + current.column * map.cellWidth,
+                    map.top + current.row * map.cellHeight, map.cellWidth, map.cellHeight);
+    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.35);
+    cairo_fill(cr);
 }
 
 void drawSheetBand(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
@@ -666,8 +885,9 @@ cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std:
     const MoldePrint& print = job.moldes[molde];
     const MapPlace place =
         mapPlace(print.sheets.grid, sheetFrame(job.paper, print.sheets.grid.landscape));
-    const cairo_rectangle_t extents{-1.0, -1.0, print.sheets.grid.columns * place.cellWidth + 2.0,
-                                    print.sheets.grid.rows * place.cellHeight + 2.0};
+    const cairo_rectangle_t extents{
+        -mapRowRoom, -mapColumnRoom, print.sheets.grid.columns * place.cellWidth + mapRowRoom + 1.0,
+        print.sheets.grid.rows * place.cellHeight + mapColumnRoom + 1.0};
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
     drawMapContent(cr, pavement, print, place);
@@ -698,11 +918,11 @@ std::string printableText(const std::string& text) {
 
 double planBlockHeight(const Pavement& pavement, Paper paper) {
     const double rows =
-        std::max<double>(static_cast<double>(pavement.palette.size()) + 2.0, titleLines);
+        std::max<double>(static_cast<double>(pavement.palette.size()) + 3.0, titleLines);
     return rows * planLineHeight(pavement, paper) + 2.0;
 }
 
-void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
+bool drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                   const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame) {
     cairo_identity_matrix(cr);
     cairo_scale(cr, pointsPerMm, pointsPerMm);
@@ -722,13 +942,77 @@ void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& 
              planText * 1.2, Align::left, true);
     drawPlanZones(cr, pavement, job, map);
     drawPlanGrid(cr, map, widthMetres, heightMetres, gridSpacing(frame.scale, 8.0));
-    drawPlanReferences(cr, pavement, map);
+    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job);
+    const PlanLabels labels = placePlanLabels(cr, pavement, settings, map);
+    drawPlanReferences(cr, pavement, settings, labels, map);
 
     const double lineHeight = planLineHeight(pavement, request.paper);
     const double titleLeft = frame.pageWidth - planMargin - titleWidth;
     drawLegend(cr, pavement, order, planMargin, frame.blockTop, titleLeft - planMargin - 4.0,
                lineHeight);
-    drawTitleBlock(cr, pavement, request, job, order, frame, titleLeft, titleWidth, lineHeight);
+    const std::string zonesText =
+        "Zonas: " + std::to_string(pavement.zones.size()) +
+        (labels.full ? ", todas rotuladas na planta" : "; coordenadas na tabela das zonas");
+    drawTitleBlock(cr, pavement, request, job, order, frame, zonesText, titleLeft, titleWidth,
+                   lineHeight);
+    return !labels.full;
+}
+
+int zoneTablePages(const Pavement& pavement, const PlanFrame& frame) {
+    const std::size_t rows = tableRowsPerPage(frame);
+    return static_cast<int>((pavement.zones.size() + rows - 1) / rows);
+}
+
+void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
+                       const PlanFrame& frame, int page) {
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, pointsPerMm, pointsPerMm);
+    const double m = pavement.realScale->metresPerPixel;
+    const std::size_t rows = tableRowsPerPage(frame);
+    const std::size_t first = static_cast<std::size_t>(page) * rows;
+    const std::vector<ZoneSetting> settings = zoneSettings(pavement, job, first, first + rows);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    showText(cr, planMargin, planMargin + 4.0,
+             "Tabela das zonas (" + std::to_string(page + 1) + " de " +
+                 std::to_string(zoneTablePages(pavement, frame)) +
+                 ") - pontos em metros a partir do canto inferior esquerdo (0; 0)",
+             planText * 1.2, Align::left, true);
+    const char* heads[] = {"n.",   "zona", "cor", "area", "ponto de referencia", "segundo ponto",
+                           "molde"};
+    // Left ends of the columns, in shares of the page's width inside its margins.
+    const double shares[] = {0.0, 0.05, 0.12, 0.36, 0.46, 0.64, 0.82};
+    const double room = frame.pageWidth - 2.0 * planMargin;
+    auto row = [&](double baseline, const std::string(&cells)[7], bool bold) {
+        for (int c = 0; c < 7; ++c) {
+            const double left = planMargin + shares[c] * room;
+            const double width = (c + 1 < 7 ? shares[c + 1] : 1.0) * room - shares[c] * room - 1.5;
+            showText(cr, left, baseline, fitted(cr, cells[c], planText, width), planText,
+                     Align::left, bold);
+        }
+    };
+    double baseline = planMargin + planHeading + tableLine;
+    std::string head[7];
+    for (int c = 0; c < 7; ++c) head[c] = heads[c];
+    row(baseline, head, true);
+    for (std::size_t z = first; z < std::min(first + rows, pavement.zones.size()); ++z) {
+        const Zone& zone = pavement.zones[z];
+        const ZoneSetting& setting = settings[z - first];
+        const StoneColour& colour = pavement.palette[zone.colour];
+        const std::string lay = layText(setting.placement.lay);
+        std::string cells[7] = {
+            std::to_string(z + 1),
+            zoneName(zone),
+            colourLabel(colour) + " (" + stoneKind(colour).name + ")",
+            fixed(zone.area * m * m, 3) + " m2",
+            format("(%.3f; %.3f)", setting.placement.reference.x * m,
+                   setting.placement.reference.y * m),
+            format("(%.3f; %.3f)", setting.placement.second.x * m, setting.placement.second.y * m),
+            setting.molde < 0 ? std::string("sem molde")
+                              : std::to_string(setting.molde + 1) + (lay.empty() ? "" : ", " + lay),
+        };
+        baseline += tableLine;
+        row(baseline, cells, false);
+    }
 }
 
 void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
@@ -755,6 +1039,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     for (const RingMm& ring : molde.rings) pathThrough(cr, clipToBox(ring, near), true, map);
     setStoneColour(cr, pavement.palette[first.colour], 0.25);
     cairo_fill(cr);
+    drawSiteGrid(cr, map, zoneName(first));  // over the tint, under the line to cut along
     for (const RingMm& ring : molde.rings)
         for (const Stretch& stretch : stretchesNear(ring, near))
             pathThrough(cr, stretch.points, stretch.closed, map);
@@ -764,6 +1049,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     cairo_stroke(cr);
     drawRegistration(cr, map, molde.sheets.grid, cell);
     drawReference(cr, pavement, molde, map);
+    drawWindowLabels(cr, pavement, molde, cell, map);
     cairo_restore(cr);
 
     cairo_set_source_surface(cr, place.furniture, 0.0, 0.0);

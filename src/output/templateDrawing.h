@@ -17,8 +17,17 @@ constexpr const char* templateFont = "DejaVu Sans";
 
 // The plan: the pavement at its scale with its zones, ids, reference points and
 // metre grid, the legend with the order, the title block and the scale bar.
-void drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
+// Whether the table of zones must follow: the zones' labels did not all fit in full
+// without overprinting, and the plan shows their ids alone.
+bool drawPlanPage(cairo_t* cr, const Pavement& pavement, const TemplateRequest& request,
                   const TemplateJob& job, const StoneOrder& order, const PlanFrame& frame);
+
+// The numbered table of zones, on pages of the plan's size: each zone's id, colour,
+// area, reference point and the second point that fixes the molde's turn, its molde
+// and how it is laid.
+int zoneTablePages(const Pavement& pavement, const PlanFrame& frame);
+void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob& job,
+                       const PlanFrame& frame, int page);
 
 // Which sheet of which molde a page shows, for its label and its map.
 struct SheetPlace {

@@ -1,6 +1,7 @@
 // The templates' PDF: the moldes laid out on their sheets, then cairo's multi-page
-// PDF surface writing the plan and the sheets to a stream, through the file that is
-// renamed into place only once complete.
+// PDF surface writing the plan and the sheets, with their outline, to memory, and
+// qpdf adding the page boxes on its way to the file that is renamed into place only
+// once complete.
 #include "output/templateFile.h"
 
 #include <cairo-pdf.h>
@@ -9,15 +10,48 @@
 #include <cstdio>
 #include <new>
 
+#include "image/stoneColours.h"
 #include "output/outputFile.h"
+#include "output/pdfPageBoxes.h"
 #include "output/templateDrawing.h"
 
 namespace {
 
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-    std::FILE* file = static_cast<std::FILE*>(closure);
-    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS
-                                                        : CAIRO_STATUS_WRITE_ERROR;
+// No exception may cross cairo's C frames: memory that runs out here is cairo's
+// own status, which the caller turns back into std::bad_alloc.
+cairo_status_t writeToString(void* closure, const unsigned char* data, unsigned int length) {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The whole page, for the plan, which is not cut.
+PageBoxes wholePage(double width, double height) {
+    const PageBox page{0.0, 0.0, width, height};
+    return {height, page, page};
+}
+
+// A sheet is cut at its window, and nothing of the molde is drawn past it.
+PageBoxes sheetBoxes(const SheetFrame& frame) {
+    const PageBox window{frame.windowLeft, frame.windowTop, frame.windowWidth, frame.windowHeight};
+    return {frame.pageHeight, window, window};
+}
+
+std::string pageLink(std::size_t page) {
+    return "page=" + std::to_string(page);
+}
+
+// The outline's entry for a molde: its number, its first zone and its stone.
+std::string moldeTitle(const Pavement& pavement, const MoldePrint& molde, std::size_t index) {
+    const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
+    const StoneColour& colour = pavement.palette[first.colour];
+    return printableText("Molde " + std::to_string(index + 1) + ": " + zoneName(first) + ", " +
+                         colourLabel(colour) + " (" + stoneKind(colour).name + "), " +
+                         std::to_string(molde.sheets.sheets.size()) +
+                         (molde.sheets.sheets.size() == 1 ? " folha" : " folhas"));
 }
 
 // The file says what made it, and no date: the same run must give the same bytes.
@@ -32,7 +66,7 @@ void setMetadata(cairo_surface_t* surface, const TemplateRequest& request) {
 }
 
 bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const TemplateRequest& request,
-               const TemplateJob& job) {
+               const TemplateJob& job, std::vector<PageBoxes>& boxes) {
     const StoneOrder order = stoneOrder(pavement, request.order);
     const double width = pavement.width * pavement.realScale->metresPerPixel;
     const double height = pavement.height * pavement.realScale->metresPerPixel;
@@ -41,8 +75,20 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
     cairo_pdf_surface_set_size(surface, frame.pageWidth * pointsPerMm,
                                frame.pageHeight * pointsPerMm);
     cairo_t* cr = cairo_create(surface);
-    drawPlanPage(cr, pavement, request, job, order, frame);
+    const bool table = drawPlanPage(cr, pavement, request, job, order, frame);
     cairo_show_page(cr);
+    boxes.push_back(wholePage(frame.pageWidth, frame.pageHeight));
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Planta de locacao",
+                                  pageLink(1).c_str(), cairo_pdf_outline_flags_t{});
+    if (table) {
+        cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, "Tabela das zonas",
+                                      pageLink(2).c_str(), cairo_pdf_outline_flags_t{});
+        for (int page = 0; page < zoneTablePages(pavement, frame); ++page) {
+            drawZoneTablePage(cr, pavement, job, frame, page);
+            cairo_show_page(cr);
+            boxes.push_back(wholePage(frame.pageWidth, frame.pageHeight));
+        }
+    }
     cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
                                      sheetFurniture(request.paper, true)};
     SheetPlace place;
@@ -51,8 +97,16 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
         const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
         place.map = moldeMap(pavement, job, place.molde);
         place.furniture = furniture[molde.sheets.grid.landscape ? 1 : 0];
+        const int parent = cairo_pdf_surface_add_outline(
+            surface, CAIRO_PDF_OUTLINE_ROOT, moldeTitle(pavement, molde, place.molde).c_str(),
+            pageLink(boxes.size() + 1).c_str(), cairo_pdf_outline_flags_t{});
         for (place.sheet = 0; place.sheet < molde.sheets.sheets.size(); ++place.sheet) {
             ++place.sheetNumber;
+            const std::string sheetTitle = "Folha " + sheetName(molde.sheets.sheets[place.sheet]);
+            cairo_pdf_surface_add_outline(surface, parent, sheetTitle.c_str(),
+                                          pageLink(boxes.size() + 1).c_str(),
+                                          cairo_pdf_outline_flags_t{});
+            boxes.push_back(sheetBoxes(sheet));
             cairo_pdf_surface_set_size(surface, sheet.pageWidth * pointsPerMm,
                                        sheet.pageHeight * pointsPerMm);
             drawMoldeSheet(cr, pavement, job, place);
@@ -74,17 +128,20 @@ bool writeTemplates(const Pavement& pavement, const TemplateRequest& request,
     assert(pavement.realScale && "templates need the pavement in real units");
     assert(job.sheetCount <= maxTemplateSheets && "the sheet count is refused before the work");
     return writeFileAtomically(path, [&](std::FILE* file) {
+        std::string pdf;
+        std::vector<PageBoxes> boxes;
         // The first page's size is set again before anything is drawn on it.
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToFile, file, 1, 1);
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToString, &pdf, 1, 1);
         setMetadata(surface, request);
         // Memory that runs out while the pages are drawn leaves the surface as it is:
         // finishing it would write a file that is removed anyway.
-        const bool written = drawPages(surface, pavement, request, job);
+        const bool written = drawPages(surface, pavement, request, job, boxes);
         cairo_surface_finish(surface);
         const cairo_status_t status = cairo_surface_status(surface);
         cairo_surface_destroy(surface);
         // cairo says so when memory ran out in its own work on the file.
         if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-        return written && status == CAIRO_STATUS_SUCCESS && !std::ferror(file);
+        if (!written || status != CAIRO_STATUS_SUCCESS) return false;
+        return writeWithPageBoxes(pdf, boxes, file);
     });
 }

@@ -20,7 +20,10 @@ using BoxMm = Box2d;
 // margin the printer cannot reach and the band at the foot that holds the label,
 // the scale bar, the arrow and the assembly map. Neighbouring windows share a strip
 // sheetOverlap wide, where the registration marks are.
-constexpr double sheetMargin = 5.0;
+constexpr double sheetMargin = 8.0;
+// Nothing is drawn this near the paper's edge, where office printers print nothing
+// (4 to 5 mm): the crop marks stand in the margin between it and the window.
+constexpr double unprintedEdge = 5.0;
 constexpr double sheetBand = 14.0;
 constexpr double sheetOverlap = 10.0;
 
