@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -191,6 +192,11 @@ int main(int argc, char** argv) {
                          j.sharpest < 30.0;
         const double d = fromOutline[i] / s;
         if (d >= 0.75 && d <= 2.5) ++seam, seamOdd += odd;
+        // TESSELMAR_WHY=1: each odd seam stone, for a look at the pavement.
+        if (odd && d >= 0.75 && d <= 2.5 && std::getenv("TESSELMAR_WHY"))
+            std::fprintf(stderr, "seam %d at %.0f,%.0f d %.2f aspect %.2f area %.2f corner %.0f\n",
+                         i, j.centroid.x, j.centroid.y, d, j.aspect, j.area / medianArea,
+                         j.sharpest);
         if (d > 2.5) ++open, openOdd += odd;
         if (d > 1.5) ++away, thin += j.aspect > 3.0;
     }
@@ -220,11 +226,14 @@ int main(int argc, char** argv) {
                 int cx = x + dx, cy = y + dy;
                 if (cx < 0 || cy < 0 || cx >= cols || cy >= rows) continue;
                 for (int32_t k : cells[static_cast<std::size_t>(cy) * cols + cx]) {
-                    if (k == i) continue;
+                    if (k == i || atFrame[k]) continue;
                     Point2d a = stones[i].centroid, b = stones[k].centroid;
                     if (std::hypot(a.x - b.x, a.y - b.y) > cell) continue;
                     if (turnGap90(stones[i].turn, stones[k].turn) > 25.0) {
                         apart = true;
+                        if (std::getenv("TESSELMAR_WHY"))
+                            std::fprintf(stderr, "turned %d at %.0f,%.0f %.1f against %d %.1f\n", i,
+                                         a.x, a.y, stones[i].turn, k, stones[k].turn);
                         break;
                     }
                 }

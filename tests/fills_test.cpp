@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "app/makePavement.h"
@@ -294,6 +295,39 @@ TEST(FillRelaxation, FanStonesLieOnTheArcs) {
     EXPECT_GE(onArc, mosaic.stoneCount * 0.95);
     FillOrder order = orderOf(*run);
     EXPECT_GT(order.rowOrder, 0.95);
+}
+
+// The label image sets every corner on a pixel corner, whose steps turn the joints of
+// courses that run off the pixel grid by up to ten degrees, stone by stone. On a
+// blank picture each joint of a stone well inside the frame runs along its course or
+// across it, at 45 degrees as at 0.
+TEST(FillPavement, JointsRunAlongAndAcrossTheCoursesAtAnyAngle) {
+    const RgbImage picture = whitePicture(192, 144);
+    for (double angle : {0.0, 45.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << angle << " degrees");
+        Options options;
+        options.seed = 3;
+        options.backend = BackendChoice::cpu;
+        options.fill = FillKind::rows;
+        options.fillAngle = angle;
+        const Pavement pavement = makePavement(picture, options);
+        int joints = 0, square = 0;
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            const std::span<const Point2> polygon = stonePolygon(pavement, i);
+            const Point2 c = pavement.stones[i].centre;
+            if (c.x < 16 || c.y < 16 || c.x > 176 || c.y > 128) continue;
+            for (std::size_t k = 0; k < polygon.size(); ++k) {
+                const Point2 edge = polygon[(k + 1) % polygon.size()] - polygon[k];
+                if (length(edge) < 2.0f) continue;
+                ++joints;
+                const double turn = degrees(std::atan2(edge.y, edge.x)) - angle;
+                const double offSquare = std::fabs(std::remainder(turn, 90.0));
+                square += offSquare < 4.0;
+            }
+        }
+        ASSERT_GT(joints, 800);
+        EXPECT_GE(square, 0.95 * joints) << square << " of " << joints;
+    }
 }
 
 // Rows hold a short stone set within a long one's rectangle on the same line, and

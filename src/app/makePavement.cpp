@@ -25,6 +25,7 @@
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
+#include "outline/alignCourses.h"
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
@@ -172,6 +173,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     extractJunctions(mosaic);
     if (last == Stage::junctions) return run;
     releaseLabelImage(mosaic);
+    alignCourses(mosaic);
     straightenCorners(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
