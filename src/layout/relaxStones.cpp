@@ -124,10 +124,18 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
     }
 }
 
-// Sets an open-area stone onto its row of the fill, turned along it.
+// Sets an open-area stone onto its row of the fill, turned along it. `along` is how
+// far past its centroid the stone goes on along its row, in the direction the step
+// took it from `before`.
 void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
-              float pull, Precision precision) {
+              float pull, Precision precision, Point2 before, float along) {
     RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
+    if (along != 0.0f) {
+        // Then set onto its row from there: a step along a curved row leaves it.
+        const Point2 course{-row.across.y, row.across.x};
+        seed = seed + (along * dot(seed - before, course)) * course;
+        row = guide.placeBeyond(seed, at.d, at.g, precision);
+    }
     seed = seed + pull * row.move;
     stone.angle = row.angle;
 }
@@ -286,6 +294,12 @@ constexpr int pullRounds = 8;
 // The last rounds, all of them setting the stones fully on their rows, read the
 // outlines from their exact map; the ones before from the edge distance field.
 constexpr int fineRounds = 4;
+// Once on their rows, the stones close the gaps in a row only as fast as each cell's
+// centroid moves: a stone missing from a row leaves a hole that twenty rounds do not
+// spread along it, and the cells of the rows beside it reach across into it. From
+// then on each stone goes on past its centroid along its row by this share of the
+// step, as over-relaxation speeds Lloyd's method.
+constexpr float alongRowOverstep = 0.8f;
 
 float pullFor(int round) {
     if (round <= spreadRounds) return 0.0f;
@@ -309,10 +323,14 @@ struct FillRule {
     float pull;
     // Only the last rounds need the rows' and the outlines' exact course.
     Precision precision;
+    // The seeds the round started from.
+    const std::vector<Point2>& before;
+    float overstep;
     void openArea(int32_t i, const FieldReading& at) const {
         // A stone without pixels waits to be reseated.
         if (mosaic.pixelCounts[i] != 0)
-            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision);
+            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision, before[i],
+                     overstep);
     }
     // The rows of a fill run straight on to the outline's own rows, so those show
     // every degree they are off: in the last rounds, a stone along an outline takes
@@ -344,12 +362,18 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     }
     const float spacing = stoneSpacing(mosaic);
     const FillGuide guide(mosaic.fill, *mosaic.distance, spacing);
+    std::vector<Point2> before = mosaic.seeds;
     relaxWith(
         mosaic,
         [&](int round) {
             Precision precision =
                 round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
-            return FillRule{mosaic, guide, pullFor(round), precision};
+            const float pull = pullFor(round);
+            return FillRule{mosaic,    guide,  pull,
+                            precision, before, pull == 1.0f ? alongRowOverstep : 0.0f};
         },
-        [&] { reseatLostStones(mosaic, spacing); });
+        [&] {
+            reseatLostStones(mosaic, spacing);
+            before = mosaic.seeds;
+        });
 }
