@@ -232,8 +232,9 @@ int main(int argc, char** argv) {
                     if (turnGap90(stones[i].turn, stones[k].turn) > 25.0) {
                         apart = true;
                         if (std::getenv("TESSELMAR_WHY"))
-                            std::fprintf(stderr, "turned %d at %.0f,%.0f %.1f against %d %.1f\n", i,
-                                         a.x, a.y, stones[i].turn, k, stones[k].turn);
+                            std::fprintf(
+                                stderr, "turned %d at %.0f,%.0f d %.2f %.1f against %d %.1f\n", i,
+                                a.x, a.y, fromOutline[i] / s, stones[i].turn, k, stones[k].turn);
                         break;
                     }
                 }

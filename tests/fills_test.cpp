@@ -330,6 +330,41 @@ TEST(FillPavement, JointsRunAlongAndAcrossTheCoursesAtAnyAngle) {
     }
 }
 
+// A black band three spacings wide across a white picture, at 30 degrees: pavers lay
+// it in three courses along it, whatever the fill around it. Around it the rows keep
+// the fill's angle.
+TEST(FillRelaxation, NarrowBandsAreLaidInCoursesAlongThem) {
+    RgbImage picture = whitePicture(256, 192);
+    const double turn = 30.0 * std::numbers::pi / 180.0;
+    auto across = [&](double x, double y) {
+        return -std::sin(turn) * (x - 128.0) + std::cos(turn) * (y - 96.0);
+    };
+    for (int row = 0; row < 192; ++row)
+        for (int col = 0; col < 256; ++col)
+            if (std::fabs(across(col + 0.5, row + 0.5)) < 12.0) paintBlack(picture, col, row);
+    // Without the band's courses, 72% of its stones lay along it and 79% on a course.
+    for (FillKind fill : {FillKind::rows, FillKind::fan}) {
+        SCOPED_TRACE(::testing::Message() << "fill " << static_cast<int>(fill));
+        std::unique_ptr<PipelineRun> run = relaxedWith(picture, fill);
+        const Mosaic& mosaic = run->mosaic;
+        ASSERT_EQ(stoneSpacing(mosaic), 8.0f);
+        int inBand = 0, along = 0, onCourse = 0;
+        for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+            const Point2 seed = mosaic.seeds[i];
+            const double a = across(seed.x, seed.y);
+            if (std::fabs(a) > 12.0 || seed.x < 24 || seed.x > 232) continue;
+            ++inBand;
+            along += lineAngleGap(stoneTurn(mosaic.stones[i]), 30.0) < 8.0;
+            // Courses at 4, 12 and 20 pixels from the band's lower edge.
+            const double phase = (a + 12.0 - 4.0) / 8.0;
+            onCourse += std::fabs(phase - std::round(phase)) < 0.15;
+        }
+        EXPECT_GT(inBand, 60);
+        EXPECT_GE(along, 0.85 * inBand);
+        EXPECT_GE(onCourse, 0.9 * inBand);
+    }
+}
+
 // Rows hold a short stone set within a long one's rectangle on the same line, and
 // its strip cuts the long one's cell in two: the short stone ends wholly inside the
 // long one's outline, where the fills left 3 to 6 of the example's 3072 on these

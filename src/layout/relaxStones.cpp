@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
 #include "layout/fillGuide.h"
+#include "layout/narrowBands.h"
 #include "layout/renderLabels.h"
 #include "layout/workers.h"
 
@@ -326,11 +328,29 @@ struct FillRule {
     // The seeds the round started from.
     const std::vector<Point2>& before;
     float overstep;
+    float spacing;
     void openArea(int32_t i, const FieldReading& at) const {
         // A stone without pixels waits to be reseated.
-        if (mosaic.pixelCounts[i] != 0)
+        if (mosaic.pixelCounts[i] == 0) return;
+        if (!layInBand(i, at))
             layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision, before[i],
                      overstep);
+    }
+    // A stone in a narrow band goes onto the band's courses, whatever the fill's
+    // pattern around it; says whether it lay in one.
+    bool layInBand(int32_t i, const FieldReading& at) const {
+        const float limit = 0.5f * narrowBandSpacings * spacing;
+        if (at.d >= limit) return false;
+        Point2& seed = mosaic.seeds[i];
+        const std::optional<float> half = bandHalfWidth(*mosaic.distance, seed, limit);
+        if (!half) return false;
+        const OutlineReading reading =
+            precision == Precision::fine ? guide.outlines().at(seed) : OutlineReading{at.d, at.g};
+        const std::optional<BandCourse> course = bandCourse(reading, *half, spacing);
+        if (!course) return false;
+        seed = seed + pull * course->move;
+        mosaic.stones[i].angle = course->angle;
+        return true;
     }
     // The rows of a fill run straight on to the outline's own rows, so those show
     // every degree they are off: in the last rounds, a stone along an outline takes
@@ -370,7 +390,8 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
                 round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
             const float pull = pullFor(round);
             return FillRule{mosaic,    guide,  pull,
-                            precision, before, pull == 1.0f ? alongRowOverstep : 0.0f};
+                            precision, before, pull == 1.0f ? alongRowOverstep : 0.0f,
+                            spacing};
         },
         [&] {
             reseatLostStones(mosaic, spacing);
