@@ -175,6 +175,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     releaseLabelImage(mosaic);
     alignCourses(mosaic);
     straightenCorners(mosaic);
+    cutCourseSlivers(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.

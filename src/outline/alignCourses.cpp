@@ -24,6 +24,9 @@ constexpr float alignReach = 0.15f;
 // Junctions nearer an outline than this many spacings belong to the outline's own
 // row or the course that closes against it.
 constexpr float beyondOutline = 1.75f;
+// A corner sharper than this, in degrees, makes a sliver of a stone; pavers judge
+// stones by it.
+constexpr float sliverCorner = 30.0f;
 
 // Moves junction k, keeping every outline around it whole when the stones must be.
 void moveJunction(Mosaic& mosaic, const std::optional<JunctionOwners>& owners, int32_t k,
@@ -98,6 +101,38 @@ void squareJointsAcross(Mosaic& mosaic, const FillGuide& guide, const std::vecto
     }
 }
 
+// Where a course runs into the outline's own row at a shallow angle, its last stone
+// ends in a sliver, within a few spacings of the outline. A paver cuts that stone short across the
+// course and lets the stones beside it close the rest: the sliver's tip goes onto the line between
+// its two neighbouring corners, and the stones around it share what it leaves.
+void cutSlivers(Mosaic& mosaic, const std::optional<JunctionOwners>& owners) {
+    const float spacing = stoneSpacing(mosaic);
+    const float w = static_cast<float>(mosaic.width), h = static_cast<float>(mosaic.height);
+    const FloatImage& field = *mosaic.distance;
+    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r) {
+        const std::span<const int32_t> v = regionVertices(mosaic, r);
+        const auto n = v.size();
+        if (n < 4) continue;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Point2 p = mosaic.junctions[v[(k + n - 1) % n]];
+            const Point2 c = mosaic.junctions[v[k]];
+            const Point2 q = mosaic.junctions[v[(k + 1) % n]];
+            if (onBorder(c, w, h)) continue;
+            const PixelPlace at = pixelUnder(c.x, c.y, field.width, field.height);
+            const float d = sampleClamped(field, at.col, at.row);
+            if (d < 0.5f * spacing || d > 3.0f * spacing) continue;
+            Point2 a = p - c, b = q - c;
+            if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
+            if (a.x * b.y - a.y * b.x >= 0.0f) continue;  // a reflex corner: b is clockwise of a
+            if (toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))) >= sliverCorner) continue;
+            Point2 u = q - p;
+            if (normalize2(u) == 0.0f) continue;
+            const Point2 foot = p + dot(c - p, u) * u;
+            moveJunction(mosaic, owners, v[k], foot);
+        }
+    }
+}
+
 }  // namespace
 
 void alignCourses(Mosaic& mosaic) {
@@ -107,4 +142,12 @@ void alignCourses(Mosaic& mosaic) {
         mosaic.wholeStones ? std::optional(junctionOwners(mosaic)) : std::nullopt;
     const std::vector<char> onLine = alignToCourseLines(mosaic, guide, owners);
     squareJointsAcross(mosaic, guide, onLine, owners);
+}
+
+void cutCourseSlivers(Mosaic& mosaic) {
+    if (mosaic.fill.kind == FillKind::noise || mosaic.stoneCount <= 0) return;
+    // A tip moved onto the line between its neighbours bends the stones around it
+    // more than the pixel steps the other moves take back: it moves only where their
+    // outlines stay whole.
+    cutSlivers(mosaic, std::optional(junctionOwners(mosaic)));
 }

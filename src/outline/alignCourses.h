@@ -8,3 +8,8 @@
 
 // Does nothing for the noise's open areas, which have no courses.
 void alignCourses(Mosaic& mosaic);
+// Once the corners are straightened: the tip of a sliver near an outline, where a
+// course closes against the outline's own row, onto the line between its two
+// neighbouring corners, so that the stone ends across its course. Nothing for the
+// noise either.
+void cutCourseSlivers(Mosaic& mosaic);
