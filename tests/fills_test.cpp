@@ -365,6 +365,42 @@ TEST(FillRelaxation, NarrowBandsAreLaidInCoursesAlongThem) {
     }
 }
 
+// A black stroke 5 pixels wide, thinner than the stones' spacing of 8: set half a
+// spacing from one of its edges, a stone of it would leave it. Its stones follow it
+// along its middle, so that the stroke stays whole from end to end.
+TEST(FillRelaxation, StrokesThinnerThanAStoneKeepStonesOfTheirOwn) {
+    RgbImage picture = whitePicture(128, 160);
+    for (int row = 20; row < 140; ++row)
+        for (int col = 60; col < 65; ++col) paintBlack(picture, col, row);
+    for (FillKind fill : {FillKind::rows, FillKind::fan}) {
+        SCOPED_TRACE(::testing::Message() << "fill " << static_cast<int>(fill));
+        Options options;
+        options.seed = 2;
+        options.backend = BackendChoice::cpu;
+        options.fill = fill;
+        const Pavement pavement = makePavement(picture, options);
+        // The rows of the stroke that black stones reach.
+        std::vector<char> covered(160, 0);
+        int black = 0;
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            if (pavement.stones[i].colour != 0) continue;
+            ++black;
+            double low = 1e9, high = -1e9;
+            for (Point2 p : stonePolygon(pavement, i))
+                low = std::min<double>(low, p.y), high = std::max<double>(high, p.y);
+            for (int row = std::max(0, static_cast<int>(low));
+                 row < std::min(160, static_cast<int>(high)); ++row)
+                covered[row] = 1;
+        }
+        int rows = 0;
+        for (int row = 20; row < 140; ++row) rows += covered[row];
+        // Without stones of its own the stroke kept 5 or 6 black stones over 57 to 73
+        // of its 120 rows.
+        EXPECT_GE(black, 12);
+        EXPECT_GE(rows, 95);
+    }
+}
+
 // Rows hold a short stone set within a long one's rectangle on the same line, and
 // its strip cuts the long one's cell in two: the short stone ends wholly inside the
 // long one's outline, where the fills left 3 to 6 of the example's 3072 on these
@@ -389,8 +425,12 @@ TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
         options.seed = c.seed;
         options.backend = BackendChoice::cpu;
         options.fill = c.fill;
-        const Pavement pavement = makePavement(picture.image, options);
-        EXPECT_EQ(stoneCount(pavement), 3072);
+        // The scattered stones, and those cut to the star's points.
+        const std::unique_ptr<PipelineRun> run =
+            runPipeline(picture.image, options, Stage::finished);
+        const Pavement& pavement = run->pavement;
+        EXPECT_GE(run->mosaic.stoneCount, 3072);
+        EXPECT_EQ(stoneCount(pavement), run->mosaic.stoneCount);
         const StoneDefects defects = findStoneDefects(pavement);
         EXPECT_EQ(defects.nested, 0);
         for (auto [inner, outer] : defects.nestedPairs)

@@ -22,6 +22,7 @@
 #include "image/resample.h"
 #include "image/threshold.h"
 #include "layout/PerlinNoise.h"
+#include "layout/detailStones.h"
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
@@ -159,6 +160,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     mosaic.fill = plan.fill;
     mosaic.fill.fanWidth *= run->factor;
     mosaic.wholeStones = plan.wholeStones;
+    if (mosaic.fill.kind != FillKind::noise) addDetailStones(mosaic);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;

@@ -12,6 +12,7 @@
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
+#include "layout/detailStones.h"
 #include "layout/fillGuide.h"
 #include "layout/narrowBands.h"
 #include "layout/renderLabels.h"
@@ -96,6 +97,7 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
     for (int64_t i = begin; i < end; ++i) {
         const FieldReading& at = readings[i - begin];
         if (std::fabs(at.d) < spacing) {
+            if (rule.layInThinPart(static_cast<int32_t>(i), at)) continue;
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
             rule.alongOutline(static_cast<int32_t>(i));
         } else {
@@ -222,8 +224,16 @@ bool crowded(const Mosaic& mosaic, const SeededStone& a, const SeededStone& b) {
 std::vector<int32_t> lostStones(const Mosaic& mosaic, float spacing) {
     std::vector<char> out(static_cast<std::size_t>(mosaic.stoneCount), 0);
     const SeedCells cells = seedCells(mosaic, spacing);
+    // A stone cut to a thin part (after the scattered ones) keeps its place against a
+    // whole stone: the whole one is what does not fit there.
+    const int32_t firstDetail = mosaic.spacingCount > 0 ? mosaic.spacingCount : mosaic.stoneCount;
     auto mark = [&](const SeededStone& a, const SeededStone& b) {
         if (b.pixels == 0 || !crowded(mosaic, a, b)) return;
+        const bool aDetail = a.id >= firstDetail, bDetail = b.id >= firstDetail;
+        if (aDetail != bDetail) {
+            out[aDetail ? b.id : a.id] = 1;
+            return;
+        }
         out[a.pixels != b.pixels ? (a.pixels < b.pixels ? a.id : b.id) : std::max(a.id, b.id)] = 1;
     };
     constexpr int nextCells[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -316,6 +326,7 @@ struct NoiseRule {
         turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
     }
     void alongOutline(int32_t) const {}
+    bool layInThinPart(int32_t, const FieldReading&) const { return false; }
 };
 
 // A fill's rule for one round.
@@ -336,10 +347,20 @@ struct FillRule {
             layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision, before[i],
                      overstep);
     }
+    // A part of the figure narrower than a spacing has no room for the
+    // rows of both its outlines: set half a spacing from one, a stone would leave it.
+    // Its stones go onto its middle line, as a paver follows an ear or a tail with
+    // stones cut to it.
+    bool layInThinPart(int32_t i, const FieldReading& at) const {
+        if (mosaic.pixelCounts[i] == 0) return false;
+        return layInBand(i, at, thinPartSpacings * spacing);
+    }
     // A stone in a narrow band goes onto the band's courses, whatever the fill's
     // pattern around it; says whether it lay in one.
     bool layInBand(int32_t i, const FieldReading& at) const {
-        const float limit = 0.5f * narrowBandSpacings * spacing;
+        return layInBand(i, at, 0.5f * narrowBandSpacings * spacing);
+    }
+    bool layInBand(int32_t i, const FieldReading& at, float limit) const {
         if (at.d >= limit) return false;
         Point2& seed = mosaic.seeds[i];
         const std::optional<float> half = bandHalfWidth(*mosaic.distance, seed, limit);
