@@ -138,7 +138,8 @@ void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuid
         // Then set onto its row from there: a step along a curved row leaves it.
         const Point2 course{-row.across.y, row.across.x};
         seed = seed + (along * dot(seed - before, course)) * course;
-        row = guide.placeBeyond(seed, at.d, at.g, precision);
+        // A straight row's placement is the same all along it.
+        if (!guide.straight()) row = guide.placeBeyond(seed, at.d, at.g, precision);
     }
     seed = seed + pull * row.move;
     stone.angle = row.angle;
