@@ -15,6 +15,10 @@ namespace {
 // A part narrower than this, in pixels, holds no stone: its detail is below what a
 // cut stone keeps.
 constexpr float thinnestHalfWidth = 1.0f;
+// Two detail stones lie at least this many half widths of the part apart along it,
+// and at least so many pixels.
+constexpr float apartPerHalfWidth = 2.5f;
+constexpr float minimumApart = 3.0f;
 
 bool onMiddleLine(const FloatImage& field, int col, int row) {
     const float here = field.data[pixelIndex(field.width, col, row)];
@@ -30,20 +34,34 @@ int32_t addDetailStones(Mosaic& mosaic) {
     const FloatImage& field = *mosaic.distance;
     const float spacing = stoneSpacing(mosaic);
     const float thin = thinPartSpacings * spacing;
-    // The stones so far: one pixel of the middle lines per cell of a spacing keeps
-    // the search for a detail stone's neighbours short.
+    // The stones so far, listed by cells as wide as the farthest two may need to be
+    // apart, so that a new one looks at its own cell and the next ones only: a list
+    // a cell (its first stone, each stone's next), 4 bytes a cell at a million stones.
     struct Detail {
         Point2 at;
         float half;
+        int32_t next;
     };
     std::vector<Detail> details;
-    const int cellsAcross = std::max(1, static_cast<int>(std::ceil(field.width / spacing)));
-    const int cellsUp = std::max(1, static_cast<int>(std::ceil(field.height / spacing)));
-    std::vector<std::vector<int32_t>> cells(static_cast<std::size_t>(cellsAcross) * cellsUp);
+    const float side = std::max(minimumApart, apartPerHalfWidth * thin);
+    const int cellsAcross = std::max(1, static_cast<int>(std::ceil(field.width / side)));
+    const int cellsUp = std::max(1, static_cast<int>(std::ceil(field.height / side)));
+    std::vector<int32_t> firstIn(static_cast<std::size_t>(cellsAcross) * cellsUp, -1);
     auto cellOf = [&](Point2 p) {
-        const int cx = std::clamp(static_cast<int>(p.x / spacing), 0, cellsAcross - 1);
-        const int cy = std::clamp(static_cast<int>(p.y / spacing), 0, cellsUp - 1);
+        const int cx = std::clamp(static_cast<int>(p.x / side), 0, cellsAcross - 1);
+        const int cy = std::clamp(static_cast<int>(p.y / side), 0, cellsUp - 1);
         return std::pair{cx, cy};
+    };
+    auto roomFor = [&](Point2 at, float apart) {
+        const auto [cx, cy] = cellOf(at);
+        for (int y = std::max(0, cy - 1); y <= std::min(cellsUp - 1, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(cellsAcross - 1, cx + 1); ++x)
+                for (int32_t k = firstIn[static_cast<std::size_t>(y) * cellsAcross + x]; k >= 0;
+                     k = details[k].next)
+                    if (length(details[k].at - at) <
+                        std::max(apart, apartPerHalfWidth * details[k].half))
+                        return false;
+        return true;
     };
     // The frame's rows and columns hold no distance of their own.
     for (int row = 1; row + 1 < field.height; ++row)
@@ -52,23 +70,12 @@ int32_t addDetailStones(Mosaic& mosaic) {
             if (half >= thin || half < thinnestHalfWidth || !onMiddleLine(field, col, row))
                 continue;
             const Point2 at{static_cast<float>(col) + 0.5f, static_cast<float>(row) + 0.5f};
-            // A stone about as long as the part is wide, at least three pixels.
-            const float apart = std::max(3.0f, 2.5f * half);
+            // A stone a little longer than the part is wide.
+            if (!roomFor(at, std::max(minimumApart, apartPerHalfWidth * half))) continue;
             const auto [cx, cy] = cellOf(at);
-            bool near = false;
-            for (int y = std::max(0, cy - 1); y <= std::min(cellsUp - 1, cy + 1) && !near; ++y)
-                for (int x = std::max(0, cx - 1); x <= std::min(cellsAcross - 1, cx + 1); ++x) {
-                    for (int32_t k : cells[static_cast<std::size_t>(y) * cellsAcross + x])
-                        if (length(details[k].at - at) < std::max(apart, 2.5f * details[k].half)) {
-                            near = true;
-                            break;
-                        }
-                    if (near) break;
-                }
-            if (near) continue;
-            cells[static_cast<std::size_t>(cy) * cellsAcross + cx].push_back(
-                static_cast<int32_t>(details.size()));
-            details.push_back({at, half});
+            int32_t& first = firstIn[static_cast<std::size_t>(cy) * cellsAcross + cx];
+            details.push_back({at, half, first});
+            first = static_cast<int32_t>(details.size()) - 1;
         }
     const float stoneHalf = mosaic.stones.empty() ? 0.5f * spacing : mosaic.stones[0].half.y;
     // Never past the stones a label render tells apart.
