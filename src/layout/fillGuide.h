@@ -46,11 +46,6 @@ public:
                              Precision precision = Precision::fine) const;
 
     const FanArcs& fan() const { return fan_; }
-    // Whether the rows are straight lines: the rows fill, or contour rows without an
-    // outline to follow.
-    bool straight() const {
-        return kind_ == FillKind::rows || (kind_ == FillKind::contour && outlines_.empty());
-    }
     // The picture's outlines, which contour rows follow and every fill turns the
     // stones along outlines by.
     const OutlineMap& outlines() const { return outlines_; }

@@ -133,15 +133,11 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
 // took it from `before`.
 void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
               float pull, Precision precision, Point2 before, float along) {
-    RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
-    if (along != 0.0f) {
-        // Then set onto its row from there: a step along a curved row leaves it.
-        const Point2 course{-row.across.y, row.across.x};
-        seed = seed + (along * dot(seed - before, course)) * course;
-        // A straight row's placement is the same all along it.
-        if (!guide.straight()) row = guide.placeBeyond(seed, at.d, at.g, precision);
-    }
-    seed = seed + pull * row.move;
+    const RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
+    // Along the row's direction here: off an arc only by the step's square over the
+    // arc's diameter, which the next round's placement takes back.
+    const Point2 course{-row.across.y, row.across.x};
+    seed = seed + pull * row.move + (along * dot(seed - before, course)) * course;
     stone.angle = row.angle;
 }
 
@@ -411,8 +407,10 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
             Precision precision =
                 round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
             const float pull = pullFor(round);
+            // The last round sets every stone exactly on its row.
+            const bool overstep = pull == 1.0f && round < relaxIterations;
             return FillRule{mosaic,    guide,  pull,
-                            precision, before, pull == 1.0f ? alongRowOverstep : 0.0f,
+                            precision, before, overstep ? alongRowOverstep : 0.0f,
                             spacing};
         },
         [&] {

@@ -66,9 +66,14 @@ std::vector<char> alignToCourseLines(Mosaic& mosaic, const FillGuide& guide,
 void squareJointsAcross(Mosaic& mosaic, const FillGuide& guide, const std::vector<char>& onLine,
                         const std::optional<JunctionOwners>& owners) {
     const float spacing = stoneSpacing(mosaic);
-    // Each joint once, from the lower junction of the two; a junction that ends two
-    // joints (four stones meeting) is left as it lies.
-    std::vector<std::pair<int32_t, int32_t>> joints;
+    // Each joint once, from the lower junction of the two, with its course's
+    // direction; a junction that ends two joints (four stones meeting) is left as it
+    // lies.
+    struct Joint {
+        int32_t a, b;
+        float angle;
+    };
+    std::vector<Joint> joints;
     std::vector<int32_t> ends(mosaic.junctions.size(), 0);
     for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r) {
         const std::span<const int32_t> v = regionVertices(mosaic, r);
@@ -79,18 +84,21 @@ void squareJointsAcross(Mosaic& mosaic, const FillGuide& guide, const std::vecto
             if (length(pb - pa) > 1.5f * spacing) continue;
             const RowPlacement row = guide.place(0.5f * (pa + pb));
             if (length(row.move) > 0.25f * spacing) continue;
-            joints.push_back({a, b});
+            joints.push_back({a, b, row.angle});
         }
     }
-    std::sort(joints.begin(), joints.end());
-    joints.erase(std::unique(joints.begin(), joints.end()), joints.end());
-    for (const auto& [a, b] : joints) ++ends[a], ++ends[b];
-    for (const auto& [a, b] : joints) {
+    auto byEnds = [](const Joint& x, const Joint& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+    std::sort(joints.begin(), joints.end(), byEnds);
+    joints.erase(
+        std::unique(joints.begin(), joints.end(),
+                    [](const Joint& x, const Joint& y) { return x.a == y.a && x.b == y.b; }),
+        joints.end());
+    for (const Joint& joint : joints) ++ends[joint.a], ++ends[joint.b];
+    for (const auto& [a, b, angle] : joints) {
         if (ends[a] != 1 || ends[b] != 1) continue;
         const Point2 pa = mosaic.junctions[a], pb = mosaic.junctions[b];
         const Point2 middle = 0.5f * (pa + pb);
-        const RowPlacement row = guide.place(middle);
-        const float turn = row.angle * roundedPi / 180.0f;
+        const float turn = angle * roundedPi / 180.0f;
         const Point2 along{std::cos(turn), std::sin(turn)};
         // Along a curved course, a joint farther askew than the pixel corners set it
         // closes a course, where the arcs of a fan meet or a contour row ends.
