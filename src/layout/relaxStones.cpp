@@ -344,10 +344,9 @@ struct FillRule {
             layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision, before[i],
                      overstep);
     }
-    // A part of the figure narrower than a spacing has no room for the
-    // rows of both its outlines: set half a spacing from one, a stone would leave it.
-    // Its stones go onto its middle line, as a paver follows an ear or a tail with
-    // stones cut to it.
+    // A part of the figure narrower than a spacing has no room for the rows of both
+    // its outlines: set half a spacing from one, a stone would leave it. Its stones go
+    // onto its middle line, as a paver follows an ear or a tail with stones cut to it.
     bool layInThinPart(int32_t i, const FieldReading& at) const {
         if (mosaic.pixelCounts[i] == 0) return false;
         return layInBand(i, at, thinPartSpacings * spacing);
