@@ -21,6 +21,9 @@ namespace {
 // label image's pixel corners put it up to 0.71 pixels off, an eighth of a spacing
 // at the default size; farther off, it is a corner inside a course.
 constexpr float alignReach = 0.15f;
+// Straight rows' lines are exact all along them: a junction up to this far off one,
+// where a row's stones meet askew, lies on it too.
+constexpr float straightAlignReach = 0.22f;
 // Junctions nearer an outline than this many spacings belong to the outline's own
 // row or the course that closes against it.
 constexpr float beyondOutline = 1.75f;
@@ -45,6 +48,7 @@ std::vector<char> alignToCourseLines(Mosaic& mosaic, const FillGuide& guide,
     const float half = 0.5f * spacing;
     const FloatImage& field = *mosaic.distance;
     std::vector<char> onLine(mosaic.junctions.size(), 0);
+    const float reach = mosaic.fill.kind == FillKind::rows ? straightAlignReach : alignReach;
     for (std::size_t k = 0; k < mosaic.junctions.size(); ++k) {
         const Point2 p = mosaic.junctions[k];
         if (onBorder(p, w, h)) continue;
@@ -53,7 +57,7 @@ std::vector<char> alignToCourseLines(Mosaic& mosaic, const FillGuide& guide,
         if (sampleClamped(field, at.col, at.row) < beyondOutline * spacing) continue;
         const RowPlacement row = guide.place(p);
         const float off = length(row.move);
-        if (off == 0.0f || std::fabs(off - half) > alignReach * spacing) continue;
+        if (off == 0.0f || std::fabs(off - half) > reach * spacing) continue;
         moveJunction(mosaic, owners, static_cast<int32_t>(k), p + (1.0f - half / off) * row.move);
         onLine[k] = 1;
     }
