@@ -34,6 +34,8 @@ if [[ "${1:-}" == "--bench" ]]; then
     packages+=(xdotool)
     # bench/textLegibility.sh: OCR, and the fonts it draws its text pictures in
     packages+=(tesseract-ocr tesseract-ocr-eng fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf)
+    # bench/fillDefects.sh: draws its figure with details thinner than a stone
+    packages+=(graphicsmagick)
 fi
 
 missing=()

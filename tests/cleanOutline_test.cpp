@@ -116,6 +116,40 @@ TEST(CleanOutline, ShrinksEveryPointTowardTheCentroid) {
     }
 }
 
+// A fill's stones are drawn in by the same share of every corner's distance, which
+// keeps a tapering stone's corners, where the noise's pull by one length sharpens its
+// thin end; the share takes that length on average, so the joints stay as wide.
+TEST(CleanOutline, AFillsStoneKeepsItsCorners) {
+    // A wedge: its tip at (20, 5) makes a corner of 2 atan(2 / 16), 14.25 degrees.
+    const Points wedge = {{4, 3}, {20, 5}, {4, 7}, {2, 5}};
+    auto tipDegrees = [](const Points& p) {
+        const Point2 a = p[0] - p[1], b = p[2] - p[1];
+        return std::acos(dot(a, b) / (length(a) * length(b))) * 180.0 / 3.14159265;
+    };
+    const RgbImage picture = plainPicture(24, 12, 255);
+    struct Case {
+        FillKind fill;
+        bool keepsTip;
+    } cases[] = {{FillKind::noise, false}, {FillKind::rows, true}, {FillKind::fan, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fill));
+        Mosaic mosaic = outlineMosaic(picture);
+        mosaic.fill.kind = c.fill;
+        const int32_t r = addRegion(mosaic, wedge);
+        cleanOutline(mosaic, r, 4.0f);
+        const Points after = pointList(mosaic, r);
+        ASSERT_EQ(after.size(), wedge.size());
+        if (c.keepsTip)
+            EXPECT_NEAR(tipDegrees(after), tipDegrees(wedge), 1e-3);
+        else
+            EXPECT_LT(tipDegrees(after), tipDegrees(wedge) - 2.0);
+        // Each corner moves a pixel on average, a quarter of half spacing 4.
+        double moved = 0.0;
+        for (std::size_t k = 0; k < wedge.size(); ++k) moved += length(after[k] - wedge[k]);
+        EXPECT_NEAR(moved / wedge.size(), 1.0, 1e-4);
+    }
+}
+
 TEST(CleanOutline, RegionWithoutVerticesStaysEmpty) {
     const RgbImage picture = plainPicture(20, 20, 255);
     Mosaic mosaic = outlineMosaic(picture);

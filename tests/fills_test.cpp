@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "app/makePavement.h"
@@ -296,6 +297,110 @@ TEST(FillRelaxation, FanStonesLieOnTheArcs) {
     EXPECT_GT(order.rowOrder, 0.95);
 }
 
+// The label image sets every corner on a pixel corner, whose steps turn the joints of
+// courses that run off the pixel grid by up to ten degrees, stone by stone. On a
+// blank picture each joint of a stone well inside the frame runs along its course or
+// across it, at 45 degrees as at 0.
+TEST(FillPavement, JointsRunAlongAndAcrossTheCoursesAtAnyAngle) {
+    const RgbImage picture = whitePicture(192, 144);
+    for (double angle : {0.0, 45.0, 30.0}) {
+        SCOPED_TRACE(::testing::Message() << angle << " degrees");
+        Options options;
+        options.seed = 3;
+        options.backend = BackendChoice::cpu;
+        options.fill = FillKind::rows;
+        options.fillAngle = angle;
+        const Pavement pavement = makePavement(picture, options);
+        int joints = 0, square = 0;
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            const std::span<const Point2> polygon = stonePolygon(pavement, i);
+            const Point2 c = pavement.stones[i].centre;
+            if (c.x < 16 || c.y < 16 || c.x > 176 || c.y > 128) continue;
+            for (std::size_t k = 0; k < polygon.size(); ++k) {
+                const Point2 edge = polygon[(k + 1) % polygon.size()] - polygon[k];
+                if (length(edge) < 2.0f) continue;
+                ++joints;
+                const double turn = degrees(std::atan2(edge.y, edge.x)) - angle;
+                const double offSquare = std::fabs(std::remainder(turn, 90.0));
+                square += offSquare < 4.0;
+            }
+        }
+        ASSERT_GT(joints, 800);
+        EXPECT_GE(square, 0.95 * joints) << square << " of " << joints;
+    }
+}
+
+// A black band three spacings wide across a white picture, at 30 degrees: pavers lay
+// it in three courses along it, whatever the fill around it. Around it the rows keep
+// the fill's angle.
+TEST(FillRelaxation, NarrowBandsAreLaidInCoursesAlongThem) {
+    RgbImage picture = whitePicture(256, 192);
+    const double turn = 30.0 * std::numbers::pi / 180.0;
+    auto across = [&](double x, double y) {
+        return -std::sin(turn) * (x - 128.0) + std::cos(turn) * (y - 96.0);
+    };
+    for (int row = 0; row < 192; ++row)
+        for (int col = 0; col < 256; ++col)
+            if (std::fabs(across(col + 0.5, row + 0.5)) < 12.0) paintBlack(picture, col, row);
+    // Without the band's courses, 72% of its stones lay along it and 79% on a course.
+    for (FillKind fill : {FillKind::rows, FillKind::fan}) {
+        SCOPED_TRACE(::testing::Message() << "fill " << static_cast<int>(fill));
+        std::unique_ptr<PipelineRun> run = relaxedWith(picture, fill);
+        const Mosaic& mosaic = run->mosaic;
+        ASSERT_EQ(stoneSpacing(mosaic), 8.0f);
+        int inBand = 0, along = 0, onCourse = 0;
+        for (int32_t i = 0; i < mosaic.stoneCount; ++i) {
+            const Point2 seed = mosaic.seeds[i];
+            const double a = across(seed.x, seed.y);
+            if (std::fabs(a) > 12.0 || seed.x < 24 || seed.x > 232) continue;
+            ++inBand;
+            along += lineAngleGap(stoneTurn(mosaic.stones[i]), 30.0) < 8.0;
+            // Courses at 4, 12 and 20 pixels from the band's lower edge.
+            const double phase = (a + 12.0 - 4.0) / 8.0;
+            onCourse += std::fabs(phase - std::round(phase)) < 0.15;
+        }
+        EXPECT_GT(inBand, 60);
+        EXPECT_GE(along, 0.85 * inBand);
+        EXPECT_GE(onCourse, 0.9 * inBand);
+    }
+}
+
+// A black stroke 5 pixels wide, thinner than the stones' spacing of 8: set half a
+// spacing from one of its edges, a stone of it would leave it. Its stones follow it
+// along its middle, so that the stroke stays whole from end to end.
+TEST(FillRelaxation, StrokesThinnerThanAStoneKeepStonesOfTheirOwn) {
+    RgbImage picture = whitePicture(128, 160);
+    for (int row = 20; row < 140; ++row)
+        for (int col = 60; col < 65; ++col) paintBlack(picture, col, row);
+    for (FillKind fill : {FillKind::rows, FillKind::fan}) {
+        SCOPED_TRACE(::testing::Message() << "fill " << static_cast<int>(fill));
+        Options options;
+        options.seed = 2;
+        options.backend = BackendChoice::cpu;
+        options.fill = fill;
+        const Pavement pavement = makePavement(picture, options);
+        // The rows of the stroke that black stones reach.
+        std::vector<char> covered(160, 0);
+        int black = 0;
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            if (pavement.stones[i].colour != 0) continue;
+            ++black;
+            double low = 1e9, high = -1e9;
+            for (Point2 p : stonePolygon(pavement, i))
+                low = std::min<double>(low, p.y), high = std::max<double>(high, p.y);
+            for (int row = std::max(0, static_cast<int>(low));
+                 row < std::min(160, static_cast<int>(high)); ++row)
+                covered[row] = 1;
+        }
+        int rows = 0;
+        for (int row = 20; row < 140; ++row) rows += covered[row];
+        // Without stones of its own the stroke kept 5 or 6 black stones over 57 to 73
+        // of its 120 rows.
+        EXPECT_GE(black, 12);
+        EXPECT_GE(rows, 95);
+    }
+}
+
 // Rows hold a short stone set within a long one's rectangle on the same line, and
 // its strip cuts the long one's cell in two: the short stone ends wholly inside the
 // long one's outline, where the fills left 3 to 6 of the example's 3072 on these
@@ -320,8 +425,12 @@ TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
         options.seed = c.seed;
         options.backend = BackendChoice::cpu;
         options.fill = c.fill;
-        const Pavement pavement = makePavement(picture.image, options);
-        EXPECT_EQ(stoneCount(pavement), 3072);
+        // The scattered stones, and those cut to the star's points.
+        const std::unique_ptr<PipelineRun> run =
+            runPipeline(picture.image, options, Stage::finished);
+        const Pavement& pavement = run->pavement;
+        EXPECT_GE(run->mosaic.stoneCount, 3072);
+        EXPECT_EQ(stoneCount(pavement), run->mosaic.stoneCount);
         const StoneDefects defects = findStoneDefects(pavement);
         EXPECT_EQ(defects.nested, 0);
         for (auto [inner, outer] : defects.nestedPairs)

@@ -22,9 +22,11 @@
 #include "image/resample.h"
 #include "image/threshold.h"
 #include "layout/PerlinNoise.h"
+#include "layout/detailStones.h"
 #include "layout/relaxStones.h"
 #include "layout/renderLabels.h"
 #include "layout/scatterStones.h"
+#include "outline/alignCourses.h"
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
@@ -158,6 +160,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     mosaic.fill = plan.fill;
     mosaic.fill.fanWidth *= run->factor;
     mosaic.wholeStones = plan.wholeStones;
+    if (mosaic.fill.kind != FillKind::noise) addDetailStones(mosaic);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
@@ -172,7 +175,9 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     extractJunctions(mosaic);
     if (last == Stage::junctions) return run;
     releaseLabelImage(mosaic);
+    alignCourses(mosaic);
     straightenCorners(mosaic);
+    cutCourseSlivers(mosaic);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.

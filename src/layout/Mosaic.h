@@ -34,6 +34,9 @@ struct Mosaic {
     // The picture's colour regions, not owned; null: black and white by the red byte.
     const ColourRegions* colours = nullptr;
     int32_t stoneCount = 0;
+    // The stones the spacing is counted from: the scatter's, when stones cut to the
+    // figure's thin parts were added after it; 0: stoneCount.
+    int32_t spacingCount = 0;
     int32_t width = 0;
     int32_t height = 0;
     std::vector<int32_t> labels;       // width x height stone ids, rows bottom-up
@@ -96,5 +99,6 @@ inline int32_t labelAt(const std::vector<int32_t>& labels, int32_t width, int co
 // by the stone count. Relaxation and snapping both derive their distances from it.
 inline float stoneSpacing(const Mosaic& mosaic) {
     int64_t area = static_cast<int64_t>(mosaic.width) * mosaic.height;
-    return static_cast<float>(std::sqrt(static_cast<double>(area / mosaic.stoneCount)));
+    const int32_t count = mosaic.spacingCount > 0 ? mosaic.spacingCount : mosaic.stoneCount;
+    return static_cast<float>(std::sqrt(static_cast<double>(area / count)));
 }

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
+#include "layout/detailStones.h"
 #include "layout/fillGuide.h"
+#include "layout/narrowBands.h"
 #include "layout/renderLabels.h"
 #include "layout/workers.h"
 
@@ -94,6 +97,7 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
     for (int64_t i = begin; i < end; ++i) {
         const FieldReading& at = readings[i - begin];
         if (std::fabs(at.d) < spacing) {
+            if (rule.layInThinPart(static_cast<int32_t>(i), at)) continue;
             alignWithOutline(mosaic.seeds[i], mosaic.stones[i], at.d, at.g, halfSpacing);
             rule.alongOutline(static_cast<int32_t>(i));
         } else {
@@ -124,11 +128,16 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
     }
 }
 
-// Sets an open-area stone onto its row of the fill, turned along it.
+// Sets an open-area stone onto its row of the fill, turned along it. `along` is how
+// far past its centroid the stone goes on along its row, in the direction the step
+// took it from `before`.
 void layOnRow(Point2& seed, Stone& stone, const FieldReading& at, const FillGuide& guide,
-              float pull, Precision precision) {
-    RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
-    seed = seed + pull * row.move;
+              float pull, Precision precision, Point2 before, float along) {
+    const RowPlacement row = guide.placeBeyond(seed, at.d, at.g, precision);
+    // Along the row's direction here: off an arc only by the step's square over the
+    // arc's diameter, which the next round's placement takes back.
+    const Point2 course{-row.across.y, row.across.x};
+    seed = seed + pull * row.move + (along * dot(seed - before, course)) * course;
     stone.angle = row.angle;
 }
 
@@ -212,8 +221,16 @@ bool crowded(const Mosaic& mosaic, const SeededStone& a, const SeededStone& b) {
 std::vector<int32_t> lostStones(const Mosaic& mosaic, float spacing) {
     std::vector<char> out(static_cast<std::size_t>(mosaic.stoneCount), 0);
     const SeedCells cells = seedCells(mosaic, spacing);
+    // A stone cut to a thin part (after the scattered ones) keeps its place against a
+    // whole stone: the whole one is what does not fit there.
+    const int32_t firstDetail = mosaic.spacingCount > 0 ? mosaic.spacingCount : mosaic.stoneCount;
     auto mark = [&](const SeededStone& a, const SeededStone& b) {
         if (b.pixels == 0 || !crowded(mosaic, a, b)) return;
+        const bool aDetail = a.id >= firstDetail, bDetail = b.id >= firstDetail;
+        if (aDetail != bDetail) {
+            out[aDetail ? b.id : a.id] = 1;
+            return;
+        }
         out[a.pixels != b.pixels ? (a.pixels < b.pixels ? a.id : b.id) : std::max(a.id, b.id)] = 1;
     };
     constexpr int nextCells[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -286,6 +303,12 @@ constexpr int pullRounds = 8;
 // The last rounds, all of them setting the stones fully on their rows, read the
 // outlines from their exact map; the ones before from the edge distance field.
 constexpr int fineRounds = 4;
+// Once on their rows, the stones close the gaps in a row only as fast as each cell's
+// centroid moves: a stone missing from a row leaves a hole that twenty rounds do not
+// spread along it, and the cells of the rows beside it reach across into it. From
+// then on each stone goes on past its centroid along its row by this share of the
+// step, as over-relaxation speeds Lloyd's method.
+constexpr float alongRowOverstep = 0.8f;
 
 float pullFor(int round) {
     if (round <= spreadRounds) return 0.0f;
@@ -300,6 +323,7 @@ struct NoiseRule {
         turnByNoise(mosaic.seeds[i], mosaic.stones[i], mosaic, noise);
     }
     void alongOutline(int32_t) const {}
+    bool layInThinPart(int32_t, const FieldReading&) const { return false; }
 };
 
 // A fill's rule for one round.
@@ -309,10 +333,41 @@ struct FillRule {
     float pull;
     // Only the last rounds need the rows' and the outlines' exact course.
     Precision precision;
+    // The seeds the round started from.
+    const std::vector<Point2>& before;
+    float overstep;
+    float spacing;
     void openArea(int32_t i, const FieldReading& at) const {
         // A stone without pixels waits to be reseated.
-        if (mosaic.pixelCounts[i] != 0)
-            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision);
+        if (mosaic.pixelCounts[i] == 0) return;
+        if (!layInBand(i, at))
+            layOnRow(mosaic.seeds[i], mosaic.stones[i], at, guide, pull, precision, before[i],
+                     overstep);
+    }
+    // A part of the figure narrower than a spacing has no room for the rows of both
+    // its outlines: set half a spacing from one, a stone would leave it. Its stones go
+    // onto its middle line, as a paver follows an ear or a tail with stones cut to it.
+    bool layInThinPart(int32_t i, const FieldReading& at) const {
+        if (mosaic.pixelCounts[i] == 0) return false;
+        return layInBand(i, at, thinPartSpacings * spacing);
+    }
+    // A stone in a narrow band goes onto the band's courses, whatever the fill's
+    // pattern around it; says whether it lay in one.
+    bool layInBand(int32_t i, const FieldReading& at) const {
+        return layInBand(i, at, 0.5f * narrowBandSpacings * spacing);
+    }
+    bool layInBand(int32_t i, const FieldReading& at, float limit) const {
+        if (at.d >= limit) return false;
+        Point2& seed = mosaic.seeds[i];
+        const std::optional<float> half = bandHalfWidth(*mosaic.distance, seed, limit);
+        if (!half) return false;
+        const OutlineReading reading =
+            precision == Precision::fine ? guide.outlines().at(seed) : OutlineReading{at.d, at.g};
+        const std::optional<BandCourse> course = bandCourse(reading, *half, spacing);
+        if (!course) return false;
+        seed = seed + pull * course->move;
+        mosaic.stones[i].angle = course->angle;
+        return true;
     }
     // The rows of a fill run straight on to the outline's own rows, so those show
     // every degree they are off: in the last rounds, a stone along an outline takes
@@ -344,12 +399,21 @@ void relaxStones(Mosaic& mosaic, const PerlinNoise& noise) {
     }
     const float spacing = stoneSpacing(mosaic);
     const FillGuide guide(mosaic.fill, *mosaic.distance, spacing);
+    std::vector<Point2> before = mosaic.seeds;
     relaxWith(
         mosaic,
         [&](int round) {
             Precision precision =
                 round > relaxIterations - fineRounds ? Precision::fine : Precision::rough;
-            return FillRule{mosaic, guide, pullFor(round), precision};
+            const float pull = pullFor(round);
+            // The last round sets every stone exactly on its row.
+            const bool overstep = pull == 1.0f && round < relaxIterations;
+            return FillRule{mosaic,    guide,  pull,
+                            precision, before, overstep ? alongRowOverstep : 0.0f,
+                            spacing};
         },
-        [&] { reseatLostStones(mosaic, spacing); });
+        [&] {
+            reseatLostStones(mosaic, spacing);
+            before = mosaic.seeds;
+        });
 }

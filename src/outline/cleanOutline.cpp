@@ -3,6 +3,7 @@
 // the grey joints.
 #include "outline/cleanOutline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -73,8 +74,22 @@ void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing, float jointWidth
             insetPolygon(regionPoints(mosaic, r), 0.5f * jointWidth, region.centroid));
         return;
     }
-    // Every point, border points too, so the joints also run along the frame.
     float s = halfSpacing * 0.25f;
+    // A fill's courses are cut stones: drawn toward their centre by the same share
+    // of every corner's distance, they keep their corners and their proportions,
+    // where pulling each corner in by the same length sharpens a tapering stone's
+    // thin end into a sliver. The share takes the same length on average.
+    if (mosaic.fill.kind != FillKind::noise) {
+        const std::span<Point2> points = regionPoints(mosaic, r);
+        float reach = 0.0f;
+        for (const Point2& point : points) reach += length(point - region.centroid);
+        if (points.empty() || reach == 0.0f) return;
+        reach /= static_cast<float>(points.size());
+        const float keep = std::max(0.5f, 1.0f - s / reach);
+        for (Point2& point : points) point = region.centroid + keep * (point - region.centroid);
+        return;
+    }
+    // Every point, border points too, so the joints also run along the frame.
     for (Point2& point : regionPoints(mosaic, r)) {
         Point2 v = region.centroid - point;
         normalize2(v);
