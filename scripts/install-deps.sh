@@ -33,6 +33,8 @@ if [[ "${1:-}" == "--bench" ]]; then
     packages+=(xdotool)
     # bench/textLegibility.sh: OCR, and the fonts it draws its text pictures in
     packages+=(tesseract-ocr tesseract-ocr-eng fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf)
+    # bench/twoCores.sh: the pictures enlarged pixel for pixel (gm convert -filter point)
+    packages+=(graphicsmagick)
 fi
 
 missing=()
