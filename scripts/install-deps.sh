@@ -35,6 +35,7 @@ if [[ "${1:-}" == "--bench" ]]; then
     # bench/textLegibility.sh: OCR, and the fonts it draws its text pictures in
     packages+=(tesseract-ocr tesseract-ocr-eng fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf)
     # bench/fillDefects.sh: draws its figure with details thinner than a stone
+    # bench/twoCores.sh: the pictures enlarged pixel for pixel (gm convert -filter point)
     packages+=(graphicsmagick)
 fi
 

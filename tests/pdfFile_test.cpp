@@ -327,3 +327,31 @@ TEST(PdfPageWriter, FinishFailsWhenAnythingCouldNotBeWritten) {
 }
 
 }  // namespace
+
+// A page of many pieces of deflated content (several rounds of pieces taken at once
+// by the threads): it inflates to every polygon, in order, and its bytes are the same
+// whatever the number of threads.
+TEST(PdfPageWriter, LongContentInflatesWholeAndIsTheSameAtEveryThreadCount) {
+    constexpr int polygons = 200000;
+    const auto draw = [](PdfPageWriter& w) {
+        for (int k = 0; k < polygons; ++k) {
+            const float x = static_cast<float>(k % 997) / 100.0f,
+                        y = static_cast<float>(k % 89) / 10.0f;
+            w.fill(std::vector<Point2>{{x, y}, {x + 1.0f, y}, {x, y + 1.0f}},
+                   {static_cast<double>(k % 2), 0.0, 0.0});
+        }
+    };
+    std::vector<std::string> files;
+    for (const char* threads : {"1", "3"}) {
+        setenv("TESSELMAR_THREADS", threads, 1);
+        files.push_back(writtenPdf(smallPage, draw));
+    }
+    unsetenv("TESSELMAR_THREADS");
+    EXPECT_EQ(files[0], files[1]);
+    const std::vector<std::string> lines = linesOf(pageContent(files[0]));
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.ends_with(" f"); }),
+              1 + polygons);
+    // The last polygon: k = 199999, at x 5.99 and y 1.6, times the page's scale of 2.5.
+    EXPECT_EQ(lines.back(), "14.975 4 m 17.475 4 l 14.975 6.5 l f");
+}

@@ -12,6 +12,7 @@
 
 #include "image/edgeDistance.h"
 #include "layout/PerlinNoise.h"
+#include "layout/coarseLabels.h"
 #include "layout/detailStones.h"
 #include "layout/fillGuide.h"
 #include "layout/narrowBands.h"
@@ -106,14 +107,25 @@ void placeStones(Mosaic& mosaic, int64_t begin, int64_t end, float spacing, floa
     }
 }
 
+// The first rounds coarse: with five, the measures of the stones (their angle to the
+// outlines, the share of four-sided stones) stay within the spread of the seeds;
+// with ten, the share of four-sided stones fell by most of a point.
+constexpr int coarseRounds = 5;
+
 // ruleFor(round) gives the rule of that round; afterPlacing() sees every stone
 // placed, before the render.
 template <typename RuleFor, typename AfterPlacing>
 void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& afterPlacing) {
     float spacing = stoneSpacing(mosaic);
     float halfSpacing = spacing * 0.5f;
+    // The renders that end the first rounds are coarse; the round after the last of
+    // them ends with a render of every pixel again, which the rest start from.
+    const int coarseUntil = coarseRoundsFit(mosaic) ? coarseRounds : 0;
     for (int done = 1; done <= relaxIterations; ++done) {
-        accumulatePixelCentres(mosaic);
+        if (done > 1 && done <= coarseUntil)
+            accumulateCoarseCentres(mosaic);
+        else
+            accumulatePixelCentres(mosaic);
         const auto rule = ruleFor(done);
         // Each stone is placed from its own sums and the fields alone.
         shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
@@ -123,7 +135,12 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
                 placeStones(mosaic, begin, end, spacing, halfSpacing, rule, readings);
         });
         afterPlacing();
-        renderLabels(mosaic, LabelShape::oriented);
+        if (done == 1 && coarseUntil > 1) shrinkLabels(mosaic);
+        if (done == coarseUntil && done > 1) growLabels(mosaic);
+        if (done < coarseUntil)
+            renderCoarseLabels(mosaic);
+        else
+            renderLabels(mosaic, LabelShape::oriented);
         if (mosaic.onIteration) mosaic.onIteration(done, relaxIterations);
     }
 }

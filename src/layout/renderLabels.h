@@ -64,3 +64,7 @@ void drawStone(const Stone& stone, float height, LabelShape shape);
 void renderLabelsCpu(Mosaic& mosaic, LabelShape shape);
 void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width, int32_t height,
                      std::vector<int32_t>& labels);
+// The same into width x height labels at the start of a buffer that holds at least
+// as many, whose ids there (any ids) are where the search starts.
+void renderLabelsCpuOnto(const LabelStones& stones, LabelShape shape, int32_t width, int32_t height,
+                         std::span<int32_t> labels);

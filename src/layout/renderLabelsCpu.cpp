@@ -452,6 +452,13 @@ void renderLabelsCpu(const LabelStones& stones, LabelShape shape, int32_t width,
     if (labels.size() != pixelIndex(width, 0, height) || stones.stones.empty())
         assignLarge(labels, pixelIndex(width, 0, height), backgroundId);
     if (stones.stones.empty() || width <= 0 || height <= 0) return;
+    renderLabelsCpuOnto(stones, shape, width, height, labels);
+}
+
+void renderLabelsCpuOnto(const LabelStones& stones, LabelShape shape, int32_t width, int32_t height,
+                         std::span<int32_t> labels) {
+    assert(labels.size() >= pixelIndex(width, 0, height) && "the labels need room for the picture");
+    if (stones.stones.empty() || width <= 0 || height <= 0) return;
     LabelCanvas canvas{width, height, labels.data()};
     const StoneGrid grid = bucketStones(stones.seeds, width, height);
     if (shape == LabelShape::oriented) {

@@ -5,8 +5,11 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "image/largeBuffer.h"
+#include "layout/curveOrder.h"
 
 int64_t stoneCountFor(int32_t width, int32_t height, float stoneSize) {
     // The area is an int32 product in the original arithmetic; pictures the loader
@@ -24,6 +27,21 @@ void initStone(Stone& stone, float reach, float stoneSize) {
     stone.aspect = static_cast<float>(static_cast<double>(std::rand() % 150) / 100.0 + 0.5);
     // A square of the stone size, stretched along its x axis by the aspect.
     stone.half = {h * stone.aspect, h};
+}
+
+// The stones numbered in the curve's order of their seeds, the draws as they were:
+// every stage reads the per-stone arrays at the stones of a part of the picture,
+// which in the order of the draws would be scattered over the whole arrays.
+static void numberAlongCurve(Mosaic& mosaic) {
+    const std::vector<int32_t> order = curveOrder(mosaic.seeds, mosaic.width, mosaic.height);
+    std::vector<Point2> seeds(order.size());
+    std::vector<Stone> stones(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        seeds[k] = mosaic.seeds[order[k]];
+        stones[k] = mosaic.stones[order[k]];
+    }
+    mosaic.seeds = std::move(seeds);
+    mosaic.stones = std::move(stones);
 }
 
 Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float stoneSize) {
@@ -47,6 +65,7 @@ Mosaic scatterStones(const RgbImage& source, const FloatImage& distance, float s
         mosaic.seeds[i].y = static_cast<float>(std::rand() % source.height);
         initStone(mosaic.stones[i], stoneReach, stoneSize);
     }
+    numberAlongCurve(mosaic);
     return mosaic;
 }
 

@@ -27,28 +27,50 @@ inline RowSpan rowsOf(std::span<const Point2> points) {
     return {low->y, high->y};
 }
 
+// Whether a stone's polygon (three corners or more) reaches into the rows; nearby
+// is the rows widened by the tallest stone: no corner of a stone lies farther than
+// that from its first one, so a stone far from them is passed over at one glance,
+// and a pixel's room either side keeps rounding out of the test.
+inline bool reachesRows(std::span<const Point2> points, RowSpan rows, RowSpan nearby) {
+    if (points[0].y < nearby.low || points[0].y > nearby.high) return false;
+    const RowSpan stone = rowsOf(points);
+    return stone.high >= rows.low && stone.low <= rows.high;
+}
+
+inline RowSpan aroundRows(const Pavement& pavement, RowSpan rows) {
+    const double tallest = pavement.tallestStone;
+    return RowSpan{rows.low - tallest - 1.0, rows.high + tallest + 1.0};
+}
+
+// One stone to the sink, with its index for a sink that asks for it.
+template <typename Sink>
+void drawStone(const Pavement& pavement, Sink& sink, std::span<const Point2> points, int32_t i) {
+    if constexpr (requires { sink.stone(points, stoneColour(pavement, i), i); })
+        sink.stone(points, stoneColour(pavement, i), i);
+    else
+        sink.stone(points, stoneColour(pavement, i));
+}
+
 // Draws the whole pavement, or with rows only the stones that reach into them.
 template <typename Sink>
 void drawPavement(const Pavement& pavement, Sink& sink,
                   std::optional<RowSpan> rows = std::nullopt) {
     sink.ground(groundGrey);
-    // No corner of a stone lies farther than the tallest stone from its first one, so
-    // a band passes over the stones far from it at one glance; a pixel's room either
-    // side keeps rounding out of the test.
-    const double tallest = pavement.tallestStone;
-    const RowSpan nearby =
-        rows ? RowSpan{rows->low - tallest - 1.0, rows->high + tallest + 1.0} : RowSpan{0.0, 0.0};
+    const RowSpan nearby = rows ? aroundRows(pavement, *rows) : RowSpan{0.0, 0.0};
     for (int32_t i = 0; i < stoneCount(pavement); ++i) {
         std::span<const Point2> points = stonePolygon(pavement, i);
         if (points.size() < 3) continue;  // not a polygon: nothing to fill
-        if (rows) {
-            if (points[0].y < nearby.low || points[0].y > nearby.high) continue;
-            const RowSpan stone = rowsOf(points);
-            if (stone.high < rows->low || stone.low > rows->high) continue;
-        }
-        if constexpr (requires { sink.stone(points, stoneColour(pavement, i), i); })
-            sink.stone(points, stoneColour(pavement, i), i);
-        else
-            sink.stone(points, stoneColour(pavement, i));
+        if (rows && !reachesRows(points, *rows, nearby)) continue;
+        drawStone(pavement, sink, points, i);
     }
+}
+
+// The same drawing for a part of the pavement whose stones are listed already, in
+// index order (those drawPavement with its rows would draw): a writer that draws
+// many parts lists the stones of each once, rather than testing every stone for
+// every part.
+template <typename Sink>
+void drawListedStones(const Pavement& pavement, Sink& sink, std::span<const int32_t> listed) {
+    sink.ground(groundGrey);
+    for (int32_t i : listed) drawStone(pavement, sink, stonePolygon(pavement, i), i);
 }

@@ -5,12 +5,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "layout/workers.h"
 
 namespace {
 
@@ -61,45 +65,115 @@ struct FileOutput {
 
 // ---- The content stream, deflated on its way to the file
 
-constexpr std::size_t deflateChunk = 16384;
+// The content is deflated in pieces of this many bytes, several at once on the
+// threads: one zlib stream made of raw deflate pieces, each ending on a byte (a sync
+// flush) and each primed with the last 32 KB of the piece before, so that it
+// compresses as one stream would. The pieces are cut by the content alone, so the
+// bytes are the same at every thread count.
+constexpr std::size_t pieceBytes = 1 << 18;
+constexpr std::size_t windowBytes = 1 << 15;  // what deflate looks back over
+constexpr int piecesAtOnce = 8;
+// The page's text is handed on in runs of about this many bytes.
+constexpr std::size_t textChunk = 16384;
+
+// One piece: its text, the window before it, and what deflate made of it.
+struct Piece {
+    std::string text;
+    std::string window;
+    std::vector<Bytef> deflated;
+    uLong adler = 1;
+    bool last = false, ok = true;
+};
+
+void deflatePiece(Piece& piece) {
+    z_stream zlib{};
+    // Raw deflate (negative window bits), as zlib's own stream would be inside.
+    if (deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        piece.ok = false;
+        return;
+    }
+    if (!piece.window.empty())
+        deflateSetDictionary(&zlib, reinterpret_cast<const Bytef*>(piece.window.data()),
+                             static_cast<uInt>(piece.window.size()));
+    // Room for the worst case, and the few bytes of the flush.
+    piece.deflated.resize(deflateBound(&zlib, static_cast<uLong>(piece.text.size())) + 16);
+    zlib.next_in = reinterpret_cast<Bytef*>(piece.text.data());
+    zlib.avail_in = static_cast<uInt>(piece.text.size());
+    zlib.next_out = piece.deflated.data();
+    zlib.avail_out = static_cast<uInt>(piece.deflated.size());
+    const int status = deflate(&zlib, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.ok = piece.last ? status == Z_STREAM_END : (status == Z_OK && zlib.avail_in == 0);
+    piece.deflated.resize(piece.deflated.size() - zlib.avail_out);
+    deflateEnd(&zlib);
+    piece.adler = adler32(1L, reinterpret_cast<const Bytef*>(piece.text.data()),
+                          static_cast<uInt>(piece.text.size()));
+}
 
 class Deflater {
 public:
-    explicit Deflater(FileOutput& output) : output_(output) {
-        started_ = deflateInit(&zlib_, Z_DEFAULT_COMPRESSION) == Z_OK;
-        output_.ok = output_.ok && started_;
-    }
-    ~Deflater() {
-        if (started_) deflateEnd(&zlib_);
-    }
+    explicit Deflater(FileOutput& output) : output_(output) {}
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    void write(std::string_view text) { run(text, Z_NO_FLUSH); }
-    void finish() { run({}, Z_FINISH); }
+    void write(std::string_view text) {
+        while (!text.empty() && output_.ok) {
+            if (pieces_.empty() || pieces_.back().text.size() == pieceBytes) startPiece();
+            std::string& piece = pieces_.back().text;
+            const std::size_t taken = std::min(text.size(), pieceBytes - piece.size());
+            piece.append(text.substr(0, taken));
+            text.remove_prefix(taken);
+            if (piece.size() == pieceBytes && pieces_.size() == piecesAtOnce) flush(false);
+        }
+    }
+    void finish() {
+        if (pieces_.empty()) startPiece();
+        flush(true);
+        // The zlib stream's checksum of the whole content, most significant byte first.
+        const std::array<unsigned char, 4> sum{
+            static_cast<unsigned char>(adler_ >> 24), static_cast<unsigned char>(adler_ >> 16),
+            static_cast<unsigned char>(adler_ >> 8), static_cast<unsigned char>(adler_)};
+        output_.write(sum.data(), sum.size());
+    }
 
 private:
-    // Deflates the text, writing out each buffer zlib fills; with Z_FINISH, to the end.
-    void run(std::string_view text, int flush) {
-        if (!output_.ok) return;
-        // zlib reads next_in only; its type lacks the const.
-        zlib_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        zlib_.avail_in = static_cast<uInt>(text.size());
-        bool more = true;
-        while (more && output_.ok) {
-            zlib_.next_out = out_.data();
-            zlib_.avail_out = static_cast<uInt>(out_.size());
-            int status = deflate(&zlib_, flush);
-            if (status == Z_STREAM_ERROR) output_.ok = false;
-            output_.write(out_.data(), out_.size() - zlib_.avail_out);
-            more = zlib_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END);
+    void startPiece() {
+        Piece piece;
+        piece.text.reserve(pieceBytes);
+        if (!pieces_.empty()) {
+            const std::string& before = pieces_.back().text;
+            piece.window = before.substr(before.size() - std::min(before.size(), windowBytes));
+        } else {
+            piece.window = window_;
         }
+        pieces_.push_back(std::move(piece));
+    }
+
+    // Deflates the pieces held, on the threads, and writes them out in order; with
+    // last, the final one ends the stream.
+    void flush(bool last) {
+        if (!output_.ok) return;
+        pieces_.back().last = last;
+        parallelFor(static_cast<int64_t>(pieces_.size()), 1,
+                    [&](int64_t k) { deflatePiece(pieces_[static_cast<std::size_t>(k)]); });
+        // zlib's header: deflate, a 32 KB window, the default level.
+        if (!started_) output_.write("\x78\x9c", 2);
+        started_ = true;
+        for (const Piece& piece : pieces_) {
+            output_.ok = output_.ok && piece.ok;
+            output_.write(piece.deflated.data(), piece.deflated.size());
+            adler_ = adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.text.size()));
+        }
+        const std::string& end = pieces_.back().text;
+        window_ = end.substr(end.size() - std::min(end.size(), windowBytes));
+        pieces_.clear();
     }
 
     FileOutput& output_;
-    z_stream zlib_{};
+    std::vector<Piece> pieces_;
+    std::string window_;  // the end of the last piece written
+    uLong adler_ = 1;
     bool started_ = false;
-    std::array<Bytef, deflateChunk> out_{};
 };
 
 // The file's objects by number. The stream's length is an object of its own, written
@@ -219,7 +293,7 @@ void PdfPageWriter::fill(std::span<const Point2> corners, const PdfColour& colou
         s.text += k == 0 ? " m " : " l ";
     }
     s.text += "f\n";  // f: the non-zero winding rule, the polygon closed by itself
-    if (s.text.size() >= deflateChunk) {
+    if (s.text.size() >= textChunk) {
         s.deflater.write(s.text);
         s.text.clear();
     }

@@ -1,8 +1,8 @@
 // The PNG drawn a band of rows at a time with cairo, each band with the stones that
-// reach into it: at a million stones or a large --scale the whole image is never in
-// memory. The bands are shared out over the threads; each is encoded in its turn, by
-// the thread that drew it, while the others draw the next ones. A band cairo has no
-// memory for ends the file as memory that ran out (std::bad_alloc), not as a failure
+// reach into it, found among the stones sorted once by height: at a million stones or a large
+// --scale the whole image is never in memory. The bands are shared out over the threads; each is
+// encoded in its turn, by the thread that drew it, while the others draw the next ones. A band
+// cairo has no memory for ends the file as memory that ran out (std::bad_alloc), not as a failure
 // to write.
 #include <cairo.h>
 
@@ -14,6 +14,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "layout/workers.h"
@@ -88,34 +90,79 @@ struct PngBands {
     int rowsPerBand = 1;
     int bandCount = 0;
     int margin = 0;  // rows drawn beyond the band's own either side, for the look's rims
+    double scaleX = 1.0, scaleY = 1.0;
+    // The stones with a polygon by the height of their first corner, lowest first,
+    // and those heights: the stones that may reach into a band are one run of them.
+    std::vector<int32_t> byHeight;
+    std::vector<float> heights;
 
     PngBands(const Pavement& p, PixelSize s, const StoneLook* l) : pavement(p), size(s), look(l) {
         if (look) margin = lookMargin(*look, static_cast<double>(s.height) / p.height);
         std::size_t rowBytes = 4 * static_cast<std::size_t>(s.width);
         rowsPerBand = static_cast<int>(std::clamp<std::size_t>(pngBandBytes / rowBytes, 1, 4096));
         bandCount = static_cast<int>((size.height + rowsPerBand - 1) / rowsPerBand);
+        scaleX = static_cast<double>(size.width) / pavement.width;
+        scaleY = static_cast<double>(size.height) / pavement.height;
+        sortByHeight();
     }
 
     int rowsOfBand(int band) const {
         return std::min<int>(rowsPerBand, static_cast<int>(size.height) - band * rowsPerBand);
     }
 
-    // Band b, its own cairo surface, so that its pixels depend neither on who draws
-    // it nor on where the bands begin; null when cairo fails, with its status. The
+    // The picture's rows band b shows, in its own y (up), with the look's margin and a
+    // row more either side: a stone that only touches the band still colours it. The
     // PNG's row 0 is the picture's top.
-    Surface draw(int band, cairo_status_t& status) const {
+    RowSpan pictureRows(int band) const {
+        const int y = band * rowsPerBand, rows = rowsOfBand(band);
+        const double h = pavement.height;
+        return RowSpan{h - (y + rows + margin + 1) / scaleY, h - (y - margin - 1) / scaleY};
+    }
+
+    void sortByHeight() {
+        // Ties by index: the order is the same on every run.
+        std::vector<std::pair<float, int32_t>> sorted;
+        for (int32_t i = 0; i < stoneCount(pavement); ++i) {
+            std::span<const Point2> points = stonePolygon(pavement, i);
+            if (points.size() >= 3) sorted.push_back({points[0].y, i});
+        }
+        std::sort(sorted.begin(), sorted.end());
+        byHeight.reserve(sorted.size());
+        heights.reserve(sorted.size());
+        for (const auto& [y, i] : sorted) {
+            heights.push_back(y);
+            byHeight.push_back(i);
+        }
+    }
+
+    // The stones drawPavement would draw for the band's rows, in index order: those
+    // whose first corner lies near enough, tested as it tests them.
+    void listStones(int band, std::vector<int32_t>& listed) const {
+        const RowSpan rows = pictureRows(band), nearby = aroundRows(pavement, rows);
+        // The heights compared as the test compares them, in double.
+        const auto from = std::partition_point(heights.begin(), heights.end(), [&](float y) {
+            return static_cast<double>(y) < nearby.low;
+        });
+        const auto to = std::partition_point(
+            from, heights.end(), [&](float y) { return static_cast<double>(y) <= nearby.high; });
+        listed.clear();
+        for (auto k = from - heights.begin(); k < to - heights.begin(); ++k)
+            if (reachesRows(stonePolygon(pavement, byHeight[k]), rows, nearby))
+                listed.push_back(byHeight[k]);
+        std::sort(listed.begin(), listed.end());
+    }
+
+    // Band b, its own cairo surface, so that its pixels depend neither on who draws
+    // it nor on where the bands begin; null when cairo fails, with its status.
+    Surface draw(int band, cairo_status_t& status, std::vector<int32_t>& listed) const {
         const int y = band * rowsPerBand, rows = rowsOfBand(band);
         Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(size.width),
                                                    rows + 2 * margin));
         cairo_t* cr = cairo_create(surface.get());
         cairo_translate(cr, 0.0, -static_cast<double>(y - margin));
-        const double scaleX = static_cast<double>(size.width) / pavement.width;
-        const double scaleY = static_cast<double>(size.height) / pavement.height;
-        // A row of margin either side: a stone that only touches the band still colours it.
-        const double h = pavement.height;
-        CairoSink sink{cr, scaleX, scaleY, h, look, {}};
-        drawPavement(pavement, sink,
-                     RowSpan{h - (y + rows + margin + 1) / scaleY, h - (y - margin - 1) / scaleY});
+        CairoSink sink{cr, scaleX, scaleY, static_cast<double>(pavement.height), look, {}};
+        listStones(band, listed);
+        drawListedStones(pavement, sink, listed);
         status = cairo_status(cr);
         cairo_destroy(cr);
         cairo_surface_flush(surface.get());
@@ -183,12 +230,14 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
         bands.bandCount, 1,
         [&](ChunkCounter& counter) {
             std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(size.width));
+            std::vector<int32_t> listed;
             int64_t band = 0, end = 0;
             while (counter.take(band, end)) {
                 // Every band taken passes its turn, drawn or not: the threads after it
                 // wait for that.
                 cairo_status_t status = CAIRO_STATUS_SUCCESS;
-                Surface surface = whole ? bands.draw(static_cast<int>(band), status) : nullptr;
+                Surface surface =
+                    whole ? bands.draw(static_cast<int>(band), status, listed) : nullptr;
                 if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
                 turns.waitFor(band);
                 if (whole)
