@@ -2,11 +2,15 @@
 // parser would, far enough to find the root element's name, and no further.
 #include "image/sniffDrawing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,4 +118,17 @@ bool unpackSvgz(const unsigned char* bytes, std::size_t size, std::size_t limit,
     const int result = gunzip(bytes, size, limit + 1, out);
     tooLong = result == Z_OK && out.size() > limit;
     return result == Z_STREAM_END;
+}
+
+DrawingFormat sniffDrawingFile(const std::string& path) {
+    // Non-blocking, so that a FIFO is not waited on; the reader refuses it later.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return DrawingFormat::none;
+    struct stat status;
+    std::vector<unsigned char> head(drawingSniffBytes);
+    ssize_t got = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        got = pread(fd, head.data(), head.size(), 0);
+    close(fd);
+    return got > 0 ? sniffDrawing(head.data(), static_cast<std::size_t>(got)) : DrawingFormat::none;
 }

@@ -15,6 +15,9 @@ constexpr std::size_t drawingSniffBytes = 64 * 1024;
 // element, the first one after the XML declaration, comments and the document type.
 DrawingFormat sniffDrawing(const unsigned char* bytes, std::size_t size);
 
+// The same for the start of a file: none when it cannot be read, or is no regular file.
+DrawingFormat sniffDrawingFile(const std::string& path);
+
 // A gzip'd SVG unpacked into out; false when the stream is broken or unpacks past
 // limit bytes (tooLong set then).
 bool unpackSvgz(const unsigned char* bytes, std::size_t size, std::size_t limit, std::string& out,
