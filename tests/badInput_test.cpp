@@ -65,6 +65,23 @@ std::vector<BadInputCase> badInputCases() {
         {"TwoPageTiff", corpus("two-pages.tiff"), "", 0},
         {"TopDownBmp", corpus("top-down.bmp"), "", 0},
         {"ExifOrientedJpeg", corpus("exif-orientation.jpg"), "", 0},
+        // Drawings: references to files, URLs and fonts are left out and the rest is
+        // drawn; what would expand, nest or grow without end is refused.
+        {"SvgExternalReferences", corpus("svg-external-references.svg"), "", 0},
+        {"SvgExternalEntity", corpus("svg-external-entity.svg"), cannotReadInfo, 1},
+        {"SvgBillionLaughs", corpus("svg-billion-laughs.svg"), cannotReadInfo, 1},
+        {"SvgUseBomb", corpus("svg-use-bomb.svg"), cannotDecode, 1},
+        {"SvgDeepNesting", corpus("svg-deep-nesting.svg"), cannotReadInfo, 1},
+        {"SvgHuge", corpus("svg-huge.svg"), tooLarge, 1},
+        {"SvgzBomb", corpus("svgz-bomb.svgz"), tooLarge, 1},
+        {"SvgTruncated", corpus("svg-truncated.svg"), cannotReadInfo, 1},
+        {"PdfExternalReferences", corpus("pdf-external-references.pdf"), "", 0},
+        {"PdfHugePage", corpus("pdf-huge-page.pdf"), tooLarge, 1},
+        {"PdfDeepNesting", corpus("pdf-deep-nesting.pdf"), "", 0},
+        // poppler draws what it can decode of a page and tells no one: here nothing.
+        {"PdfBrokenStream", corpus("pdf-broken-stream.pdf"), "", 0},
+        {"PdfNoPages", corpus("pdf-no-pages.pdf"), cannotReadInfo, 1},
+        {"PdfTruncated", corpus("pdf-truncated.pdf"), cannotReadInfo, 1},
     };
 }
 

@@ -45,6 +45,8 @@ std::optional<double> metresPerUnit(RsvgUnit unit) {
 }
 
 constexpr double cssPixelsPerInch = 96.0;
+// A gzip'd SVG unpacks to at most this: a design is far smaller, a gzip bomb far larger.
+constexpr std::size_t maxUnpackedSvgBytes = 32u << 20;
 constexpr double pointsPerInch = 72.0;
 
 struct GObjectDeleter {
@@ -125,8 +127,7 @@ LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFo
     const char* text = reinterpret_cast<const char*>(bytes);
     if (format == DrawingFormat::svgz) {
         bool tooLong = false;
-        if (!unpackSvgz(bytes, size, static_cast<std::size_t>(maxFileBytes), document.unpacked,
-                        tooLong))
+        if (!unpackSvgz(bytes, size, maxUnpackedSvgBytes, document.unpacked, tooLong))
             return tooLong ? LoadFailure::tooLarge : LoadFailure::cannotReadInfo;
         text = document.unpacked.data();
         size = document.unpacked.size();
