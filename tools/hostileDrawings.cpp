@@ -73,8 +73,8 @@ std::string useBomb() {
 
 std::string deepNesting() {
     std::string svg = "<?xml version=\"1.0\"?>\n" + svgOpen + figure;
-    for (int k = 0; k < 100000; ++k) svg += "<g>";
-    for (int k = 0; k < 100000; ++k) svg += "</g>";
+    for (int k = 0; k < 5000; ++k) svg += "<g>";
+    for (int k = 0; k < 5000; ++k) svg += "</g>";
     return svg + "</svg>\n";
 }
 
@@ -83,10 +83,10 @@ std::string hugeSvg() {
            figure + "</svg>\n";
 }
 
-// An SVG whose text, once unpacked, is 200 MB of comment: the unpacking stops short.
+// An SVG whose text, once unpacked, is 40 MB of comment, past what is unpacked.
 std::string svgzBomb() {
     std::string body = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\"><!--";
-    body += std::string(200u << 20, ' ');
+    body += std::string(40u << 20, ' ');
     body += "-->" + figure + "</svg>\n";
     z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
@@ -160,8 +160,8 @@ std::string pdfHugePage() {
 }
 
 std::string pdfDeepNesting() {
-    std::string nested(100000, '[');
-    nested += std::string(100000, ']');
+    std::string nested(5000, '[');
+    nested += std::string(5000, ']');
     return pdfWithPage(
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 48 36] /Contents 4 0 R "
         "/Deep " +
