@@ -44,7 +44,7 @@ struct PictureHeader {
     bool scalable = false;
     double drawnWidth = 0.0, drawnHeight = 0.0;  // its own size, in CSS pixels (96 an inch)
     std::optional<double> widthMetres;           // its width, when given in real units
-    int64_t documentBytes = 0;                   // the document as the renderer reads it
+    int64_t documentBytes = 0;                   // what the renderer holds of the document
 };
 
 // Called with the header once its sizes passed the loader's own tests, before any

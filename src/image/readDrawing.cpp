@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,6 +49,35 @@ constexpr double cssPixelsPerInch = 96.0;
 // A gzip'd SVG unpacks to at most this: a design is far smaller, a gzip bomb far larger.
 constexpr std::size_t maxUnpackedSvgBytes = 32u << 20;
 constexpr double pointsPerInch = 72.0;
+
+// What librsvg's tree of an SVG holds, measured on documents of many small elements
+// (the peak of whole runs on documents of many small elements): about 1.7 KB an element and 0.3
+// KB an attribute, beside the text. poppler reads a PDF's objects as it needs them:
+// a few times the file.
+constexpr int64_t svgBytesPerElement = 1800;
+constexpr int64_t svgBytesPerAttribute = 300;
+constexpr int64_t pdfBytesPerFileByte = 4;
+
+// Counted from the text before it is parsed: every start tag an element, every '='
+// an attribute (an over-count only where text or comments hold one).
+int64_t svgTreeBytes(const char* text, std::size_t size) {
+    int64_t elements = 0, attributes = 0;
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '!' && text[i + 1] != '?')
+            ++elements;
+        attributes += text[i] == '=';
+    }
+    return static_cast<int64_t>(size) + svgBytesPerElement * elements +
+           svgBytesPerAttribute * attributes;
+}
+
+// The tree is asked for before the library builds it: librsvg ends the process when an
+// allocation of its own fails. Asked for, not touched, and given back at once.
+bool roomFor(int64_t bytes) {
+    void* room = std::malloc(static_cast<std::size_t>(bytes));
+    std::free(room);
+    return room != nullptr;
+}
 
 struct GObjectDeleter {
     void operator()(void* object) const { g_object_unref(object); }
@@ -120,7 +150,7 @@ LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFo
             return LoadFailure::cannotReadInfo;
         document.page.reset(poppler_document_get_page(document.pdf.get(), 0));
         if (!document.page) return LoadFailure::cannotReadInfo;
-        header.documentBytes = static_cast<int64_t>(size);
+        header.documentBytes = pdfBytesPerFileByte * static_cast<int64_t>(size);
         return pdfSize(document.page.get(), header) ? LoadFailure::none
                                                     : LoadFailure::cannotReadInfo;
     }
@@ -132,13 +162,14 @@ LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFo
         text = document.unpacked.data();
         size = document.unpacked.size();
     }
+    header.documentBytes = svgTreeBytes(text, size);
+    if (!roomFor(header.documentBytes)) return LoadFailure::outOfMemory;
     GObjectPtr<GInputStream> stream(
         g_memory_input_stream_new_from_data(text, static_cast<gssize>(size), nullptr));
     document.svg.reset(rsvg_handle_new_from_stream_sync(stream.get(), nullptr,
                                                         RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
     clearError(error);
     if (!document.svg) return LoadFailure::cannotReadInfo;
-    header.documentBytes = static_cast<int64_t>(size);
     if (!rsvg_handle_set_stylesheet(document.svg.get(), reinterpret_cast<const guint8*>(crispStyle),
                                     std::strlen(crispStyle), &error)) {
         clearError(error);
