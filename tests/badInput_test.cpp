@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,7 +94,19 @@ TEST_P(BadInput, AnswersWithItsMessageStatusAndLittleMemory) {
     fs::path svg =
         fs::temp_directory_path() / ("tesselmar-bad-input-" + std::to_string(getpid()) + ".svg");
     // Files that read well go on to a pavement written to a file: no window is needed.
-    ProgramRun run = runProgram({c.path, "-o", svg.string(), "--backend", "cpu"}, 120.0);
+    // The address sanitizer keeps freed memory aside (256 MB by default), which would
+    // count as the peak of a renderer that allocates and frees much: it is kept small.
+    std::vector<std::string> set;
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+        set.push_back("ASAN_OPTIONS=" + std::string(sanitizer) + ":quarantine_size_mb=16");
+    ChildProcess child;
+    ProgramRun run;
+    if (startChild(child, TESSELMAR_PROGRAM, {c.path, "-o", svg.string(), "--backend", "cpu"}, {},
+                   set))
+        run.status = waitForExit(child, 120.0);
+    run.out = child.out;
+    run.err = child.err;
+    run.peakKilobytes = child.peakKilobytes;
     fs::remove(svg);
 
     ASSERT_TRUE(run.status.has_value()) << "killed or crashed; output:\n" << run.output();
