@@ -395,6 +395,9 @@ const char* loadFailureMessage(LoadFailure failure) {
                    "64 megapixels e 512 MB de arquivo.\n";
         case LoadFailure::cannotDecode:
             return "Erro na leitura da imagem\n";
+        case LoadFailure::noDrawingLibrary:
+            return "Desenhos SVG e PDF nao podem ser lidos: falta a biblioteca librsvg "
+                   "(librsvg2-2) ou o poppler (libpoppler-glib8).\n";
     }
     return "Erro na leitura da imagem\n";
 }

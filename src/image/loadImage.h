@@ -10,13 +10,14 @@
 
 enum class LoadFailure {
     none,
-    cannotOpen,      // not a regular readable file, or in no format we read
-    cannotReadInfo,  // the header of a known format cannot be read
-    badWidth,        // width not a multiple of 4
-    tooLarge,        // sides or pixel count beyond what the program accepts
-    cannotDecode,    // the pixel data cannot be decoded, or is corrupt or truncated
-    refused,         // the caller's header check refused the sizes
-    outOfMemory,     // memory ran out while the pixels were read
+    cannotOpen,        // not a regular readable file, or in no format we read
+    cannotReadInfo,    // the header of a known format cannot be read
+    badWidth,          // width not a multiple of 4
+    tooLarge,          // sides or pixel count beyond what the program accepts
+    cannotDecode,      // the pixel data cannot be decoded, or is corrupt or truncated
+    refused,           // the caller's header check refused the sizes
+    outOfMemory,       // memory ran out while the pixels were read
+    noDrawingLibrary,  // a drawing, and librsvg or poppler cannot be loaded to read it
 };
 
 struct LoadResult {

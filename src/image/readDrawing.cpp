@@ -7,8 +7,6 @@
 #include "image/readDrawing.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
-#include <poppler.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "image/drawingLibraries.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ bool roomFor(int64_t bytes) {
 }
 
 struct GObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
+    void operator()(void* object) const { glibCalls().objectUnref(object); }
 };
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
@@ -101,21 +101,20 @@ struct Document {
 };
 
 void clearError(GError*& error) {
-    if (error != nullptr) g_error_free(error);
+    if (error != nullptr) glibCalls().errorFree(error);
     error = nullptr;
 }
 
 // An SVG's own size: its width and height attributes in CSS pixels, or without them
 // its viewBox, as a browser or an export sizes it.
-bool svgSize(RsvgHandle* svg, PictureHeader& header) {
-    rsvg_handle_set_dpi(svg, cssPixelsPerInch);
+bool svgSize(const SvgLibrary& rsvg, RsvgHandle* svg, PictureHeader& header) {
+    rsvg.setDpi(svg, cssPixelsPerInch);
     gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(svg, &hasWidth, &width, &hasHeight, &height, &hasViewBox,
-                                         &viewBox);
+    rsvg.intrinsicDimensions(svg, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
     double w = 0.0, h = 0.0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h)) {
+    if (!rsvg.intrinsicSizeInPixels(svg, &w, &h)) {
         if (!hasViewBox) return false;
         w = viewBox.width;
         h = viewBox.height;
@@ -129,31 +128,37 @@ bool svgSize(RsvgHandle* svg, PictureHeader& header) {
 }
 
 // A PDF's first page, in points, is a real size always.
-bool pdfSize(PopplerPage* page, PictureHeader& header) {
+bool pdfSize(const PdfLibrary& poppler, PopplerPage* page, PictureHeader& header) {
     double w = 0.0, h = 0.0;
-    poppler_page_get_size(page, &w, &h);
+    poppler.pageSize(page, &w, &h);
     header.drawnWidth = w * cssPixelsPerInch / pointsPerInch;
     header.drawnHeight = h * cssPixelsPerInch / pointsPerInch;
     header.widthMetres = w * 0.0254 / pointsPerInch;
     return true;
 }
 
-LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFormat format,
-                         Document& document, PictureHeader& header) {
+LoadFailure openPdf(const unsigned char* bytes, std::size_t size, Document& document,
+                    PictureHeader& header) {
+    const PdfLibrary* poppler = pdfLibrary();
+    if (poppler == nullptr) return LoadFailure::noDrawingLibrary;
     GError* error = nullptr;
-    if (format == DrawingFormat::pdf) {
-        GBytes* data = g_bytes_new_static(bytes, size);
-        document.pdf.reset(poppler_document_new_from_bytes(data, nullptr, &error));
-        g_bytes_unref(data);
-        clearError(error);
-        if (!document.pdf || poppler_document_get_n_pages(document.pdf.get()) < 1)
-            return LoadFailure::cannotReadInfo;
-        document.page.reset(poppler_document_get_page(document.pdf.get(), 0));
-        if (!document.page) return LoadFailure::cannotReadInfo;
-        header.documentBytes = pdfBytesPerFileByte * static_cast<int64_t>(size);
-        return pdfSize(document.page.get(), header) ? LoadFailure::none
-                                                    : LoadFailure::cannotReadInfo;
-    }
+    GBytes* data = poppler->bytesNewStatic(bytes, size);
+    document.pdf.reset(poppler->newFromBytes(data, nullptr, &error));
+    poppler->bytesUnref(data);
+    clearError(error);
+    if (!document.pdf || poppler->pageCount(document.pdf.get()) < 1)
+        return LoadFailure::cannotReadInfo;
+    document.page.reset(poppler->page(document.pdf.get(), 0));
+    if (!document.page) return LoadFailure::cannotReadInfo;
+    header.documentBytes = pdfBytesPerFileByte * static_cast<int64_t>(size);
+    return pdfSize(*poppler, document.page.get(), header) ? LoadFailure::none
+                                                          : LoadFailure::cannotReadInfo;
+}
+
+LoadFailure openSvg(const unsigned char* bytes, std::size_t size, DrawingFormat format,
+                    Document& document, PictureHeader& header) {
+    const SvgLibrary* rsvg = svgLibrary();
+    if (rsvg == nullptr) return LoadFailure::noDrawingLibrary;
     const char* text = reinterpret_cast<const char*>(bytes);
     if (format == DrawingFormat::svgz) {
         bool tooLong = false;
@@ -164,18 +169,26 @@ LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFo
     }
     header.documentBytes = svgTreeBytes(text, size);
     if (!roomFor(header.documentBytes)) return LoadFailure::outOfMemory;
+    GError* error = nullptr;
     GObjectPtr<GInputStream> stream(
-        g_memory_input_stream_new_from_data(text, static_cast<gssize>(size), nullptr));
-    document.svg.reset(rsvg_handle_new_from_stream_sync(stream.get(), nullptr,
-                                                        RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
+        rsvg->memoryInputStream(text, static_cast<gssize>(size), nullptr));
+    document.svg.reset(
+        rsvg->newFromStream(stream.get(), nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error));
     clearError(error);
     if (!document.svg) return LoadFailure::cannotReadInfo;
-    if (!rsvg_handle_set_stylesheet(document.svg.get(), reinterpret_cast<const guint8*>(crispStyle),
-                                    std::strlen(crispStyle), &error)) {
+    if (!rsvg->setStylesheet(document.svg.get(), reinterpret_cast<const guint8*>(crispStyle),
+                             std::strlen(crispStyle), &error)) {
         clearError(error);
         return LoadFailure::cannotReadInfo;
     }
-    return svgSize(document.svg.get(), header) ? LoadFailure::none : LoadFailure::cannotReadInfo;
+    return svgSize(*rsvg, document.svg.get(), header) ? LoadFailure::none
+                                                      : LoadFailure::cannotReadInfo;
+}
+
+LoadFailure openDocument(const unsigned char* bytes, std::size_t size, DrawingFormat format,
+                         Document& document, PictureHeader& header) {
+    return format == DrawingFormat::pdf ? openPdf(bytes, size, document, header)
+                                        : openSvg(bytes, size, format, document, header);
 }
 
 // The own size must be a size at all before anything is made of it.
@@ -192,14 +205,14 @@ LoadFailure drawDocument(const Document& document, int32_t width, int32_t height
         const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width),
                                      static_cast<double>(height)};
         GError* error = nullptr;
-        const bool drawn = rsvg_handle_render_document(document.svg.get(), cr, &viewport, &error);
+        const bool drawn = svgLibrary()->renderDocument(document.svg.get(), cr, &viewport, &error);
         clearError(error);
         if (!drawn) return LoadFailure::cannotDecode;
     } else {
         double w = 0.0, h = 0.0;
-        poppler_page_get_size(document.page.get(), &w, &h);
+        pdfLibrary()->pageSize(document.page.get(), &w, &h);
         cairo_scale(cr, width / w, height / h);
-        poppler_page_render(document.page.get(), cr);
+        pdfLibrary()->render(document.page.get(), cr);
     }
     return cairo_status(cr) == CAIRO_STATUS_NO_MEMORY ? LoadFailure::outOfMemory
            : cairo_status(cr) != CAIRO_STATUS_SUCCESS ? LoadFailure::cannotDecode
