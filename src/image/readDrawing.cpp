@@ -57,6 +57,9 @@ constexpr double pointsPerInch = 72.0;
 constexpr int64_t svgBytesPerElement = 1800;
 constexpr int64_t svgBytesPerAttribute = 300;
 constexpr int64_t pdfBytesPerFileByte = 4;
+// librsvg or poppler and what they load (GLib, Pango, HarfBuzz, fontconfig's tables),
+// resident once loaded: measured as the peak of small drawings' runs against a raster's.
+constexpr int64_t drawingLibrariesBytes = 10 << 20;
 
 // Counted from the text before it is parsed: every start tag an element, every '='
 // an attribute (an over-count only where text or comments hold one).
@@ -259,10 +262,10 @@ void sizeDrawing(PictureHeader& header, double width) {
     const double h = std::clamp(std::round(w * header.drawnHeight / header.drawnWidth), 1.0, 1e9);
     header.width = static_cast<int32_t>(w);
     header.height = static_cast<int32_t>(h);
-    // The parsed document (a tree several times the text, measured by
-    // bench/memoryModel.sh), cairo's surface of 4 bytes a pixel and the picture of 3.
-    header.readingBytes =
-        8 * header.documentBytes + 7 * static_cast<int64_t>(w) * static_cast<int64_t>(h);
+    // The libraries themselves, the parsed document, cairo's surface of 4 bytes a pixel
+    // and the picture of 3.
+    header.readingBytes = drawingLibrariesBytes + header.documentBytes +
+                          7 * static_cast<int64_t>(w) * static_cast<int64_t>(h);
 }
 
 LoadResult readDrawingBytes(const unsigned char* bytes, std::size_t size, DrawingFormat format,
