@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "image/drawingLibraries.h"
@@ -46,14 +47,14 @@ std::optional<double> metresPerUnit(RsvgUnit unit) {
 }
 
 constexpr double cssPixelsPerInch = 96.0;
+constexpr double pointsPerInch = 72.0;
 // A gzip'd SVG unpacks to at most this: a design is far smaller, a gzip bomb far larger.
 constexpr std::size_t maxUnpackedSvgBytes = 32u << 20;
-constexpr double pointsPerInch = 72.0;
 
-// What librsvg's tree of an SVG holds, measured on documents of many small elements
-// (the peak of whole runs on documents of many small elements): about 1.7 KB an element and 0.3
-// KB an attribute, beside the text. poppler reads a PDF's objects as it needs them:
-// a few times the file.
+// What librsvg's tree of an SVG holds beside the text, measured as the peak of whole
+// runs on documents of 100,000 small elements and more: about 1.7 KB an element and
+// 0.3 KB an attribute. poppler reads a PDF's objects as it needs them: a few times
+// the file.
 constexpr int64_t svgBytesPerElement = 1800;
 constexpr int64_t svgBytesPerAttribute = 300;
 constexpr int64_t pdfBytesPerFileByte = 4;
