@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,28 @@ TEST(ProgramDrawing, GivesTheSameFiguresAsACrispPngOfIt) {
                   std::string(std::istreambuf_iterator<char>(b), {}))
             << name;
     }
+}
+
+// Flat fills come out as the stone colours, each exactly as drawn, with no colour of
+// an anti-aliased edge among them, however many colours the run allows; the thin bar
+// too.
+TEST(ProgramDrawing, FlatFillsAreTheStoneColoursExactly) {
+    Folder folder;
+    const std::string svg =
+        folder.write("colours.svg",
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"200\">"
+                     "<circle cx=\"100\" cy=\"100\" r=\"70\" fill=\"#1f4e9c\"/>"
+                     "<path d=\"M200 20 L380 180 L200 180 Z\" fill=\"#e8b21a\"/>"
+                     "<rect x=\"230\" y=\"30\" width=\"60\" height=\"6\" fill=\"#b3261e\" "
+                     "transform=\"rotate(17 260 33)\"/></svg>\n");
+    ProgramRun run = runOn(svg, {"--colors", "8", "-o", (folder.path / "out.svg").string()});
+    ASSERT_EQ(run.status, 0) << run.output();
+    std::vector<std::string> colours;
+    std::istringstream lines(summaryOf(run));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  #", 0) == 0) colours.push_back(line.substr(2, 7));
+    EXPECT_EQ(colours, (std::vector<std::string>{"#1f4e9c", "#b3261e", "#e8b21a", "#ffffff"}))
+        << run.out;
 }
 
 }  // namespace
