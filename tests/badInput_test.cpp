@@ -76,12 +76,16 @@ std::vector<BadInputCase> badInputCases() {
         {"SvgHuge", corpus("svg-huge.svg"), tooLarge, 1},
         {"SvgzBomb", corpus("svgz-bomb.svgz"), tooLarge, 1},
         {"SvgTruncated", corpus("svg-truncated.svg"), cannotReadInfo, 1},
+        // Pictures inside a drawing are left out: this one's header claims 4.8 gigapixels.
+        {"SvgEmbeddedPictures", corpus("svg-embedded-pictures.svg"), "", 0},
         {"PdfExternalReferences", corpus("pdf-external-references.pdf"), "", 0},
         {"PdfHugePage", corpus("pdf-huge-page.pdf"), tooLarge, 1},
         {"PdfDeepNesting", corpus("pdf-deep-nesting.pdf"), "", 0},
         // poppler draws what it can decode of a page and tells no one: here nothing.
         {"PdfBrokenStream", corpus("pdf-broken-stream.pdf"), "", 0},
         {"PdfNoPages", corpus("pdf-no-pages.pdf"), cannotReadInfo, 1},
+        // poppler draws an image no finer than the page needs.
+        {"PdfHugeImage", corpus("pdf-huge-image.pdf"), "", 0},
         {"PdfTruncated", corpus("pdf-truncated.pdf"), cannotReadInfo, 1},
     };
 }

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -101,6 +102,46 @@ std::string svgzBomb() {
     return packed;
 }
 
+// A PNG chunk: length, type, data, CRC.
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int k = 3; k >= 0; --k) chunk += static_cast<char>((data.size() >> (8 * k)) & 0xff);
+    const std::string typed = type + data;
+    chunk += typed;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    for (int k = 3; k >= 0; --k) chunk += static_cast<char>((crc >> (8 * k)) & 0xff);
+    return chunk;
+}
+
+std::string base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 2]);
+        out += digits[n >> 18];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+// Pictures inside the drawing: a PNG whose header claims 60000 x 80000 pixels, as an
+// image element and as a filter's feImage, both from data: URLs.
+std::string embeddedPictures() {
+    std::string header = std::string("\0\0\xea\x60\0\x01\x38\x80\x08\x02\0\0\0", 13);
+    const std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) +
+                            pngChunk("IDAT", std::string("\x78\x9c\x63\0\0\0\x01\0\x01", 9)) +
+                            pngChunk("IEND", "");
+    const std::string url = "data:image/png;base64," + base64(png);
+    return "<?xml version=\"1.0\"?>\n" + svgOpen + figure +
+           "<defs><filter id=\"picture\"><feImage href=\"" + url +
+           "\"/></filter></defs><image width=\"64\" height=\"48\" href=\"" + url +
+           "\"/><rect width=\"32\" height=\"24\" filter=\"url(#picture)\"/></svg>\n";
+}
+
 // A PDF of the given objects (numbered from 1, the first the catalog), with a sound
 // cross-reference table.
 std::string pdf(const std::vector<std::string>& objects) {
@@ -174,6 +215,23 @@ std::string pdfBrokenStream() {
                        {stream("/Filter /FlateDecode", "x\x9c not deflate at all")});
 }
 
+// An image of 60000 x 80000 pixels from a few bytes of deflate, drawn on the page.
+std::string pdfHugeImage() {
+    std::string zeros(100000, '\0');
+    std::string packed(compressBound(zeros.size()), '\0');
+    uLongf length = packed.size();
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length,
+             reinterpret_cast<const Bytef*>(zeros.data()), zeros.size());
+    packed.resize(length);
+    return pdfWithPage(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 48 36] /Contents 4 0 R "
+        "/Resources << /XObject << /Im1 5 0 R >> >> >>",
+        {stream("", "q 48 0 0 36 0 0 cm /Im1 Do Q " + pdfFigure),
+         stream("/Type /XObject /Subtype /Image /Width 60000 /Height 80000 "
+                "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                packed)});
+}
+
 std::string pdfNoPages() {
     return pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"});
 }
@@ -189,11 +247,13 @@ void saveHostileDrawings(const std::string& folder) {
     save(folder, "svg-huge.svg", hugeSvg());
     save(folder, "svgz-bomb.svgz", svgzBomb());
     save(folder, "svg-truncated.svg", externalReferences().substr(0, 300));
+    save(folder, "svg-embedded-pictures.svg", embeddedPictures());
     save(folder, "pdf-external-references.pdf", pdfExternal());
     save(folder, "pdf-huge-page.pdf", pdfHugePage());
     save(folder, "pdf-deep-nesting.pdf", pdfDeepNesting());
     save(folder, "pdf-broken-stream.pdf", pdfBrokenStream());
     save(folder, "pdf-no-pages.pdf", pdfNoPages());
+    save(folder, "pdf-huge-image.pdf", pdfHugeImage());
     const std::string sound = pdfExternal();
     save(folder, "pdf-truncated.pdf", sound.substr(0, sound.size() / 3));
 }

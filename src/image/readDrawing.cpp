@@ -1,6 +1,7 @@
 // Drawings in: the document is parsed from memory with no base location, so that
-// neither renderer can resolve a reference to a file or a URL (librsvg loads only
-// data: URLs without one; poppler reads no stream outside the document), and within
+// neither renderer can resolve a reference to a file or a URL (librsvg would load only
+// data: URLs without one, and is kept from pictures; poppler reads no stream outside
+// the document), and within
 // the renderers' own limits on entities, elements and references (librsvg without
 // RSVG_HANDLE_FLAG_UNLIMITED). It is drawn on a white cairo surface without
 // anti-aliasing.
@@ -23,10 +24,14 @@ namespace {
 
 // Every shape and glyph drawn crisp: librsvg sets each shape's anti-aliasing from its
 // shape-rendering, so the context's own setting alone would not hold. A user style
-// sheet's !important wins over the document's own.
+// sheet's !important wins over the document's own. Pictures inside the drawing
+// (image elements, data: URLs among them, and filters, feImage's pictures among them)
+// are left out: gdk-pixbuf would decode them with no bound on their size (a 30 byte
+// PNG header claiming 60000 x 80000 pixels took 14 GB), and a pavement is laid from the
+// drawing's own flat fills.
 constexpr const char crispStyle[] =
     "* { shape-rendering: crispEdges !important; text-rendering: optimizeSpeed !important; "
-    "image-rendering: optimizeSpeed !important; }";
+    "filter: none !important; } image { display: none !important; }";
 
 // Metres per unit of an SVG length that is a real one.
 std::optional<double> metresPerUnit(RsvgUnit unit) {
