@@ -20,7 +20,34 @@
 
 #include "image/drawingLibraries.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSELMAR_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSELMAR_LEAK_CHECK 1
+#endif
+#ifdef TESSELMAR_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// poppler's cairo output keeps the cairo pattern of an image it draws downscaled, and
+// cairo's frames end the sanitizer's unwinding short of any name a suppression could
+// hold: what is allocated while poppler draws a page is not counted as leaked. Nothing
+// of ours is allocated meanwhile. Does nothing in other builds.
+struct PopplerLeaksIgnored {
+#ifdef TESSELMAR_LEAK_CHECK
+    PopplerLeaksIgnored() {
+        __lsan_disable();
+    }
+    ~PopplerLeaksIgnored() {
+        __lsan_enable();
+    }
+#endif
+};
 
 // Every shape and glyph drawn crisp: librsvg sets each shape's anti-aliasing from its
 // shape-rendering, so the context's own setting alone would not hold. A user style
@@ -221,6 +248,7 @@ LoadFailure drawDocument(const Document& document, int32_t width, int32_t height
         double w = 0.0, h = 0.0;
         pdfLibrary()->pageSize(document.page.get(), &w, &h);
         cairo_scale(cr, width / w, height / h);
+        const PopplerLeaksIgnored ignored;
         pdfLibrary()->render(document.page.get(), cr);
     }
     return cairo_status(cr) == CAIRO_STATUS_NO_MEMORY ? LoadFailure::outOfMemory
