@@ -38,15 +38,21 @@ namespace {
 // cairo's frames end the sanitizer's unwinding short of any name a suppression could
 // hold: what is allocated while poppler draws a page is not counted as leaked. Nothing
 // of ours is allocated meanwhile. Does nothing in other builds.
-struct PopplerLeaksIgnored {
+void countLeaks(bool counted) {
 #ifdef TESSELMAR_LEAK_CHECK
-    PopplerLeaksIgnored() {
-        __lsan_disable();
-    }
-    ~PopplerLeaksIgnored() {
+    if (counted)
         __lsan_enable();
-    }
+    else
+        __lsan_disable();
+#else
+    (void)counted;
 #endif
+}
+struct PopplerLeaksIgnored {
+    PopplerLeaksIgnored() { countLeaks(false); }
+    ~PopplerLeaksIgnored() { countLeaks(true); }
+    PopplerLeaksIgnored(const PopplerLeaksIgnored&) = delete;
+    PopplerLeaksIgnored& operator=(const PopplerLeaksIgnored&) = delete;
 };
 
 // Every shape and glyph drawn crisp: librsvg sets each shape's anti-aliasing from its
