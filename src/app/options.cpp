@@ -322,9 +322,6 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     }
     for (std::size_t i = 0; i < optionTable().size(); ++i)
         raw.rows[i].given = app.count(longName(optionTable()[i])) > 0;
-    raw.widthFromPicture = raw[OptionId::stoneSpacing].given &&
-                           !raw[OptionId::pavementWidth].given && raw.pictures.size() == 1 &&
-                           sniffDrawingFile(raw.pictures[0]) != DrawingFormat::none;
     if (raw[OptionId::help].given || raw[OptionId::version].given) {
         std::fputs(
             raw[OptionId::help].given ? helpText().c_str() : "tesselmar " TESSELMAR_VERSION "\n",
@@ -333,6 +330,11 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     }
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + shownAsTyped(extra) + ".");
+    // The picture's content moves one rule: the width --stone-spacing needs, which a
+    // drawing in real units gives.
+    raw.widthFromPicture = raw[OptionId::stoneSpacing].given &&
+                           !raw[OptionId::pavementWidth].given && raw.pictures.size() == 1 &&
+                           sniffDrawingFile(raw.pictures[0]) != DrawingFormat::none;
     ParseOutcome outcome = checkValuesPresent(raw);
     if (outcome == ParseOutcome::run) outcome = convertValues(raw, options);
     if (outcome == ParseOutcome::run) outcome = checkOutputsApart(options);
