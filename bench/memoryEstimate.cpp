@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/chooseStoneSize.h"
+#include "app/drawingSize.h"
 #include "app/memory.h"
 #include "app/options.h"
 #include "image/loadImage.h"
@@ -12,8 +13,10 @@ int main(int argc, char** argv) {
     Options options;
     if (parseOptions(argc, argv, options) != ParseOutcome::run) return 2;
     PictureHeader header;
-    // The check keeps the header and refuses, so that no pixel is decoded.
-    const HeaderCheck keep = [&header](const PictureHeader& read) {
+    // The check keeps the header and refuses, so that no pixel is decoded; a drawing
+    // is sized as the run would draw it.
+    const HeaderCheck keep = [&header, &options](PictureHeader& read) {
+        if (sizeDrawingForRun(options, read)) return false;
         header = read;
         return false;
     };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The memory model against the program's measured peaks: for pictures of 1020, 2040
 # and 3060 pixels a side, stone sizes 1 to 8, every output format, --scale, a JPEG
-# (read by the imaging library rather than libpng) and colour pavements, the peak
+# (read by the imaging library rather than libpng), colour pavements and SVG drawings, the peak
 # resident memory of a run (/usr/bin/time -v) beside the estimate the program checks
 # its limits with (build/bench/memory_estimate, the same function on the same header).
 # Goal: every estimate within 25% of the measured peak, and never below 0.8 of it.
@@ -25,6 +25,20 @@ gegl "$work/bw2040.png" -o "$work/bw2040.jpg"
 # GEGL's plasma renderer reports a leaked buffer of its own on standard error.
 gegl -o "$work/plasma.png" -- gegl:plasma width=2040 height=2040 seed=3 2>/dev/null
 "$build/bench/distinct_colours" "$work/distinct.png" 2040
+# Drawings: the example design, and one of 100,000 small discs, whose reading librsvg's
+# tree of elements dominates.
+cp examples/onda.svg "$work/onda.svg"
+python3 - "$work/discs.svg" <<'PY'
+import random, sys
+random.seed(1)
+with open(sys.argv[1], "w") as out:
+    out.write('<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">')
+    out.write('<rect width="400" height="400" fill="white"/>')
+    for _ in range(100000):
+        out.write('<circle cx="%.2f" cy="%.2f" r="%.2f"/>' % (random.uniform(0, 400),
+                  random.uniform(0, 400), random.uniform(0.5, 3)))
+    out.write("</svg>")
+PY
 
 # Each case: whether it is held to the goal, the picture, then the options.
 cases=(
@@ -45,6 +59,9 @@ cases=(
     "held plasma.png --colors 5 --stone-size 2 -o OUT.png"
     "held distinct.png --palette branco,preto,azul,amarelo,vermelho --stone-size 4 -o OUT.png"
     "shown plasma.png --palette branco,preto,azul,amarelo,vermelho --stone-size 4 -o OUT.png"
+    "held onda.svg --stone-spacing 5cm -o OUT.png"
+    "held onda.svg --pavement-width 40m --stone-spacing 5cm -o OUT.png"
+    "held discs.svg --stone-size 4 -o OUT.png"
 )
 
 failures=0

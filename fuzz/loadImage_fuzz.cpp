@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes handed to the picture reader. It must answer with
-// a picture or a failure class, never crash, and a picture must be well formed.
+// Fuzz target: arbitrary bytes handed to the picture reader, raster or drawing (SVG,
+// gzip'd SVG, PDF). It must answer with a picture or a failure class, never crash,
+// and a picture must be well formed.
 // The imaging library may never run a program or open a file or URL: here such a
 // request aborts, so the input that made it is kept as a crash.
 // Memory is held to the reader's own estimate: the header check refuses what would

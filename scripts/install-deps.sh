@@ -13,6 +13,8 @@ packages=(
     libpng-dev                 # encoding PNG pavements quickly
     zlib1g-dev                 # compressing the PDF's page as it is written
     libqpdf-dev                # the templates' page boxes and print scaling, past cairo
+    librsvg2-dev               # SVG designs in, drawn through cairo
+    libpoppler-glib-dev        # PDF designs in (the first page), drawn through cairo
     freeglut3-dev libglu1-mesa-dev libgl-dev libegl-dev libx11-dev
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options

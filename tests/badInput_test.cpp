@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,27 @@ std::vector<BadInputCase> badInputCases() {
         {"TwoPageTiff", corpus("two-pages.tiff"), "", 0},
         {"TopDownBmp", corpus("top-down.bmp"), "", 0},
         {"ExifOrientedJpeg", corpus("exif-orientation.jpg"), "", 0},
+        // Drawings: references to files, URLs and fonts are left out and the rest is
+        // drawn; what would expand, nest or grow without end is refused.
+        {"SvgExternalReferences", corpus("svg-external-references.svg"), "", 0},
+        {"SvgExternalEntity", corpus("svg-external-entity.svg"), cannotReadInfo, 1},
+        {"SvgBillionLaughs", corpus("svg-billion-laughs.svg"), cannotReadInfo, 1},
+        {"SvgUseBomb", corpus("svg-use-bomb.svg"), cannotDecode, 1},
+        {"SvgDeepNesting", corpus("svg-deep-nesting.svg"), cannotReadInfo, 1},
+        {"SvgHuge", corpus("svg-huge.svg"), tooLarge, 1},
+        {"SvgzBomb", corpus("svgz-bomb.svgz"), tooLarge, 1},
+        {"SvgTruncated", corpus("svg-truncated.svg"), cannotReadInfo, 1},
+        // Pictures inside a drawing are left out: this one's header claims 4.8 gigapixels.
+        {"SvgEmbeddedPictures", corpus("svg-embedded-pictures.svg"), "", 0},
+        {"PdfExternalReferences", corpus("pdf-external-references.pdf"), "", 0},
+        {"PdfHugePage", corpus("pdf-huge-page.pdf"), tooLarge, 1},
+        {"PdfDeepNesting", corpus("pdf-deep-nesting.pdf"), "", 0},
+        // poppler draws what it can decode of a page and tells no one: here nothing.
+        {"PdfBrokenStream", corpus("pdf-broken-stream.pdf"), "", 0},
+        {"PdfNoPages", corpus("pdf-no-pages.pdf"), cannotReadInfo, 1},
+        // poppler draws an image no finer than the page needs.
+        {"PdfHugeImage", corpus("pdf-huge-image.pdf"), "", 0},
+        {"PdfTruncated", corpus("pdf-truncated.pdf"), cannotReadInfo, 1},
     };
 }
 
@@ -75,7 +97,19 @@ TEST_P(BadInput, AnswersWithItsMessageStatusAndLittleMemory) {
     fs::path svg =
         fs::temp_directory_path() / ("tesselmar-bad-input-" + std::to_string(getpid()) + ".svg");
     // Files that read well go on to a pavement written to a file: no window is needed.
-    ProgramRun run = runProgram({c.path, "-o", svg.string(), "--backend", "cpu"}, 120.0);
+    // The address sanitizer keeps freed memory aside (256 MB by default), which would
+    // count as the peak of a renderer that allocates and frees much: it is kept small.
+    std::vector<std::string> set;
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+        set.push_back("ASAN_OPTIONS=" + std::string(sanitizer) + ":quarantine_size_mb=16");
+    ChildProcess child;
+    ProgramRun run;
+    if (startChild(child, TESSELMAR_PROGRAM, {c.path, "-o", svg.string(), "--backend", "cpu"}, {},
+                   set))
+        run.status = waitForExit(child, 120.0);
+    run.out = child.out;
+    run.err = child.err;
+    run.peakKilobytes = child.peakKilobytes;
     fs::remove(svg);
 
     ASSERT_TRUE(run.status.has_value()) << "killed or crashed; output:\n" << run.output();

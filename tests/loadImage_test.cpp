@@ -341,7 +341,9 @@ TEST(ReadImage, BadContentsGetTheirFailureClass) {
         {"empty", "", LoadFailure::cannotOpen},
         {"text", "just some words, not a picture\n", LoadFailure::cannotOpen},
         {"PostScript", "%!PS-Adobe-3.0\n", LoadFailure::cannotOpen},
-        {"SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", LoadFailure::cannotOpen},
+        // A drawing is read, but one without any size has no header to read.
+        {"SVG without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+         LoadFailure::cannotReadInfo},
         {"PNG signature only", png.substr(0, 8), LoadFailure::cannotReadInfo},
         {"BMP magic and junk", "BM" + std::string(60, 'x'), LoadFailure::cannotReadInfo},
         {"PNM with no sizes", "P6\nno sizes here\n", LoadFailure::cannotReadInfo},

@@ -64,12 +64,14 @@ TracedRun runTraced(const std::string& picture, const fs::path& outDir,
 // The system's folders, which every run reads: libraries and the loader's cache,
 // locales, fonts, the imaging library's configuration (under /usr and /etc), and
 // what the kernel tells of the process and the machine (its status, its cgroup, the
-// processors). Nothing of a user's.
+// processors), and the system's font cache, which fontconfig reads when a drawing sets
+// text in fonts of the system's; /proc/filesystems, which libselinux (linked by GLib,
+// which the drawings' renderers stand on) reads as it is loaded. Nothing of a user's.
 bool isSystemPath(const std::string& path) {
-    for (const char* folder :
-         {"/etc/", "/lib/", "/lib64/", "/usr/", "/proc/self/", "/proc/thread-self/", "/sys/"})
+    for (const char* folder : {"/etc/", "/lib/", "/lib64/", "/usr/", "/proc/self/",
+                               "/proc/thread-self/", "/sys/", "/var/cache/fontconfig/"})
         if (path.rfind(folder, 0) == 0) return true;
-    return path == "/dev/null";
+    return path == "/dev/null" || path == "/proc/filesystems";
 }
 
 // The files the traced process opened, successfully: an open the kernel answered
@@ -192,22 +194,29 @@ TEST(NoOutsideAccessInColour, ColourReductionStartsNoProgramAndTouchesNoFileElse
 // A file run with the renderer left to the program loads no graphics driver, so it
 // neither writes a shader cache nor reads the user's driver settings: nothing under
 // the home folder is opened or made, which the trace would show as outside access.
+// A drawing with text looks for its fonts through fontconfig, which reads the system's
+// cache and makes nothing at home either.
 TEST(NoOutsideAccessAtHome, AFileRunTouchesNothingInTheHomeFolder) {
     ASSERT_TRUE(fs::exists(strace)) << "strace is missing: scripts/install-deps.sh installs it";
-    const fs::path base =
-        fs::temp_directory_path() / ("tesselmar-confined-" + std::to_string(getpid()) + "-home");
-    fs::remove_all(base);
-    fs::create_directories(base / "home");
-    fs::create_directories(base / "out");
-    const std::string picture = TESSELMAR_EXAMPLES "/tesselmar.png";
-    TracedRun run = runTraced(picture, base / "out", {}, {}, (base / "home").string());
-    const bool homeEmpty = fs::is_empty(base / "home");
-    fs::remove_all(base);
+    for (const std::string& picture :
+         {std::string(TESSELMAR_EXAMPLES "/tesselmar.png"),
+          std::string(TESSELMAR_TEST_DATA "/corpus/svg-external-references.svg")}) {
+        SCOPED_TRACE(picture);
+        const fs::path base = fs::temp_directory_path() /
+                              ("tesselmar-confined-" + std::to_string(getpid()) + "-home");
+        fs::remove_all(base);
+        fs::create_directories(base / "home");
+        fs::create_directories(base / "out");
+        TracedRun run = runTraced(picture, base / "out", {}, {}, (base / "home").string());
+        const bool homeEmpty = fs::is_empty(base / "home");
+        fs::remove_all(base);
 
-    ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
-    for (const std::string& line : outsideAccess(run, picture, base / "out")) ADD_FAILURE() << line;
-    EXPECT_TRUE(homeEmpty);
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_FALSE(run.trace.empty()) << "no trace was written:\n" << run.output;
+        for (const std::string& line : outsideAccess(run, picture, base / "out"))
+            ADD_FAILURE() << line;
+        EXPECT_TRUE(homeEmpty);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, NoOutsideAccess, testing::ValuesIn(corpusFiles()),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hostileDrawings.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -241,5 +243,6 @@ int main(int argc, char** argv) {
     Magick::writeImages(pages.begin(), pages.end(), &tiff, true);
     save("two-pages.tiff", toBytes(tiff));
     saveHostile();
+    saveHostileDrawings(outDir);
     return 0;
 }

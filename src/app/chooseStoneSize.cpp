@@ -118,6 +118,7 @@ std::optional<RealScale> realScaleFor(const Options& options, const RgbImage& pi
     scale.metresPerPixel = *options.pavementWidth / static_cast<double>(picture.width);
     scale.stoneSize = stoneSize;
     scale.spacingGiven = options.stoneSpacing.has_value();
+    scale.widthFromDrawing = options.widthFromPicture;
     return scale;
 }
 

@@ -126,6 +126,8 @@ int run(int argc, char** argv) {
 
     RunPlan plan;
     const RgbImage picture = readPicture(options, plan);
+    // A drawing may have given the pavement's width; the files are written with it.
+    options = plan.options;
     // GLUT set up for both windows, and the "Source image" window, hidden until the
     // event loop starts.
     auto openWindows = [&argc, argv, &picture] {

@@ -101,8 +101,9 @@ constexpr OptionSpec table[] = {
                   .message = "--stone-size nao combina com --stone-spacing: o tamanho das "
                              "pedras vem do espacamento e da largura do pavimento."},
      .help = "espacamento real das pedras (uma pedra e sua junta);\n"
-             "exige --pavement-width e decide o tamanho das pedras,\n"
-             "por isso nao combina com --stone-size"},
+             "exige --pavement-width (que um desenho SVG ou PDF em\n"
+             "medidas reais da ele mesmo) e decide o tamanho das\n"
+             "pedras, por isso nao combina com --stone-size"},
     {.id = OptionId::scale,
      .names = "--scale",
      .valueName = "K",

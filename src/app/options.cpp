@@ -14,6 +14,7 @@
 
 #include "app/lengths.h"
 #include "app/optionTable.h"
+#include "image/sniffDrawing.h"
 #include "image/stoneColours.h"
 #include "output/outputFile.h"
 
@@ -33,6 +34,9 @@ struct GivenOption {
 struct RawOptions {
     std::vector<GivenOption> rows = std::vector<GivenOption>(optionTable().size());
     std::vector<std::string> pictures;
+    // --stone-spacing without --pavement-width on a drawing: the width is to come from
+    // the drawing, so whatever needs the width takes it as given.
+    bool widthFromPicture = false;
     const GivenOption& operator[](OptionId id) const { return rows[static_cast<std::size_t>(id)]; }
 };
 
@@ -144,7 +148,9 @@ bool given(const RawOptions& raw, OptionId id) {
 // words when it lists any; for an exclusion, either.
 bool needMet(const RawOptions& raw, const OptionRule& rule) {
     if (!*rule.message) return true;
-    if (!*rule.words) return given(raw, rule.other);
+    if (!*rule.words)
+        return given(raw, rule.other) ||
+               (rule.other == OptionId::pavementWidth && raw.widthFromPicture);
     return isOneOf(rule.words, wordOf(raw, rule.other));
 }
 bool excluded(const RawOptions& raw, const OptionRule& rule) {
@@ -224,7 +230,7 @@ ParseOutcome convertFill(const RawOptions& raw, Options& options) {
     const GivenOption& width = raw[OptionId::fanWidth];
     ParseOutcome outcome = checkWordNeed(raw, OptionId::fillAngle);
     if (outcome != ParseOutcome::run || !width.given) return outcome;
-    if (options.pavementWidth) {
+    if (options.pavementWidth || raw.widthFromPicture) {
         options.fanWidth = parseLength(width.text());
         if (!options.fanWidth)
             return refuseValue("--fan-width", width.text(),
@@ -282,6 +288,7 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     if (raw[OptionId::order].given) options.orderCsv = raw[OptionId::order].text();
     if (raw[OptionId::threshold].given) options.threshold = thresholdNamed(raw);
     if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
+    options.widthFromPicture = raw.widthFromPicture;
     options.paper = *paperNamed(wordOf(raw, OptionId::paper));
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
@@ -338,6 +345,11 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     }
     for (const std::string& extra : app.remaining())
         if (extra != "--") return refuse("Opcao desconhecida: " + shownAsTyped(extra) + ".");
+    // The picture's content moves one rule: the width --stone-spacing needs, which a
+    // drawing in real units gives.
+    raw.widthFromPicture = raw[OptionId::stoneSpacing].given &&
+                           !raw[OptionId::pavementWidth].given && raw.pictures.size() == 1 &&
+                           sniffDrawingFile(raw.pictures[0]) != DrawingFormat::none;
     ParseOutcome outcome = checkValuesPresent(raw);
     if (outcome == ParseOutcome::run) outcome = convertValues(raw, options);
     if (outcome == ParseOutcome::run) outcome = checkOutputsApart(options);
@@ -366,6 +378,11 @@ std::string shownAsTyped(const std::string& text) {
     // A UTF-8 continuation byte is 10xxxxxx: back up to the character's first byte.
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return text.substr(0, cut) + "...";
+}
+
+std::string drawingWidthMessage() {
+    const OptionSpec& spec = optionSpec(OptionId::stoneSpacing);
+    return ruleMessage(spec, spec.needs) + "\nUse --help para ver as opcoes.\n";
 }
 
 std::string wideJointMessage(const std::string& joint, double spacingMetres) {

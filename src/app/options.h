@@ -42,6 +42,9 @@ struct Options {
         threshold;             // --threshold: none, black and white by the red byte
     std::string templatesPdf;  // --templates: the plan and the moldes
     Paper paper = Paper::a4;   // --paper, the moldes' sheets
+    // --stone-spacing without --pavement-width, the picture a drawing: the pavement is
+    // as wide as the drawing says it is.
+    bool widthFromPicture = false;
 };
 
 // The fill as the layout takes it, the fan's width in pixels of a picture
@@ -60,6 +63,10 @@ ParseOutcome parseOptions(int argc, char** argv, Options& options);
 // A value as the user typed it, for a message: cut to a length a line can show, never
 // inside a character.
 std::string shownAsTyped(const std::string& text);
+
+// The refusal of --stone-spacing without --pavement-width, as the parser words it, for
+// a drawing that turns out to give no real width.
+std::string drawingWidthMessage();
 
 // Why --joint-width (as written) is refused for stones spacingMetres apart.
 std::string wideJointMessage(const std::string& joint, double spacingMetres);

@@ -7,14 +7,18 @@
 #include <optional>
 #include <utility>
 
+#include "app/drawingSize.h"
 #include "image/loadImage.h"
 #include "image/reduceColours.h"
 
 RgbImage readPicture(const Options& options, RunPlan& plan) {
     std::optional<Refusal> refusal;
     // Called from inside the decoders: it says no rather than throw through them.
-    const HeaderCheck check = [&](const PictureHeader& header) {
-        plan = planRun(options, header.width, header.height);
+    const HeaderCheck check = [&](PictureHeader& header) {
+        Options run = options;
+        refusal = sizeDrawingForRun(run, header);
+        if (refusal) return false;
+        plan = planRun(run, header.width, header.height);
         refusal = planRefusal(plan, header);
         return !refusal;
     };

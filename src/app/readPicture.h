@@ -11,5 +11,6 @@
 // are the loader's failures, with their message; memory that runs out while the
 // pixels are read throws std::bad_alloc. A colour pavement reads alpha composited over
 // white, so that a transparent ground reads as ground; black and white drops it and
-// takes the colours as stored.
+// takes the colours as stored. A drawing is drawn at the size the run needs
+// (sizeDrawingForRun), and plan.options holds the width it gave.
 RgbImage readPicture(const Options& options, RunPlan& plan);

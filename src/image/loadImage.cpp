@@ -21,12 +21,10 @@
 
 #include "image/imageLibrary.h"
 #include "image/pngChunks.h"
+#include "image/readDrawing.h"
 #include "image/readPng.h"
 
 namespace {
-
-// Enough of the file to recognise every format we read.
-constexpr std::size_t sniffBytes = 16;
 
 LoadResult failed(LoadFailure failure) {
     return {{}, failure};
@@ -64,15 +62,8 @@ Magick::Image firstFrameReader(const char* format) {
     return image;
 }
 
-// The width test and the size limits, from the header alone.
 LoadFailure checkSize(std::size_t width, std::size_t height) {
-    if (width == 0 || height == 0) return LoadFailure::cannotReadInfo;
-    if (width % 4 != 0) return LoadFailure::badWidth;
-    if (width > static_cast<std::size_t>(maxImageSide) ||
-        height > static_cast<std::size_t>(maxImageSide) ||
-        width * height > static_cast<std::size_t>(maxImagePixels))
-        return LoadFailure::tooLarge;
-    return LoadFailure::none;
+    return pictureSizeProblem(static_cast<int64_t>(width), static_cast<int64_t>(height));
 }
 
 // libpng refuses a header past the size limits as if it were malformed; the sizes it
@@ -313,6 +304,8 @@ LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check, Al
     if (got < 0) return failed(LoadFailure::cannotOpen);
     std::size_t size = static_cast<std::size_t>(got);
     if (size == capacity) return failed(LoadFailure::tooLarge);
+    if (DrawingFormat drawing = sniffDrawing(bytes.get(), size); drawing != DrawingFormat::none)
+        return readDrawingBytes(bytes.get(), size, drawing, check);
     const char* format = sniffFormat(bytes.get(), size);
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     Magick::Blob blob;
@@ -322,8 +315,25 @@ LoadResult decodeFile(int fd, std::size_t fileSize, const HeaderCheck& check, Al
 
 }  // namespace
 
+// The width test and the size limits, from the header alone.
+LoadFailure pictureSizeProblem(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0) return LoadFailure::cannotReadInfo;
+    if (width % 4 != 0) return LoadFailure::badWidth;
+    if (width > maxImageSide || height > maxImageSide || width * height > maxImagePixels)
+        return LoadFailure::tooLarge;
+    return LoadFailure::none;
+}
+
 LoadResult readImageBytes(const void* bytes, std::size_t size, const HeaderCheck& check,
                           AlphaHandling alpha) {
+    const auto* start = static_cast<const unsigned char*>(bytes);
+    if (DrawingFormat drawing = sniffDrawing(start, size); drawing != DrawingFormat::none) {
+        try {
+            return readDrawingBytes(start, size, drawing, check);
+        } catch (const std::bad_alloc&) {
+            return failed(LoadFailure::outOfMemory);
+        }
+    }
     const char* format = sniffFormat(static_cast<const unsigned char*>(bytes), size);
     if (format == nullptr) return failed(LoadFailure::cannotOpen);
     try {
@@ -352,9 +362,12 @@ LoadResult readImageFile(const std::string& path, const HeaderCheck& check, Alph
 
     if (status.st_size > maxFileBytes) {
         // Still tell a huge file of text, which is no picture at all, from a huge picture.
-        unsigned char head[sniffBytes];
-        ssize_t headSize = readFully(file.fd, head, sizeof head, 0);
-        if (headSize < 0 || !sniffFormat(head, static_cast<std::size_t>(headSize)))
+        std::vector<unsigned char> head(drawingSniffBytes);
+        ssize_t headSize = readFully(file.fd, head.data(), head.size(), 0);
+        if (headSize < 0) return failed(LoadFailure::cannotOpen);
+        const auto known = static_cast<std::size_t>(headSize);
+        if (!sniffFormat(head.data(), known) &&
+            sniffDrawing(head.data(), known) == DrawingFormat::none)
             return failed(LoadFailure::cannotOpen);
         return failed(LoadFailure::tooLarge);
     }
@@ -382,6 +395,9 @@ const char* loadFailureMessage(LoadFailure failure) {
                    "64 megapixels e 512 MB de arquivo.\n";
         case LoadFailure::cannotDecode:
             return "Erro na leitura da imagem\n";
+        case LoadFailure::noDrawingLibrary:
+            return "Desenhos SVG e PDF nao podem ser lidos: falta a biblioteca librsvg "
+                   "(librsvg2-2) ou o poppler (libpoppler-glib8).\n";
     }
     return "Erro na leitura da imagem\n";
 }

@@ -3,19 +3,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "image/Image.h"
 
 enum class LoadFailure {
     none,
-    cannotOpen,      // not a regular readable file, or in no format we read
-    cannotReadInfo,  // the header of a known format cannot be read
-    badWidth,        // width not a multiple of 4
-    tooLarge,        // sides or pixel count beyond what the program accepts
-    cannotDecode,    // the pixel data cannot be decoded, or is corrupt or truncated
-    refused,         // the caller's header check refused the sizes
-    outOfMemory,     // memory ran out while the pixels were read
+    cannotOpen,        // not a regular readable file, or in no format we read
+    cannotReadInfo,    // the header of a known format cannot be read
+    badWidth,          // width not a multiple of 4
+    tooLarge,          // sides or pixel count beyond what the program accepts
+    cannotDecode,      // the pixel data cannot be decoded, or is corrupt or truncated
+    refused,           // the caller's header check refused the sizes
+    outOfMemory,       // memory ran out while the pixels were read
+    noDrawingLibrary,  // a drawing, and librsvg or poppler cannot be loaded to read it
 };
 
 struct LoadResult {
@@ -37,12 +39,22 @@ struct PictureHeader {
     // The most memory that reading the pixels holds at once: the file's bytes, the
     // decoder's own copy of the pixels and the picture made from them.
     int64_t readingBytes = 0;
+    // A drawing (SVG, PDF) has no pixels of its own and is drawn at the size the
+    // check leaves in width and height (sizeDrawing, readDrawing.h). It comes with
+    // its own size there, rounded to a width a multiple of 4.
+    bool scalable = false;
+    double drawnWidth = 0.0, drawnHeight = 0.0;  // its own size, in CSS pixels (96 an inch)
+    std::optional<double> widthMetres;           // its width, when given in real units
+    int64_t documentBytes = 0;                   // what the renderer holds of the document
 };
 
 // Called with the header once its sizes passed the loader's own tests, before any
 // pixel is decoded: the program refuses there (by returning false) what its later
-// stages, or the memory it has, cannot take.
-using HeaderCheck = std::function<bool(const PictureHeader& header)>;
+// stages, or the memory it has, cannot take. Only a drawing's size may be changed.
+using HeaderCheck = std::function<bool(PictureHeader& header)>;
+
+// Why a picture of these sides is refused from its size alone (none when it is not).
+LoadFailure pictureSizeProblem(int64_t width, int64_t height);
 
 // What becomes of an alpha channel: dropped, the colours read as stored (the plain
 // program), or composited over white, so that a transparent ground reads as ground.

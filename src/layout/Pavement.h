@@ -14,8 +14,9 @@
 // A pavement planned in real units: how long a pixel of the picture is on the ground.
 struct RealScale {
     double metresPerPixel = 0.0;
-    float stoneSize = 0.0f;     // pixels
-    bool spacingGiven = false;  // the spacing came from --stone-spacing, not --stone-size
+    float stoneSize = 0.0f;         // pixels
+    bool spacingGiven = false;      // the spacing came from --stone-spacing, not --stone-size
+    bool widthFromDrawing = false;  // the width is the drawing's own, not --pavement-width
 };
 
 struct PavementStone {

@@ -77,6 +77,9 @@ void printRealUnits(const Pavement& pavement, std::FILE* out, const RealScale& s
     const double width = pavement.width * m, height = pavement.height * m;
     const double area = width * height;
     std::fprintf(out, "Pavimento: %.3f m x %.3f m, area %.3f m2\n", width, height, area);
+    if (scale.widthFromDrawing)
+        std::fprintf(out, "Largura do pavimento: %.3f m, a do desenho (sem --pavement-width)\n",
+                     width);
     const double spacing = spacingPerStoneSize * static_cast<double>(scale.stoneSize);
     std::fprintf(out, "Espacamento das pedras: %.2f cm (%.3f pixels)%s\n", spacing * m * 100.0,
                  spacing, scale.spacingGiven ? "" : ", vindo do tamanho das pedras em pixels");
