@@ -16,6 +16,8 @@ packages=(
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options
     libboost-dev               # Boost.Geometry: simplifying the colour zones' outlines
+    libcpp-httplib-dev         # the studio's HTTP server
+    nlohmann-json3-dev         # the studio's JSON: the option table, the runs
     libgtest-dev libbenchmark-dev
     xvfb xauth                 # a display for the window tests
     clang libclang-rt-14-dev   # fuzzers and sanitizers

@@ -1,0 +1,98 @@
+// The studio's life: its folder, its server, its runs, and its end on a signal. The
+// signals are taken by one thread of the studio's with sigwait, never by a handler,
+// so ending is ordinary code: the server stopped, the runs cancelled, the folder gone.
+#include "studio/studio.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "app/fatalError.h"
+#include "image/imageLibrary.h"
+#include "output/templateFonts.h"
+#include "studio/pictureStore.h"
+#include "studio/privateFolder.h"
+#include "studio/studioServer.h"
+
+namespace {
+
+// The signals that end the studio, blocked in every thread it starts (the mask is
+// inherited) and taken only by the one that waits for them.
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    return set;
+}
+
+// The command line's picture, copied into the studio's folder and read as any other.
+void admitFirstPicture(Studio& studio, const std::string& picture) {
+    if (picture.empty()) return;
+    int id = 0;
+    const std::string path = newPicturePath(studio.pictures, id);
+    std::error_code error;
+    std::string problem = "Nao foi possivel abrir " + picture + ".";
+    if (std::filesystem::copy_file(picture, path, error) &&
+        admitPicture(studio.pictures, id, path, problem))
+        studio.firstPicture = id;
+    else
+        std::fprintf(stderr, "%s\n", problem.c_str());
+}
+
+int bindPort(httplib::Server& server, const Options& options) {
+    if (!options.port) return server.bind_to_any_port("127.0.0.1");
+    return server.bind_to_port("127.0.0.1", *options.port) ? *options.port : -1;
+}
+
+}  // namespace
+
+int runStudio(const Options& options) {
+    // A failure of the studio's ends it at once: nobody is at its console to press a key.
+    pauseAfterFailures(false);
+    initImageLibrary();
+    if (!startTemplateFonts()) outOfMemory();
+    const sigset_t signals = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::optional<std::string> folder = makePrivateFolder();
+    if (!folder) throw Refusal{"Nao foi possivel criar a pasta temporaria do estudio.\n"};
+    Studio studio;
+    studio.seed = options.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    studio.pictures.folder = studio.runs.folder = *folder;
+    httplib::Server server;
+    studio.port = bindPort(server, options);
+    if (studio.port <= 0) {
+        removeFolder(*folder);
+        throw Refusal{"A porta " + std::to_string(options.port.value_or(0)) +
+                      " de 127.0.0.1 nao esta livre; escolha outra com --port.\n"};
+    }
+    serveStudio(server, studio);
+    admitFirstPicture(studio, options.picture);
+    startWorkers(studio.runs);
+
+    std::atomic<bool> signalled{false};
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        signalled = true;
+        server.stop();
+    });
+    std::printf("Estudio aberto em http://127.0.0.1:%d/ (Ctrl+C encerra)\n", studio.port);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    // The server ended of itself: the waiting thread is woken by a signal of our own.
+    if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    stopWorkers(studio.runs);
+    removeFolder(*folder);
+    std::printf("Estudio encerrado.\n");
+    return 0;
+}
