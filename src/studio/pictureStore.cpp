@@ -28,6 +28,15 @@ std::string browserImageType(const std::string& path) {
     return "";
 }
 
+// Letters, digits, dots, dashes, underscores and spaces, at most 100 of them.
+std::string plainName(const std::string& name) {
+    const bool plain = !name.empty() && name.size() <= 100 && name.front() != '.' &&
+                       name.find_first_not_of(
+                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._- ") ==
+                           std::string::npos;
+    return plain ? name : "imagem";
+}
+
 }  // namespace
 
 std::string newPicturePath(PictureStore& store, int& id) {
@@ -37,10 +46,11 @@ std::string newPicturePath(PictureStore& store, int& id) {
 }
 
 std::optional<StoredPicture> admitPicture(PictureStore& store, int id, const std::string& path,
-                                          std::string& problem) {
+                                          const std::string& name, std::string& problem) {
     StoredPicture picture;
     picture.id = id;
     picture.path = path;
+    picture.name = plainName(name);
     // The plan of the options' defaults: a picture they would refuse is kept with the
     // refusal as a note, since other options (larger stones) may take it; its pixels
     // are then decoded only by the run that takes it.

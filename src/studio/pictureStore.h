@@ -12,6 +12,7 @@
 struct StoredPicture {
     int id = 0;
     std::string path;  // in the studio's folder
+    std::string name;  // as the page named it, for the templates' title block only
     int32_t width = 0, height = 0;
     std::string contentType;  // for the page to show it, "" when a browser cannot
     std::string note;         // what the default options would refuse, for the page
@@ -29,8 +30,9 @@ struct PictureStore {
 std::string newPicturePath(PictureStore& store, int& id);
 
 // The picture at path (written there under id) read by the program's reader: kept and
-// returned, or removed with the reader's message in problem.
+// returned, or removed with the reader's message in problem. name is what the page
+// calls it: kept as text when it is a plain file name, "imagem" otherwise.
 std::optional<StoredPicture> admitPicture(PictureStore& store, int id, const std::string& path,
-                                          std::string& problem);
+                                          const std::string& name, std::string& problem);
 
 std::optional<StoredPicture> findPicture(PictureStore& store, int id);

@@ -130,15 +130,17 @@ std::string downloadFile(RunSlot& slot, const std::string& id, const std::string
         problem = "Este pavimento ja nao esta disponivel; refaca-o.";
         return "";
     }
-    for (const DownloadOffer& offer : slot.outcome.downloads)
-        if (offer.id == id && !offer.refusal.empty()) {
-            problem = offer.refusal;
-            return "";
-        }
+    const DownloadOffer* offer = nullptr;
+    for (const DownloadOffer& each : slot.outcome.downloads)
+        if (each.id == id) offer = &each;
+    if (!offer || !offer->refusal.empty()) {
+        problem = offer ? offer->refusal : "Arquivo indisponivel.";
+        return "";
+    }
     if (auto known = slot.written.find(id); known != slot.written.end()) return known->second;
     const std::string path =
         folder + "/run-" + std::to_string(slot.id) + "-file-" + spec->id + spec->extension;
-    problem = writeDownload(*spec, *slot.outcome.pavement, slot.outcome.options, path);
+    problem = writeDownload(*spec, *slot.outcome.pavement, offer->options, path);
     if (!problem.empty()) return "";
     slot.written[id] = path;
     return path;

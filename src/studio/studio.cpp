@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdio>
@@ -40,13 +41,25 @@ void admitFirstPicture(Studio& studio, const std::string& picture) {
     std::error_code error;
     std::string problem = "Nao foi possivel abrir " + picture + ".";
     if (std::filesystem::copy_file(picture, path, error) &&
-        admitPicture(studio.pictures, id, path, problem))
+        admitPicture(studio.pictures, id, path, std::filesystem::path(picture).filename().string(),
+                     problem))
         studio.firstPicture = id;
     else
         std::fprintf(stderr, "%s\n", problem.c_str());
 }
 
+// Only one process may listen on the studio's port: cpp-httplib's default socket would
+// share it (SO_REUSEPORT) with any other of the same user's, which would then get half
+// the page's requests.
+void ownPortAlone(httplib::Server& server) {
+    server.set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+}
+
 int bindPort(httplib::Server& server, const Options& options) {
+    ownPortAlone(server);
     if (!options.port) return server.bind_to_any_port("127.0.0.1");
     return server.bind_to_port("127.0.0.1", *options.port) ? *options.port : -1;
 }

@@ -31,14 +31,25 @@ const OptionSpec* controlNamed(const std::string& name) {
     return nullptr;
 }
 
-// The request's own values as arguments, --seed given when they give none.
-Arguments valueArguments(const RunRequest& request) {
+// Whether an option serves only one file of the downloads (--paper, the templates'):
+// given to the run, its need of that file's option would refuse the pavement.
+bool servesDownload(const OptionSpec& spec, const DownloadSpec* download) {
+    if (spec.needs.other == OptionId::none) return false;
+    const OptionSpec& needed = optionSpec(spec.needs.other);
+    if (optionRole(needed) != OptionRole::download) return false;
+    return !download || longName(needed) != download->option;
+}
+
+// The request's own values as arguments, --seed given when they give none; those that
+// serve only a file other than download are left out.
+Arguments valueArguments(const RunRequest& request, const DownloadSpec* download) {
     Arguments arguments;
     bool seeded = false;
     for (const auto& [name, value] : request.values) {
         const OptionSpec* spec = controlNamed(name);
         if (!spec) return {{}, "Opcao desconhecida no estudio: " + shownAsTyped(name) + "."};
         if (value.size() > longestValue) return {{}, "Valor longo demais para " + name + "."};
+        if (servesDownload(*spec, download)) continue;
         arguments.words.push_back(name);
         if (spec->kind != ValueKind::flag) arguments.words.push_back(value);
         seeded = seeded || spec->id == OptionId::seed;
@@ -70,18 +81,18 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 }
 
 // Which files the options allow, each asked of the parser as the command line would.
-std::vector<DownloadOffer> offers(const Arguments& values, const RunRequest& request,
-                                  const std::string& folder) {
+std::vector<DownloadOffer> offers(const RunRequest& request, const std::string& folder) {
     std::vector<DownloadOffer> list;
     for (const DownloadSpec& spec : downloadTable()) {
-        std::vector<std::string> words = values.words;
+        std::vector<std::string> words = valueArguments(request, &spec).words;
         for (const std::string& word : downloadArguments(spec, folder + "/check" + spec.extension))
             words.push_back(word);
         words.push_back(request.picturePath);
-        Options options;
-        std::string refusal;
-        parseArguments(words, options, refusal);
-        list.push_back(DownloadOffer{spec.id, spec.label, refusal});
+        DownloadOffer offer{spec.id, spec.label, "", {}};
+        parseArguments(words, offer.options, offer.refusal);
+        // The title block names the picture as the user knows it, not the studio's file.
+        offer.options.picture = request.pictureName;
+        list.push_back(offer);
     }
     return list;
 }
@@ -122,7 +133,7 @@ Pavement makeWatchedPavement(const Options& options, RunProgress& progress, std:
 }  // namespace
 
 Arguments runArguments(const RunRequest& request, const std::string& previewPath) {
-    Arguments arguments = valueArguments(request);
+    Arguments arguments = valueArguments(request, nullptr);
     if (!arguments.refusal.empty()) return arguments;
     // The CAD drawing's zones are traced in every run, so that its download is the
     // command line's file without a second run.
@@ -142,7 +153,6 @@ RunOutcome performRun(const RunRequest& request, RunProgress& progress, std::mut
     std::string refusal;
     if (parseArguments(arguments.words, outcome.options, refusal) != ParseOutcome::run)
         return refused(refusal);
-    Arguments values = valueArguments(request);
     try {
         outcome.pavement =
             std::make_shared<const Pavement>(makeWatchedPavement(outcome.options, progress, draws));
@@ -150,7 +160,7 @@ RunOutcome performRun(const RunRequest& request, RunProgress& progress, std::mut
             return refused("Nao foi possivel gravar a pre-visualizacao.");
         outcome.previewPath = previewPath;
         outcome.summary = summaryOf(*outcome.pavement, outcome.options);
-        outcome.downloads = offers(values, request, folder);
+        outcome.downloads = offers(request, folder);
         for (const DownloadOffer& offer : outcome.downloads) {
             if (offer.id != "order" || !offer.refusal.empty()) continue;
             const std::string path = folder + "/" + prefix + "-order.csv";

@@ -18,6 +18,7 @@
 // option it gives, by the option's long name ("" for a flag that is on).
 struct RunRequest {
     std::string picturePath;
+    std::string pictureName;  // the templates' title block calls it so
     std::vector<std::pair<std::string, std::string>> values;
     uint32_t seed = 0;  // taken when the values give none
 };
@@ -26,6 +27,7 @@ struct RunRequest {
 struct DownloadOffer {
     std::string id, label;
     std::string refusal;  // "" when allowed
+    Options options;      // as the command line would read them for this file
 };
 
 enum class RunState { queued, running, done, refused, cancelled };

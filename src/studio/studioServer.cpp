@@ -88,7 +88,7 @@ void sendFile(httplib::Response& res, const std::string& path, const std::string
 
 // The body of a picture, written to the studio's file as it arrives and refused past
 // the limit, then read by the program's reader.
-void receivePicture(Studio& studio, const httplib::Request&, httplib::Response& res,
+void receivePicture(Studio& studio, const httplib::Request& req, httplib::Response& res,
                     const httplib::ContentReader& reader) {
     int id = 0;
     const std::string path = newPicturePath(studio.pictures, id);
@@ -109,7 +109,8 @@ void receivePicture(Studio& studio, const httplib::Request&, httplib::Response& 
         return refuse(res, 400, "A imagem nao chegou inteira.");
     }
     std::string problem;
-    std::optional<StoredPicture> picture = admitPicture(studio.pictures, id, path, problem);
+    std::optional<StoredPicture> picture =
+        admitPicture(studio.pictures, id, path, req.get_header_value("X-Picture-Name"), problem);
     if (!picture) return refuse(res, 422, problem);
     answer(res, 200, pictureJson(*picture));
 }
@@ -179,7 +180,7 @@ void startRun(Studio& studio, const httplib::Request& req, httplib::Response& re
         return refuse(res, 400, "Pedido invalido.");
     std::optional<StoredPicture> picture = findPicture(studio.pictures, body["picture"].get<int>());
     if (!picture) return refuse(res, 404, "Esta imagem ja nao esta no estudio; abra-a de novo.");
-    RunRequest request{picture->path, {}, studio.seed};
+    RunRequest request{picture->path, picture->name, {}, studio.seed};
     if (body.contains("values")) {
         if (!body["values"].is_object()) return refuse(res, 400, "Pedido invalido.");
         for (const auto& [name, value] : body["values"].items()) {
@@ -211,7 +212,7 @@ void serveStudio(httplib::Server& server, Studio& studio) {
     });
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Security-Policy",
-                       "default-src 'self'; img-src 'self' blob:; style-src 'unsafe-inline'; "
+                       "default-src 'self'; img-src 'self' blob: data:; style-src 'unsafe-inline'; "
                        "script-src 'unsafe-inline'");
         res.set_content(studioPage(), "text/html; charset=utf-8");
     });
