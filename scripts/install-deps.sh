@@ -28,6 +28,7 @@ packages=(
     qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
     fonts-dejavu-core          # the templates' text, which their tests read back
     python3-ezdxf              # reading the DXF drawings back in their tests
+    chromium chromium-driver python3-selenium   # the studio's page in a real browser, in its test
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)
