@@ -50,18 +50,27 @@ void admitFirstPicture(Studio& studio, const std::string& picture) {
 
 // Only one process may listen on the studio's port: cpp-httplib's default socket would
 // share it (SO_REUSEPORT) with any other of the same user's, which would then get half
-// the page's requests.
-void ownPortAlone(httplib::Server& server) {
-    server.set_socket_options([](int socket) {
+// the page's requests. listening is the socket, once made.
+void ownPortAlone(httplib::Server& server, int& listening) {
+    server.set_socket_options([&listening](int socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
     });
 }
 
+// The port bound, or -1. cpp-httplib 0.11 listens with a backlog of 5 connections,
+// built into Debian's library: a page and a few clients opening connections at once
+// overflow it, and the kernel then resets some of them. Listening again on the same
+// socket only makes the backlog longer.
 int bindPort(httplib::Server& server, const Options& options) {
-    ownPortAlone(server);
-    if (!options.port) return server.bind_to_any_port("127.0.0.1");
-    return server.bind_to_port("127.0.0.1", *options.port) ? *options.port : -1;
+    int listening = -1;
+    ownPortAlone(server, listening);
+    const int port = options.port
+                         ? (server.bind_to_port("127.0.0.1", *options.port) ? *options.port : -1)
+                         : server.bind_to_any_port("127.0.0.1");
+    if (port > 0 && listening >= 0) listen(listening, 256);
+    return port;
 }
 
 }  // namespace

@@ -266,13 +266,16 @@ class Guard(StudioTest):
             s.sendall(("POST /api/pictures HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nOrigin: http://127.0.0.1:%d\r\n"
                        "Content-Length: %d\r\n\r\n" % (port, port, 200 << 20)).encode())
             s.sendall(b"\0" * (1 << 20))  # a first megabyte; the other 199 never come
-            answer = s.recv(4096).decode()
+            # The answer, and then the end of the connection: the studio reads no more.
+            answer = b""
+            try:
+                while chunk := s.recv(65536):
+                    answer += chunk
+            except ConnectionResetError:
+                pass  # closed with the body unread, as it should be
+            answer = answer.decode()
             self.assertTrue(answer.startswith("HTTP/1.1 413"), answer)
             self.assertIn("64 MB", answer)
-            # The studio closes the connection instead of reading on.
-            s.settimeout(30)
-            while s.recv(65536):
-                pass
         # A body sent whole but past the limit, chunked so its length is unknown first.
         self.assertTrue(self.raw("POST /api/pictures HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
                                  "Origin: http://127.0.0.1:%d\r\nTransfer-Encoding: chunked\r\n\r\n"
