@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -100,16 +101,21 @@ int runStudio(const Options& options) {
     admitFirstPicture(studio, options.picture);
     startWorkers(studio.runs);
 
-    std::atomic<bool> signalled{false};
+    std::atomic<bool> signalled{false}, ended{false};
     std::thread waiter([&] {
         int received = 0;
         sigwait(&signals, &received);
         signalled = true;
+        // A signal that comes before the server has begun to listen would find nothing
+        // to stop: it waits for the listening to begin (or to have ended).
+        while (!server.is_running() && !ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.stop();
     });
     std::printf("Estudio aberto em http://127.0.0.1:%d/ (Ctrl+C encerra)\n", studio.port);
     std::fflush(stdout);
     server.listen_after_bind();
+    ended = true;
     // The server ended of itself: the waiting thread is woken by a signal of our own.
     if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();

@@ -52,6 +52,8 @@ httplib::Server::HandlerResponse guard(const Studio& studio, const httplib::Requ
     const uint64_t limit =
         req.path == "/api/pictures" ? studio.limits.pictureBytes : studio.limits.requestBytes;
     const GuardAnswer verdict = guardRequest(headers, studio.port, limit);
+    // Every answer is what it says it is: a browser guesses no other type for it.
+    res.set_header("X-Content-Type-Options", "nosniff");
     if (verdict.status == 0) return httplib::Server::HandlerResponse::Unhandled;
     refuse(res, verdict.status, verdict.message);
     res.set_header("Connection", "close");
@@ -211,9 +213,11 @@ void serveStudio(httplib::Server& server, Studio& studio) {
         return guard(studio, req, res);
     });
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        // Nothing from elsewhere, and no other site may frame the page to click on it.
         res.set_header("Content-Security-Policy",
                        "default-src 'self'; img-src 'self' blob: data:; style-src 'unsafe-inline'; "
-                       "script-src 'unsafe-inline'");
+                       "script-src 'unsafe-inline'; frame-ancestors 'none'");
+        res.set_header("X-Frame-Options", "DENY");
         res.set_content(studioPage(), "text/html; charset=utf-8");
     });
     server.Get("/api/options", [&studio](const httplib::Request&, httplib::Response& res) {

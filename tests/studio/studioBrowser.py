@@ -140,6 +140,13 @@ def main():
         shown_pavement(browser, wait, second)
         browser.find_element(By.ID, "fit").click()
         browser.save_screenshot(os.path.join(OUTPUT, "studio.png"))
+    except Exception:
+        # What the page said, for whoever reads the failure.
+        print("page status:", browser.find_element(By.ID, "status").text)
+        print("page data:", browser.execute_script("return JSON.stringify(document.body.dataset)"))
+        for entry in browser.get_log("browser"):
+            print("browser:", entry)
+        raise
     finally:
         browser.quit()
         studio.send_signal(signal.SIGINT)

@@ -195,6 +195,7 @@ class Runs(StudioTest):
     def test_page_options_and_unknown_addresses(self):
         status, page, response = self.studio.request("GET", "/")
         self.assertEqual(status, 200)
+        self.assertIn("frame-ancestors 'none'", response.getheader("Content-Security-Policy"))
         self.assertIn(b"Tesselmar Estudio", page)
         self.assertNotIn(b"http", page.replace(b"http://127", b""))  # nothing from the network
         status, table = self.studio.json("GET", "/api/options")
