@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <GL/freeglut.h>
 
@@ -114,7 +116,7 @@ int run(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
-    if (options.studio) return runStudio(options);
+    if (options.studio) return runStudio(options, std::vector<std::string>(argv + 1, argv + argc));
     pauseAfterFailures(showsWindows(options));
     // The windowed run's seed is taken from the clock here rather than in the
     // pipeline, which seeds the generator with it all the same: a pavement saved from

@@ -19,6 +19,7 @@
 #include "app/fatalError.h"
 #include "image/imageLibrary.h"
 #include "output/templateFonts.h"
+#include "studio/firstValues.h"
 #include "studio/pictureStore.h"
 #include "studio/privateFolder.h"
 #include "studio/studioServer.h"
@@ -76,7 +77,7 @@ int bindPort(httplib::Server& server, const Options& options) {
 
 }  // namespace
 
-int runStudio(const Options& options) {
+int runStudio(const Options& options, const std::vector<std::string>& arguments) {
     // A failure of the studio's ends it at once: nobody is at its console to press a key.
     pauseAfterFailures(false);
     initImageLibrary();
@@ -89,6 +90,7 @@ int runStudio(const Options& options) {
     if (!folder) throw Refusal{"Nao foi possivel criar a pasta temporaria do estudio.\n"};
     Studio studio;
     studio.seed = options.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    studio.firstValues = firstValues(arguments);
     studio.pictures.folder = studio.runs.folder = *folder;
     httplib::Server server;
     studio.port = bindPort(server, options);

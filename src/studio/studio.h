@@ -3,7 +3,12 @@
 // with status 0 and its private folder removed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 
-// A port that cannot be had, or a folder that cannot be made, is thrown as a Refusal.
-int runStudio(const Options& options);
+// arguments are the command line's (the program's name not among them): the options
+// the page shows as controls start with the values given there. A port that cannot be
+// had, or a folder that cannot be made, is thrown as a Refusal.
+int runStudio(const Options& options, const std::vector<std::string>& arguments);

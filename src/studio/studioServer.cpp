@@ -227,6 +227,8 @@ void serveStudio(httplib::Server& server, Studio& studio) {
                       {{"pictureBytes", studio.limits.pictureBytes},
                        {"runsAtOnce", studio.runs.limits.atOnce},
                        {"runsWaiting", studio.runs.limits.waiting}}}};
+        body["values"] = json::object();
+        for (const auto& [name, value] : studio.firstValues) body["values"][name] = value;
         if (std::optional<StoredPicture> first = findPicture(studio.pictures, studio.firstPicture))
             body["picture"] = pictureJson(*first);
         answer(res, 200, body);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <httplib.h>
 
@@ -20,6 +22,7 @@ struct Studio {
     int port = 0;
     uint32_t seed = 0;     // for runs that give none: the same pavement until the page says
     int firstPicture = 0;  // the picture of the command line, 0 for none
+    std::vector<std::pair<std::string, std::string>> firstValues;  // the command line's
     PictureStore pictures;
     RunQueue runs;
 };

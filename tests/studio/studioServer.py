@@ -214,10 +214,13 @@ class Runs(StudioTest):
         status, _, _ = self.studio.request("POST", "/api/runs", b"{not json")
         self.assertEqual(status, 400)
 
-    def test_the_command_lines_picture_is_open_at_start(self):
+    def test_the_command_lines_picture_and_options_are_the_pages_first(self):
         self.studio.stop()
-        self.studio = Studio(os.path.join(EXAMPLES, "border.png"))
+        self.studio = Studio("--fill=contour", "--seed", "4", "--fill", "rows", "--backend", "cpu",
+                             os.path.join(EXAMPLES, "border.png"))
         status, table = self.studio.json("GET", "/api/options")
+        self.assertEqual(table["values"], {"--seed": "4", "--fill": "rows", "--backend": "cpu"})
+        self.assertEqual(table["seed"], 4)
         self.assertEqual((table["picture"]["width"], table["picture"]["height"]), (256, 192))
         status, data, response = self.studio.request("GET", "/api/pictures/%d" % table["picture"]["id"])
         self.assertEqual((status, data), (200, file_bytes(os.path.join(EXAMPLES, "border.png"))))
