@@ -77,6 +77,39 @@ def wait_for_file(folder, prefix, wait):
     return wait.until(finished)
 
 
+def check_view(browser):
+    """The wheel zooms about the pointer, a drag moves both pictures with it, 1:1 shows a
+    pixel a pixel, Ajustar the whole picture."""
+    view = browser.find_element(By.ID, "pavement-view")
+    box = browser.execute_script("const r = arguments[0].getBoundingClientRect(); "
+                                 "return [r.left, r.top, r.width, r.height];", view)
+    # Whole pixels: a browser gives an event's position in them.
+    point = [round(box[0] + box[2] * 0.3), round(box[1] + box[3] * 0.6)]
+
+    def under(x, y):
+        v = browser.execute_script("return state.view")
+        return ((x - box[0] - v["x"]) / v["scale"], (y - box[1] - v["y"]) / v["scale"], v["scale"])
+
+    before = under(*point)
+    browser.execute_script("arguments[0].dispatchEvent(new WheelEvent('wheel', {clientX: arguments[1], "
+                           "clientY: arguments[2], deltaY: -400, bubbles: true, cancelable: true}))",
+                           view, *point)
+    after = under(*point)
+    assert after[2] > before[2] * 1.5, (before, after)
+    # The picture's point under the pointer stays there, to within a pixel of the screen.
+    assert abs(after[0] - before[0]) * after[2] < 1 and abs(after[1] - before[1]) * after[2] < 1, \
+        (before, after)
+    moved = browser.execute_script("return state.view.x")
+    webdriver.ActionChains(browser).move_to_element(view).click_and_hold().move_by_offset(40, 25) \
+        .release().perform()
+    assert abs(browser.execute_script("return state.view.x") - moved - 40) < 1.5
+    transforms = browser.execute_script(
+        "return ['source-image', 'pavement-image'].map((id) => document.getElementById(id).style.transform)")
+    assert transforms[0] == transforms[1], transforms
+    browser.find_element(By.ID, "one").click()
+    assert browser.execute_script("return state.view.scale") == 1
+
+
 def command_line(arguments, folder):
     made = subprocess.run([PROGRAM, *arguments, PICTURE], cwd=folder, capture_output=True,
                           text=True, stdin=subprocess.DEVNULL, timeout=300)
@@ -138,6 +171,7 @@ def main():
                    control(b, "--colors").find_element(By.CLASS_NAME, "refusal").text)
         type_into(browser, "--colors", "3")
         shown_pavement(browser, wait, second)
+        check_view(browser)
         browser.find_element(By.ID, "fit").click()
         browser.save_screenshot(os.path.join(OUTPUT, "studio.png"))
     except Exception:
