@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ include one way only:
-# app -> window -> output -> site -> outline -> layout -> image -> geometry.
+# main -> studio -> app -> window -> output -> site -> outline -> layout -> image -> geometry.
 # Fails, naming each offending line, when a file includes a header of a folder it may
 # not, or when a folder below the windows declares an extern global (only the
 # windows' callbacks, in app and window, need globals).
@@ -16,6 +16,8 @@ declare -A allowed=(
     [output]="output site outline layout image geometry"
     [window]="window output site outline layout image geometry"
     [app]="app window output site outline layout image geometry"
+    [studio]="studio app window output site outline layout image geometry"
+    [main]="main studio app window output site outline layout image geometry"
 )
 
 status=0
@@ -27,7 +29,7 @@ for folder in "${!allowed[@]}"; do
             echo "src/$folder may not include from src/$included: $hit"
             status=1
         fi
-    done < <(grep -HnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
+    done < <(grep -sHnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
 done
 
 for folder in geometry image layout outline site output; do

@@ -19,6 +19,8 @@ packages=(
     libgl1-mesa-dri libegl-mesa0   # Mesa's software rasteriser, headless through EGL
     libcli11-dev               # command-line options
     libboost-dev               # Boost.Geometry: simplifying the colour zones' outlines
+    libcpp-httplib-dev         # the studio's HTTP server
+    nlohmann-json3-dev         # the studio's JSON: the option table, the runs
     libgtest-dev libbenchmark-dev
     xvfb xauth                 # a display for the window tests
     clang libclang-rt-14-dev   # fuzzers and sanitizers
@@ -29,6 +31,7 @@ packages=(
     qpdf poppler-utils         # the PDF tests: checking its structure, reading and rendering it
     fonts-dejavu-core          # the templates' text, which their tests read back
     python3-ezdxf              # reading the DXF drawings back in their tests
+    chromium chromium-driver python3-selenium   # the studio's page in a real browser, in its test
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(gegl hyperfine)

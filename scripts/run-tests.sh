@@ -22,7 +22,7 @@ CC=clang CXX=clang++ cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$sanitize" -j "$jobs"
 # Leaks are errors like everything else a sanitizer finds. The program's window
 # path, which ends inside freeglut's event loop, switches the leak check off for
-# itself (src/app/main.cpp).
+# itself (src/main/main.cpp).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt

@@ -271,12 +271,18 @@ TEST(Options, DefaultsAreTheTables) {
 
 // Every rule of the table refuses with its message, and is met by what it asks.
 TEST(Options, EveryRuleOfTheTableIsTheParsers) {
-    const auto arguments = [](const OptionSpec& spec, const OptionRule* rule) {
-        std::vector<std::string> args = {longName(spec), sampleValue(spec.id)};
+    // An option as given: its name, and its value unless it is a flag.
+    const auto given = [](const OptionSpec& spec) {
+        std::vector<std::string> args = {longName(spec)};
+        if (spec.kind != ValueKind::flag) args.push_back(sampleValue(spec.id));
+        return args;
+    };
+    const auto arguments = [&given](const OptionSpec& spec, const OptionRule* rule) {
+        std::vector<std::string> args = given(spec);
         // What the option needs, so that only the exclusion under test can refuse.
         if (rule == &spec.excludes && spec.needs.other != OptionId::none) {
-            const OptionSpec& needed = optionSpec(spec.needs.other);
-            args.insert(args.end(), {longName(needed), sampleValue(needed.id)});
+            const std::vector<std::string> needed = given(optionSpec(spec.needs.other));
+            args.insert(args.end(), needed.begin(), needed.end());
         }
         return args;
     };
@@ -296,7 +302,10 @@ TEST(Options, EveryRuleOfTheTableIsTheParsers) {
                 std::string word = *rule->words ? std::string(rule->words) : sampleValue(other.id);
                 word = word.substr(0, word.find('|'));
                 if (*rule->words) refused.insert(refused.end(), {longName(other), "noise"});
-                met.insert(met.end(), {longName(other), word});
+                if (other.kind == ValueKind::flag)
+                    met.push_back(longName(other));
+                else
+                    met.insert(met.end(), {longName(other), word});
                 // What the other option needs in turn.
                 if (other.needs.other != OptionId::none && !*other.needs.words)
                     met.insert(met.end(), {longName(optionSpec(other.needs.other)),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -123,6 +124,21 @@ TracedZones traceWorkingZones(const PipelineRun& run, const RunPlan& plan) {
     return zones;
 }
 
+// A run its front end no longer wants stops at the next stage.
+void stopIfCancelled(const RunWatch& watch) {
+    if (watch.cancelled && watch.cancelled->load(std::memory_order_relaxed)) throw RunCancelled{};
+}
+
+// The relaxation's steps, told to the terminal's bar or the front end's watch, which may
+// stop the run between two of them.
+void watchRelaxation(Mosaic& mosaic, const RunWatch& watch) {
+    if (!watch.progress && !watch.cancelled) return attachProgress(mosaic);
+    mosaic.onIteration = [&watch](int done, int total) {
+        if (watch.progress) watch.progress(done, total);
+        stopIfCancelled(watch);
+    };
+}
+
 }  // namespace
 
 // Every buffer of 4 MB or more gets a mapping of its own, given back to the system
@@ -148,6 +164,9 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     const Options& options = plan.options;
     auto run = std::make_unique<PipelineRun>();
     Mosaic& mosaic = run->mosaic;
+    stopIfCancelled(plan.watch);
+    std::unique_lock<std::mutex> draws;
+    if (plan.watch.randomDraws) draws = std::unique_lock(*plan.watch.randomDraws);
     std::srand(options.seed ? *options.seed : static_cast<unsigned>(std::time(nullptr)));
     readWorkingPicture(*run, picture, options, plan.factor);
     run->stoneSize = sizeStones(*run, picture, plan);
@@ -163,21 +182,24 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     if (mosaic.fill.kind != FillKind::noise) addDetailStones(mosaic);
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
+    if (draws) draws.unlock();
     if (last == Stage::scatter) return run;
     const RendererChoice renderer =
         openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
     if (!renderer.problem.empty()) throw Refusal{renderer.problem};
     mosaic.renderer = renderer.renderer;
-    attachProgress(mosaic);
+    watchRelaxation(mosaic, plan.watch);
     renderLabels(mosaic, LabelShape::plain);
     relaxStones(mosaic, noise);
     if (last == Stage::relaxation) return run;
+    stopIfCancelled(plan.watch);
     extractJunctions(mosaic);
     if (last == Stage::junctions) return run;
     releaseLabelImage(mosaic);
     alignCourses(mosaic);
     straightenCorners(mosaic);
     cutCourseSlivers(mosaic);
+    stopIfCancelled(plan.watch);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.

@@ -263,6 +263,29 @@ constexpr OptionSpec table[] = {
                .message = "--paper escolhe o papel dos moldes: use-o com --templates."},
      .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0;\n"
              "padrao A4"},
+    {.id = OptionId::studio,
+     .names = "--studio",
+     .valueName = "",
+     .kind = ValueKind::flag,
+     .excludes = {.other = OptionId::output,
+                  .alsoOther = OptionId::templates,
+                  .message = "--studio nao grava arquivos: no estudio, cada saida se baixa "
+                             "da pagina."},
+     .help = "abre o estudio: uma pagina local (em 127.0.0.1) com\n"
+             "todas as opcoes, o pavimento refeito a cada mudanca e\n"
+             "cada saida para baixar; IMAGEM e opcional; termina\n"
+             "com Ctrl+C; nao combina com --output nem --templates"},
+    {.id = OptionId::port,
+     .names = "--port",
+     .valueName = "N",
+     .kind = ValueKind::whole,
+     .lowest = 1.0,
+     .highest = 65535.0,
+     .expected = "um inteiro de 1 a 65535",
+     .needs = {.other = OptionId::studio,
+               .message = "--port escolhe a porta do estudio: use-o com --studio."},
+     .help = "porta de --studio em 127.0.0.1, de 1 a 65535; sem\n"
+             "ela, uma porta livre"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",
@@ -286,6 +309,7 @@ static_assert(rowsInIdOrder(), "the table's rows must follow OptionId");
 const char* const usageText =
     "Uso: tesselmar IMAGEM\n"
     "     tesselmar [opcoes] IMAGEM\n"
+    "     tesselmar --studio [--port N] [IMAGEM]\n"
     "\n"
     "Sem opcoes, mostra a imagem e o pavimento em duas janelas.\n"
     "\n"
@@ -328,6 +352,9 @@ const char* const examplesText =
     "            --paper A3 logo.png\n"
     "      a planta de locacao e os moldes das figuras em tamanho real, em\n"
     "      folhas A3 com sobreposicao, marcas de corte e de registro\n"
+    "  tesselmar --studio imagem.png\n"
+    "      abre o estudio no navegador: as opcoes, o pavimento e as saidas\n"
+    "      numa pagina local\n"
     "\n"
     "Manual completo: man tesselmar\n";
 

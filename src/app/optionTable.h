@@ -30,6 +30,8 @@ enum class OptionId {
     threshold,
     templates,
     paper,
+    studio,
+    port,
     help,
     version,
     none  // no row: a rule that names no other option

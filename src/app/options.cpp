@@ -51,10 +51,14 @@ bool looksLikeOptionName(const std::string& value) {
            (value[1] == '-' || std::isalpha(static_cast<unsigned char>(value[1])));
 }
 
-ParseOutcome refuse(const std::string& message) {
-    std::fprintf(stderr, "%s\nUse --help para ver as opcoes.\n", message.c_str());
-    std::fflush(stderr);
-    return ParseOutcome::badOption;
+// A refusal found anywhere in the checks, carried to parseWithOptions, which prints it
+// or hands it to the front end that asked.
+struct Refused {
+    std::string message;
+};
+
+[[noreturn]] ParseOutcome refuse(const std::string& message) {
+    throw Refused{message};
 }
 
 ParseOutcome refuseValue(const std::string& option, const std::string& value,
@@ -290,6 +294,9 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
     options.widthFromPicture = raw.widthFromPicture;
     options.paper = *paperNamed(wordOf(raw, OptionId::paper));
+    options.studio = raw[OptionId::studio].given;
+    if (std::optional<double> port = numberOf(raw, OptionId::port))
+        options.port = static_cast<int>(*port);
     outcome = convertColours(raw, options.colours);
     if (outcome == ParseOutcome::run) outcome = convertFill(raw, options);
     if (outcome == ParseOutcome::run) outcome = convertLook(raw, options);
@@ -318,6 +325,8 @@ ParseOutcome checkOutputsApart(const Options& options) {
 }
 
 ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
+    // The studio opens a picture from its page when none is given.
+    if (raw.pictures.empty() && options.studio) return ParseOutcome::run;
     if (raw.pictures.empty()) return refuse("Falta o arquivo de imagem.");
     if (raw.pictures.size() > 1)
         return refuse("Mais de um arquivo de imagem: " + raw.pictures[0] + ", " + raw.pictures[1] +
@@ -326,7 +335,7 @@ ParseOutcome checkPicture(const RawOptions& raw, Options& options) {
     return ParseOutcome::run;
 }
 
-ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
+ParseOutcome checkAll(int argc, char** argv, Options& options) {
     CLI::App app{"tesselmar"};
     RawOptions raw;
     describeOptions(app, raw);
@@ -355,6 +364,21 @@ ParseOutcome parseWithOptions(int argc, char** argv, Options& options) {
     if (outcome == ParseOutcome::run) outcome = checkOutputsApart(options);
     if (outcome == ParseOutcome::run) outcome = checkPicture(raw, options);
     return outcome;
+}
+
+// refusal: where a refusal's message goes; none, printed with the pointer to --help.
+ParseOutcome parseWithOptions(int argc, char** argv, Options& options, std::string* refusal) {
+    try {
+        return checkAll(argc, argv, options);
+    } catch (const Refused& refused) {
+        if (refusal) {
+            *refusal = refused.message;
+        } else {
+            std::fprintf(stderr, "%s\nUse --help para ver as opcoes.\n", refused.message.c_str());
+            std::fflush(stderr);
+        }
+        return ParseOutcome::badOption;
+    }
 }
 
 }  // namespace
@@ -396,9 +420,18 @@ std::string wideJointMessage(const std::string& joint, double spacingMetres) {
 ParseOutcome parseOptions(int argc, char** argv, Options& options) {
     bool anyOption = false;
     for (int i = 1; i < argc; ++i) anyOption = anyOption || looksLikeOption(argv[i]);
-    if (anyOption) return parseWithOptions(argc, argv, options);
+    if (anyOption) return parseWithOptions(argc, argv, options, nullptr);
     // The plain program: exactly one picture, or the usage text.
     if (argc != 2) return ParseOutcome::usage;
     options.picture = argv[1];
     return ParseOutcome::run;
+}
+
+ParseOutcome parseArguments(const std::vector<std::string>& arguments, Options& options,
+                            std::string& refusal) {
+    std::vector<std::string> words = {"tesselmar"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    return parseWithOptions(static_cast<int>(argv.size()), argv.data(), options, &refusal);
 }

@@ -45,6 +45,8 @@ struct Options {
     // --stone-spacing without --pavement-width, the picture a drawing: the pavement is
     // as wide as the drawing says it is.
     bool widthFromPicture = false;
+    bool studio = false;      // --studio: the local web page; the picture is optional
+    std::optional<int> port;  // --port: the studio's; none, a free one
 };
 
 // The fill as the layout takes it, the fan's width in pixels of a picture
@@ -59,6 +61,11 @@ enum class ParseOutcome {
 };
 
 ParseOutcome parseOptions(int argc, char** argv, Options& options);
+// The same for arguments (the program's name not among them) that a front end other
+// than the command line gathered: always read as options, and a refusal's message
+// left in refusal instead of printed.
+ParseOutcome parseArguments(const std::vector<std::string>& arguments, Options& options,
+                            std::string& refusal);
 
 // A value as the user typed it, for a message: cut to a length a line can show, never
 // inside a character.

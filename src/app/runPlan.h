@@ -3,13 +3,30 @@
 // picture's header can give.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 #include "app/fatalError.h"
 #include "app/options.h"
 #include "image/loadImage.h"
 #include "layout/fillPattern.h"
+
+// What a front end that runs many pavements in one process (the studio) asks of a run:
+// to hear how far it has come, and to stop it once it is no longer wanted. The command
+// line leaves it empty.
+struct RunWatch {
+    std::function<void(int done, int total)> progress;  // after each relaxation step
+    const std::atomic<bool>* cancelled = nullptr;       // once set, the run throws RunCancelled
+    // The C library's generator is one for the whole process: runs at once draw their
+    // stones and their noise one after the other, each from its own seed.
+    std::mutex* randomDraws = nullptr;
+};
+
+// A run stopped by its watch between two stages; nothing of it is kept.
+struct RunCancelled {};
 
 struct RunPlan {
     Options options;                // as the parser left them
@@ -26,6 +43,7 @@ struct RunPlan {
     bool tracesZones = false;
     bool countsSheets = false;  // --templates: too many sheets end the run before the stones
     FillPattern fill;           // the fan's width in the picture's own pixels
+    RunWatch watch;             // set by the front end once the plan is made
 };
 
 // What the options make of a picture width x height pixels; nothing is checked.

@@ -1,12 +1,15 @@
 // Tesselmar: a picture in, a Portuguese pavement out.
 // The run: options, checks, the picture, the pipeline (app/makePavement.cpp holds
-// its stages), then the windows or the files. Memory that runs out anywhere ends it
-// with the memory message.
+// its stages), then the windows or the files; or, with --studio, the local web page
+// (studio/studio.cpp), which runs the same pipeline for each change. Memory that runs
+// out anywhere ends it with the memory message.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <GL/freeglut.h>
 
@@ -27,6 +30,7 @@
 #include "output/templateFile.h"
 #include "output/templateFonts.h"
 #include "output/writePavement.h"
+#include "studio/studio.h"
 #include "window/displayPavement.h"
 #include "window/frameTimes.h"
 #include "window/glContext.h"
@@ -112,6 +116,7 @@ int run(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
+    if (options.studio) return runStudio(options, std::vector<std::string>(argv + 1, argv + argc));
     pauseAfterFailures(showsWindows(options));
     // The windowed run's seed is taken from the clock here rather than in the
     // pipeline, which seeds the generator with it all the same: a pavement saved from
