@@ -161,8 +161,8 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     // Reseeds the C library's generator: every draw of the scatter must come first.
     const PerlinNoise noise = makeOrientationNoise();
     if (last == Stage::scatter) return run;
-    const RendererChoice renderer =
-        openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
+    const RendererChoice renderer = openLabelRenderer(
+        options.backend, openWindows != nullptr, mosaic.stoneCount, mosaic.width, mosaic.height);
     if (!renderer.problem.empty()) throw Refusal{renderer.problem};
     mosaic.renderer = renderer.renderer;
     attachProgress(mosaic);

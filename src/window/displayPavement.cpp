@@ -3,7 +3,10 @@
 // an off-screen image of the window's size and copied at each redraw. Once the
 // user zooms or pans, the window shows the pavement's cairo tiles as textures, at
 // the level that keeps the stones sharp; coarser tiles stand in for the few not
-// yet drawn, which threads of their own draw meanwhile.
+// yet drawn, which threads of their own draw meanwhile. Until the polygons or the
+// coarsest tiles are all drawn, the source picture stands in for them: at a
+// million stones that takes a second or two, and the window shows something and
+// answers events from the moment it is mapped.
 #include "window/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -17,6 +20,8 @@
 
 #include "output/drawPavement.h"
 #include "window/frameTimes.h"
+#include "window/pictureStandIn.h"
+#include "window/sourceWindow.h"
 #include "window/tileCache.h"
 
 const Pavement* activePavement = nullptr;
@@ -59,11 +64,14 @@ void pictureProjection(const Pavement& pavement) {
 
 // The polygons gathered into arrays and sent in one call instead of a call a
 // corner: the same primitives with the same corners and colours, so the same
-// pixels, in a fraction of the time at a million stones.
+// pixels, in a fraction of the time at a million stones. Only the stones the walk
+// hands over from `from` on, up to before `to`, are gathered: a share of them.
 struct PolygonArraySink {
     struct Rgb {
         GLubyte red, green, blue;
     };
+    std::size_t from = 0, to = 0;
+    std::size_t handed = 0;  // stones the walk handed over, gathered or not
     std::vector<Point2> corners;
     std::vector<Rgb> cornerColours;
     std::vector<GLint> firsts;
@@ -71,6 +79,8 @@ struct PolygonArraySink {
 
     void ground(double) {}
     void stone(std::span<const Point2> polygon, const StoneColour& colour) {
+        const std::size_t index = handed++;
+        if (index < from || index >= to) return;
         firsts.push_back(static_cast<GLint>(corners.size()));
         counts.push_back(static_cast<GLsizei>(polygon.size()));
         corners.insert(corners.end(), polygon.begin(), polygon.end());
@@ -78,6 +88,7 @@ struct PolygonArraySink {
                              Rgb{colour.red, colour.green, colour.blue});
     }
     void draw() const {
+        if (firsts.empty()) return;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, sizeof(Point2), corners.data());
@@ -89,36 +100,58 @@ struct PolygonArraySink {
     }
 };
 
-// The polygons drawn once for a window size, into the window itself: which of two
+// Stones drawn at one redraw: a few dozen milliseconds of Mesa's software drawing,
+// so that events are answered between two shares.
+constexpr std::size_t stonesAShare = 40000;
+
+// The polygons drawn for a window size, into the window itself: which of two
 // stones takes a pixel their edges pass exactly through depends on how the driver
 // lays the window's pixels out (Mesa keeps them top row first and turns the drawing
 // over), so only the window gives the pixels the window always had. They are kept
-// off screen, and every redraw at that size copies them back.
+// off screen, and every redraw at that size copies them back. A share of the stones
+// a redraw: each share is drawn over the stones before it, copied back into the
+// window, in index order as one call would draw them, so the pixels are the same.
 class PolygonImage {
 public:
-    void show(const Pavement& pavement, PixelSize window) {
-        if (&pavement == drawnFor_ && window.width == size_.width &&
-            window.height == size_.height) {
-            copy(framebuffer_, 0, window);
-            return;
+    // Leaves the window's back buffer holding the whole image and returns true, or
+    // draws one more share of the stones and returns false: the back buffer then
+    // holds nothing to show.
+    bool show(const Pavement& pavement, PixelSize window) {
+        if (&pavement != drawnFor_ || window.width != size_.width ||
+            window.height != size_.height) {
+            start(pavement, window);
+            // Too many stones for one share: the picture stands in before any is drawn.
+            if (pictureStandsInFor(stoneCount(pavement))) return false;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glViewport(0, 0, window.width, window.height);
+        copy(framebuffer_, 0, window);
+        if (whole_) return true;
+        PolygonArraySink share;
+        share.from = drawn_;
+        share.to = drawn_ + stonesAShare;
+        drawPavement(pavement, share);
         // The label render leaves the depth test on; stones are drawn in index order instead.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_TEXTURE_2D);
         pictureProjection(pavement);
+        share.draw();
+        copy(0, framebuffer_, window);
+        drawn_ = std::min(share.to, share.handed);
+        whole_ = drawn_ == share.handed;
+        return whole_;
+    }
+
+private:
+    // The ground alone, kept: the stones go over it share by share.
+    void start(const Pavement& pavement, PixelSize window) {
+        targetWindow(window);
         clearToGround();
-        PolygonArraySink sink;
-        drawPavement(pavement, sink);
-        sink.draw();
         keep(window);
+        drawn_ = 0;
+        whole_ = false;
         drawnFor_ = &pavement;
         size_ = window;
     }
 
-private:
     void keep(PixelSize window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
@@ -146,6 +179,8 @@ private:
     GLuint framebuffer_ = 0, colour_ = 0;
     const Pavement* drawnFor_ = nullptr;
     PixelSize size_;
+    std::size_t drawn_ = 0;  // stones in the kept image
+    bool whole_ = false;
 };
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
@@ -275,7 +310,33 @@ void collectTiles(int) {
     pollWhileDrawing();
 }
 
+// The source picture where the pavement will lie: over the whole window as it
+// opened, else where the view puts the picture.
+void drawStandIn(PixelSize window) {
+    if (sourceImage == nullptr) return;
+    if (sharedView.asOpened) {
+        drawPictureStandIn(*sourceImage, window, 0, 0, window.width, window.height);
+        return;
+    }
+    const View view = viewShownIn(window);
+    drawPictureStandIn(*sourceImage, window, windowX(view, window, 0.0), windowY(view, window, 0.0),
+                       windowX(view, window, sharedView.picture.width),
+                       windowY(view, window, sharedView.picture.height));
+}
+
 }  // namespace
+
+bool pictureStandsInFor(int64_t stones) {
+    return stones > static_cast<int64_t>(stonesAShare);
+}
+
+void showPictureInPavementWindow() {
+    const PixelSize window = currentWindowSize();
+    targetWindow(window);
+    clearToGround();
+    drawStandIn(window);
+    glutSwapBuffers();
+}
 
 void displayPavement() {
     const Pavement* pavement = activePavement;
@@ -289,19 +350,33 @@ void displayPavement() {
 
     static PolygonImage polygons;
     int coarse = -1;
+    bool standIn = false;
     const View view = viewShownIn(window);
     if (sharedView.asOpened || isOpeningView(view, picture, window)) {
-        polygons.show(*pavement, window);
+        if (!polygons.show(*pavement, window)) {
+            clearToGround();
+            drawStandIn(window);
+            standIn = true;
+            // The next share of the stones once the events that came meanwhile are
+            // answered.
+            glutPostRedisplay();
+        }
     } else {
-        // The whole picture at least once: any view falls back on it.
-        tiles.completeOverview();
+        // The whole picture at least once, any view falls back on it: at once for a
+        // few stones, from the tiles' threads for many.
+        if (!pictureStandsInFor(stoneCount(*pavement))) tiles.completeOverview();
         clearToGround();
+        // Where not even the coarsest tiles are drawn yet, the picture shows through.
+        if (!tiles.hasOverview()) {
+            drawStandIn(window);
+            standIn = true;
+        }
         std::vector<TileKey> missing = drawTiles(*pavement, view, window);
         coarse = static_cast<int>(missing.size());
         tiles.want(missing);
     }
     glutSwapBuffers();
-    timer.report("pavement", coarse);
+    timer.report("pavement", coarse, standIn);
     // Before the first zoom, the overview is drawn meanwhile.
     if (sharedView.asOpened) tiles.want({});
     pollWhileDrawing();

@@ -18,8 +18,9 @@ class FrameTimer {
 public:
     FrameTimer();
     // windowName: "source" or "pavement"; coarseTiles: tiles shown from a coarser
-    // level for now (-1: not a tiled drawing).
-    void report(const char* windowName, int coarseTiles = -1) const;
+    // level for now (-1: not a tiled drawing); standIn: the source picture showed
+    // where stones are not drawn yet.
+    void report(const char* windowName, int coarseTiles = -1, bool standIn = false) const;
 
 private:
     std::chrono::steady_clock::time_point start_;
