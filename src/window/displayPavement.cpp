@@ -14,6 +14,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -102,7 +103,7 @@ struct PolygonArraySink {
 
 // Stones drawn at one redraw: a few dozen milliseconds of Mesa's software drawing,
 // so that events are answered between two shares.
-constexpr std::size_t stonesAShare = 40000;
+constexpr std::size_t stonesAShare = 25000;
 
 // The polygons drawn for a window size, into the window itself: which of two
 // stones takes a pixel their edges pass exactly through depends on how the driver
@@ -138,6 +139,26 @@ public:
         drawn_ = std::min(share.to, share.handed);
         whole_ = drawn_ == share.handed;
         return whole_;
+    }
+
+    // Mesa's software driver compiles its code for a kind of drawing at its first use,
+    // tens of milliseconds each: the copies both ways and a stone, drawn before the
+    // window's first frame, while the pavement is laid, rather than in the first share.
+    void warm(PixelSize window) {
+        keep(window);
+        copy(framebuffer_, 0, window);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, window.width, 0, window.height, -5, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        PolygonArraySink one;
+        one.to = 1;
+        const std::array<Point2, 3> corners{Point2{0, 0}, Point2{2, 0}, Point2{0, 2}};
+        one.stone(corners, StoneColour{});
+        one.draw();
     }
 
 private:
@@ -182,6 +203,8 @@ private:
     std::size_t drawn_ = 0;  // stones in the kept image
     bool whole_ = false;
 };
+
+PolygonImage polygons;
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
 
@@ -333,6 +356,7 @@ bool pictureStandsInFor(int64_t stones) {
 void showPictureInPavementWindow() {
     const PixelSize window = currentWindowSize();
     targetWindow(window);
+    polygons.warm(window);
     clearToGround();
     drawStandIn(window);
     glutSwapBuffers();
@@ -348,7 +372,6 @@ void displayPavement() {
     const PixelSize picture{pavement->width, pavement->height};
     targetWindow(window);
 
-    static PolygonImage polygons;
     int coarse = -1;
     bool standIn = false;
     const View view = viewShownIn(window);
