@@ -3,10 +3,11 @@
 // an off-screen image of the window's size and copied at each redraw. Once the
 // user zooms or pans, the window shows the pavement's cairo tiles as textures, at
 // the level that keeps the stones sharp; coarser tiles stand in for the few not
-// yet drawn, which threads of their own draw meanwhile. Until the polygons or the
-// coarsest tiles are all drawn, the source picture stands in for them: at a
-// million stones that takes a second or two, and the window shows something and
-// answers events from the moment it is mapped.
+// yet drawn, which threads of their own draw meanwhile. For many stones the source
+// picture stands in for them from the moment the window is made, while they are
+// laid, until the polygons or the coarsest tiles are all drawn: at a million stones
+// that is seconds, and the window shows something all along and answers events
+// from the moment the event loop runs.
 #include "window/displayPavement.h"
 
 #include <GL/freeglut.h>
