@@ -102,31 +102,39 @@ struct PolygonArraySink {
     }
 };
 
-// Stones drawn at one redraw: a few dozen milliseconds of Mesa's software drawing,
-// so that events are answered between two shares.
+// Stones drawn at one go: a few dozen milliseconds of Mesa's software drawing, so
+// that events are answered between two shares.
 constexpr std::size_t stonesAShare = 25000;
 
 // The polygons drawn for a window size, into the window itself: which of two
 // stones takes a pixel their edges pass exactly through depends on how the driver
 // lays the window's pixels out (Mesa keeps them top row first and turns the drawing
 // over), so only the window gives the pixels the window always had. They are kept
-// off screen, and every redraw at that size copies them back. A share of the stones
-// a redraw: each share is drawn over the stones before it, copied back into the
-// window, in index order as one call would draw them, so the pixels are the same.
+// off screen, and every redraw at that size copies them back. Many stones go in a
+// share at a time, between the event loop's rounds, each share drawn in the window's
+// back buffer over the stones before it, copied back from the kept image, and kept
+// again: in index order as one call would draw them, so the pixels are the same.
 class PolygonImage {
 public:
     // Leaves the window's back buffer holding the whole image and returns true, or
-    // draws one more share of the stones and returns false: the back buffer then
-    // holds nothing to show.
+    // returns false while stones remain to be drawn (drawShare).
     bool show(const Pavement& pavement, PixelSize window) {
-        if (&pavement != drawnFor_ || window.width != size_.width ||
-            window.height != size_.height) {
+        if (!keptFor(pavement, window)) {
             start(pavement, window);
-            // Too many stones for one share: the picture stands in before any is drawn.
-            if (pictureStandsInFor(stoneCount(pavement))) return false;
+            // A few stones: all of them, as one share, before the first frame.
+            if (!pictureStandsInFor(stoneCount(pavement))) drawShare(pavement, window);
         }
+        if (!whole_) return false;
         copy(framebuffer_, 0, window);
-        if (whole_) return true;
+        return true;
+    }
+
+    // One more share of the stones into the kept image, through the back buffer,
+    // which it leaves holding nothing to show; true once all of them are kept. Does
+    // nothing for another pavement or size than show was last asked for.
+    bool drawShare(const Pavement& pavement, PixelSize window) {
+        if (whole_ || !keptFor(pavement, window)) return whole_;
+        copy(framebuffer_, 0, window);
         PolygonArraySink share;
         share.from = drawn_;
         share.to = drawn_ + stonesAShare;
@@ -141,6 +149,12 @@ public:
         whole_ = drawn_ == share.handed;
         return whole_;
     }
+
+    bool keptFor(const Pavement& pavement, PixelSize window) const {
+        return &pavement == drawnFor_ && window.width == size_.width &&
+               window.height == size_.height;
+    }
+    std::size_t drawn() const { return drawn_; }
 
     // Mesa's software driver compiles its code for a kind of drawing at its first use,
     // tens of milliseconds each: the copies both ways and a stone, drawn before the
@@ -334,6 +348,48 @@ void collectTiles(int) {
     pollWhileDrawing();
 }
 
+// The window draws the polygons kept for its size, not the tiles.
+bool showsPolygons(const View& view, PixelSize picture, PixelSize window) {
+    return sharedView.asOpened || isOpeningView(view, picture, window);
+}
+
+// The stones of the kept image drawn a share a round of the event loop, apart from
+// the window's redraws: a redraw meanwhile shows the picture in their place, and the
+// first redraw once all are kept shows them.
+bool sharing = false;
+void drawNextShare(int);
+
+void drawStonesMeanwhile() {
+    if (sharing) return;
+    sharing = true;
+    glutTimerFunc(0, drawNextShare, 0);
+}
+
+void drawNextShare(int) {
+    sharing = false;
+    const Pavement* pavement = activePavement;
+    if (pavement == nullptr) return;
+    glutSetWindow(pavementWindow);
+    const PixelSize window = currentWindowSize();
+    const PixelSize picture{pavement->width, pavement->height};
+    // Zoomed or panned meanwhile: the tiles show; the shares go on once the view is
+    // back where the polygons show, from the redraw that finds them unfinished.
+    if (!showsPolygons(viewShownIn(window), picture, window)) return;
+    // Resized meanwhile: the redraw begins again at the new size.
+    if (!polygons.keptFor(*pavement, window)) {
+        glutPostRedisplay();
+        return;
+    }
+    FrameTimer timer;
+    targetWindow(window);
+    const bool whole = polygons.drawShare(*pavement, window);
+    timer.reportShare(polygons.drawn());
+    if (whole)
+        glutPostRedisplay();
+    else
+        drawStonesMeanwhile();
+}
+
 // The source picture where the pavement will lie: over the whole window as it
 // opened, else where the view puts the picture.
 void drawStandIn(PixelSize window) {
@@ -376,14 +432,12 @@ void displayPavement() {
     int coarse = -1;
     bool standIn = false;
     const View view = viewShownIn(window);
-    if (sharedView.asOpened || isOpeningView(view, picture, window)) {
+    if (showsPolygons(view, picture, window)) {
         if (!polygons.show(*pavement, window)) {
             clearToGround();
             drawStandIn(window);
             standIn = true;
-            // The next share of the stones once the events that came meanwhile are
-            // answered.
-            glutPostRedisplay();
+            drawStonesMeanwhile();
         }
     } else {
         // The whole picture at least once, any view falls back on it: at once for a

@@ -39,6 +39,15 @@ void noteInputEvent() {
 
 FrameTimer::FrameTimer() : start_(Clock::now()) {}
 
+void FrameTimer::reportShare(std::size_t drawn) const {
+    if (!frameTimesWanted()) return;
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    std::fprintf(stderr, "pedras duracao_ms=%.1f desde_mosaico_ms=%.1f desenhadas=%zu\n",
+                 millisecondsSince(start_, now), millisecondsSince(pavementFinished, now), drawn);
+    std::fflush(stderr);
+}
+
 void FrameTimer::report(const char* windowName, int coarseTiles, bool standIn) const {
     if (!frameTimesWanted()) return;
     // The frame counts once the driver has finished it, not when it was queued.

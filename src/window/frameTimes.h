@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 // Reads TESSELMAR_FRAME_TIMES once.
 bool frameTimesWanted();
@@ -21,6 +22,9 @@ public:
     // level for now (-1: not a tiled drawing); standIn: the source picture showed
     // where stones are not drawn yet.
     void report(const char* windowName, int coarseTiles = -1, bool standIn = false) const;
+    // The same for a share of the pavement window's stones drawn between two redraws,
+    // off screen: the time the event loop waited for it; drawn: the stones kept so far.
+    void reportShare(std::size_t drawn) const;
 
 private:
     std::chrono::steady_clock::time_point start_;
