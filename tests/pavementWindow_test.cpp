@@ -3,10 +3,15 @@
 // apart; stones take the picture's colour; closing the window ends with 0.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "childProcess.h"
@@ -158,6 +163,108 @@ TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
         std::optional<int> status = waitForExit(child, windowTimeout);
         ASSERT_TRUE(status.has_value()) << "did not end normally\n" << child.output();
         EXPECT_EQ(*status, 0) << child.output();
+    }
+    closeTestDisplay(display);
+}
+
+// A binary PPM of concentric black and white rings, which the loader reads like any
+// other picture.
+fs::path writeRings(int width, int height) {
+    const fs::path path =
+        fs::temp_directory_path() /
+        ("tesselmar-rings-" + std::to_string(getpid()) + "-" + std::to_string(height) + ".ppm");
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double d = std::hypot(x - width / 2.0, y - height / 2.0);
+            const char v = static_cast<int>(d / 60) % 2 == 0 ? 0 : static_cast<char>(255);
+            file << v << v << v;
+        }
+    }
+    return path;
+}
+
+// The last drawing of the window the frame times report: neither the picture nor
+// coarser tiles stand in for any stone any more.
+bool finalFrameReported(const std::string& frameTimes) {
+    std::istringstream lines(frameTimes);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("quadro janela=pavement")) continue;
+        const bool coarse = line.find("pedacos_grosseiros=") != std::string::npos &&
+                            line.find("pedacos_grosseiros=0") == std::string::npos;
+        if (!coarse && line.find("substituto=1") == std::string::npos) return true;
+    }
+    return false;
+}
+
+bool allBlack(const WindowCapture& capture) {
+    return std::all_of(capture.rgb.begin(), capture.rgb.end(), [](uint8_t v) { return v == 0; });
+}
+
+// Hundreds of thousands of stones take seconds to lay and a while to draw, as
+// polygons in a window that fits the screen or as its coarsest tiles in one that
+// does not: the window shows the picture in their place from the moment it is
+// mapped, and is read from then on, while the pavement is laid, until its last
+// frame is drawn. Without a window manager the screen beneath is black.
+TEST(PavementWindow, ShowsSomethingFromItsMappingOnUntilItsStonesAreDrawn) {
+    XDisplay* display = openTestDisplay();
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
+    struct Case {
+        std::string name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"fits the screen", 1024, 1024}, Case{"taller", 1024, 1600}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = writeRings(c.width, c.height);
+        ChildProcess child;
+        ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM,
+                               {"--stone-size", "1", "--backend", "cpu", path.string()}, {},
+                               {"TESSELMAR_FRAME_TIMES=1"}));
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(buildTimeout);
+        // Found as soon as it is mapped and named the program's; the windows open
+        // apart, where both can be read.
+        XWindow pavement = 0;
+        while (pavement == 0 && std::chrono::steady_clock::now() < deadline) {
+            pavement = findWindowByTitle(display, "Portuguese pavement", child.pid);
+            waitForOutput(child, "\nnothing the program writes", 0.001);
+        }
+        ASSERT_NE(pavement, 0u) << child.output();
+
+        int samples = 0, black = 0, whileLaid = 0;
+        WindowCapture capture;
+        for (bool last = false; !last;) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << samples << " reads of the window\n"
+                << child.output();
+            // Reported before this read began: the read shows the last frame.
+            last = finalFrameReported(child.err);
+            const bool laid = child.out.find("Mosaico digital criado!") != std::string::npos;
+            capture = captureWindow(display, pavement);
+            waitForOutput(child, "\nnothing the program writes",
+                          0.001);  // reads what came meanwhile
+            if (capture.rgb.empty()) continue;
+            ++samples;
+            if (!laid) ++whileLaid;
+            if (allBlack(capture)) ++black;
+        }
+        EXPECT_EQ(black, 0) << "of " << samples << " reads of the window, " << whileLaid
+                            << " while the pavement was laid";
+        EXPECT_TRUE(std::any_of(capture.rgb.begin(), capture.rgb.end(), [&](uint8_t v) {
+            return v != capture.rgb.front();
+        })) << "the last frame is one flat colour";
+        const std::size_t first = child.err.find("quadro janela=pavement");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_NE(child.err.substr(first, child.err.find('\n', first) - first).find("substituto=1"),
+                  std::string::npos)
+            << "the first frame waited for the stones:\n"
+            << child.err;
+
+        sendDeleteWindow(display, pavement);
+        EXPECT_EQ(waitForExit(child, windowTimeout), std::optional<int>(0)) << child.output();
+        fs::remove(path);
     }
     closeTestDisplay(display);
 }

@@ -16,6 +16,7 @@
 #include "childProcess.h"
 #include "image/loadImage.h"
 #include "pavementFiles.h"
+#include "ringPicture.h"
 #include "x11Window.h"
 
 namespace {
@@ -332,6 +333,62 @@ TEST(Windows, SSavesThePavementUnderItsSeedAndTheSeedLaysItAgain) {
     std::getline(csv, row);
     EXPECT_EQ(header, "id,x,y,angulo,aspecto,cor,area,vertices,semente");
     EXPECT_TRUE(row.starts_with("0,") && row.ends_with("," + seed)) << row;
+    closeTestDisplay(display);
+}
+
+// A save of 160,000 stones takes a good part of a second: s starts it and the
+// windows answer meanwhile, so a second s is told a save is running, and q waits
+// for the files to be whole. Should the machine finish the save before the next key,
+// the second s saves again instead and q has nothing to wait for; either way every
+// file listed is whole once the program has ended.
+TEST(Windows, SavingLeavesTheWindowsAnsweringAndTheEndWaitsForTheFiles) {
+    XDisplay* display = openTestDisplay();
+    ASSERT_NE(display, nullptr)
+        << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
+    ScratchFolder folder;
+    const fs::path picture = folder.path / "anel.ppm";
+    writeRingPpm(picture.string(), 800, 800);
+
+    ChildProcess child;
+    ASSERT_TRUE(
+        startWindowed(child, {"--seed", "5", "--stone-size", "1", "--backend", "cpu", picture}));
+    XWindow pavement = waitForWindow(display, "Portuguese pavement", child.pid);
+    ASSERT_NE(pavement, 0u) << child.output();
+    for (const char* key : {"s", "s", "q"}) sendKey(display, pavement, key);
+    EXPECT_TRUE(endedWithZero(child));
+
+    const std::string stem = (folder.path / "anel-semente-5").string();
+    const std::string saved = "Pavimento gravado em " + stem + ".png, " + stem + ".svg e " + stem +
+                              ".csv (semente 5: --seed 5 o refaz)\n";
+    const std::string told =
+        "Uma gravacao ainda esta em curso; tecle s de novo quando ela terminar.\n";
+    const std::size_t savedAt = child.out.find(saved);
+    ASSERT_NE(savedAt, std::string::npos) << child.out;
+    const std::size_t toldAt = child.out.find(told);
+    if (toldAt != std::string::npos) {
+        EXPECT_LT(toldAt, savedAt) << child.out;
+    } else {
+        EXPECT_NE(child.out.find(stem + "-2.csv"), std::string::npos) << child.out;
+    }
+    const std::size_t waitedAt = child.out.find("Aguardando o fim da gravacao...\n");
+    if (waitedAt != std::string::npos) {
+        EXPECT_LT(waitedAt, child.out.rfind("Pavimento gravado em ")) << child.out;
+    }
+    EXPECT_TRUE(toldAt != std::string::npos || waitedAt == std::string::npos)
+        << "q waited for a save, yet the second s found none running\n"
+        << child.out;
+
+    for (const std::string& copy : {stem, stem + "-2"}) {
+        if (child.out.find(copy + ".csv ") == std::string::npos) continue;
+        SCOPED_TRACE(copy);
+        const PngPixels png = readPng(copy + ".png");
+        EXPECT_EQ(png.width, 800);
+        EXPECT_EQ(png.height, 800);
+        EXPECT_TRUE(fileBytes(copy + ".svg").ends_with("</svg>\n"));
+        const std::string csv = fileBytes(copy + ".csv");
+        EXPECT_TRUE(csv.ends_with(",5\n"))
+            << csv.substr(csv.size() - std::min<std::size_t>(80, csv.size()));
+    }
     closeTestDisplay(display);
 }
 

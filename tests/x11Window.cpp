@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -81,12 +80,27 @@ public:
             _exit(127);
         }
         close(ends[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd ready{ends[0], POLLIN, 0};
-        char number[16] = {};
-        if (server_ > 0 && poll(&ready, 1, 20000) == 1 && read(ends[0], number, 15) > 0) {
-            name_.push_back(':');
-            name_.append(number, std::strcspn(number, "\n"));
+        // The server writes its display number once it accepts connections, then a
+        // line break in a write of its own. It ends itself should that second write
+        // find the pipe closed, so the pipe stays open until the line is whole.
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool whole = false;
+        while (server_ > 0 && !whole) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{ends[0], POLLIN, 0};
+            char c = 0;
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1 ||
+                read(ends[0], &c, 1) != 1)
+                break;
+            if (c == '\n')
+                whole = true;
+            else
+                number.push_back(c);
+        }
+        if (whole && !number.empty()) {
+            name_ = ":" + number;
             setenv("DISPLAY", name_.c_str(), 1);
         }
         close(ends[0]);

@@ -184,8 +184,8 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     const PerlinNoise noise = makeOrientationNoise();
     if (draws) draws.unlock();
     if (last == Stage::scatter) return run;
-    const RendererChoice renderer =
-        openLabelRenderer(options.backend, openWindows != nullptr, mosaic.width, mosaic.height);
+    const RendererChoice renderer = openLabelRenderer(
+        options.backend, openWindows != nullptr, mosaic.stoneCount, mosaic.width, mosaic.height);
     if (!renderer.problem.empty()) throw Refusal{renderer.problem};
     mosaic.renderer = renderer.renderer;
     watchRelaxation(mosaic, plan.watch);

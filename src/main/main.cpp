@@ -24,6 +24,7 @@
 #include "app/readPicture.h"
 #include "app/runChecks.h"
 #include "app/saveFromWindow.h"
+#include "app/saveInBackground.h"
 #include "image/imageLibrary.h"
 #include "output/orderFile.h"
 #include "output/stoneData.h"
@@ -56,8 +57,25 @@ void announce(const char* text) {
 // Esc is pressed, which ends the process from inside the event loop with status 0.
 [[noreturn]] void showWindows(const Pavement& pavement, const Options& options) {
     activePavement = &pavement;
+    // Static, since the process ends by exit from inside the loop: the end action
+    // waits for a save still running, and says so; any other exit, in the destructor.
+    static BackgroundSave saving;
     setSaveAction([&pavement, &options] {
-        saveWindowPavement(pavement, options.picture, options.seed.value_or(0));
+        const bool started = saving.start([&pavement, &options] {
+            saveWindowPavement(pavement, options.picture, options.seed.value_or(0));
+        });
+        if (!started) {
+            std::fputs("Uma gravacao ainda esta em curso; tecle s de novo quando ela terminar.\n",
+                       stdout);
+            std::fflush(stdout);
+        }
+    });
+    setEndAction([] {
+        if (saving.running()) {
+            std::fputs("Aguardando o fim da gravacao...\n", stdout);
+            std::fflush(stdout);
+        }
+        saving.finish();
     });
     startFrameClock();
     // The loop never returns: freeglut calls exit from inside it, so nothing of

@@ -3,7 +3,11 @@
 // an off-screen image of the window's size and copied at each redraw. Once the
 // user zooms or pans, the window shows the pavement's cairo tiles as textures, at
 // the level that keeps the stones sharp; coarser tiles stand in for the few not
-// yet drawn, which threads of their own draw meanwhile.
+// yet drawn, which threads of their own draw meanwhile. For many stones the source
+// picture stands in for them from the moment the window is made, while they are
+// laid, until the polygons or the coarsest tiles are all drawn: at a million stones
+// that is seconds, and the window shows something all along and answers events
+// from the moment the event loop runs.
 #include "window/displayPavement.h"
 
 #include <GL/freeglut.h>
@@ -11,12 +15,15 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
 
 #include "output/drawPavement.h"
 #include "window/frameTimes.h"
+#include "window/pictureStandIn.h"
+#include "window/sourceWindow.h"
 #include "window/tileCache.h"
 
 const Pavement* activePavement = nullptr;
@@ -59,11 +66,14 @@ void pictureProjection(const Pavement& pavement) {
 
 // The polygons gathered into arrays and sent in one call instead of a call a
 // corner: the same primitives with the same corners and colours, so the same
-// pixels, in a fraction of the time at a million stones.
+// pixels, in a fraction of the time at a million stones. Only the stones the walk
+// hands over from `from` on, up to before `to`, are gathered: a share of them.
 struct PolygonArraySink {
     struct Rgb {
         GLubyte red, green, blue;
     };
+    std::size_t from = 0, to = 0;
+    std::size_t handed = 0;  // stones the walk handed over, gathered or not
     std::vector<Point2> corners;
     std::vector<Rgb> cornerColours;
     std::vector<GLint> firsts;
@@ -71,6 +81,8 @@ struct PolygonArraySink {
 
     void ground(double) {}
     void stone(std::span<const Point2> polygon, const StoneColour& colour) {
+        const std::size_t index = handed++;
+        if (index < from || index >= to) return;
         firsts.push_back(static_cast<GLint>(corners.size()));
         counts.push_back(static_cast<GLsizei>(polygon.size()));
         corners.insert(corners.end(), polygon.begin(), polygon.end());
@@ -78,6 +90,7 @@ struct PolygonArraySink {
                              Rgb{colour.red, colour.green, colour.blue});
     }
     void draw() const {
+        if (firsts.empty()) return;
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, sizeof(Point2), corners.data());
@@ -89,36 +102,92 @@ struct PolygonArraySink {
     }
 };
 
-// The polygons drawn once for a window size, into the window itself: which of two
+// Stones drawn at one go: a few dozen milliseconds of Mesa's software drawing, so
+// that events are answered between two shares.
+constexpr std::size_t stonesAShare = 25000;
+
+// The polygons drawn for a window size, into the window itself: which of two
 // stones takes a pixel their edges pass exactly through depends on how the driver
 // lays the window's pixels out (Mesa keeps them top row first and turns the drawing
 // over), so only the window gives the pixels the window always had. They are kept
-// off screen, and every redraw at that size copies them back.
+// off screen, and every redraw at that size copies them back. Many stones go in a
+// share at a time, between the event loop's rounds, each share drawn in the window's
+// back buffer over the stones before it, copied back from the kept image, and kept
+// again: in index order as one call would draw them, so the pixels are the same.
 class PolygonImage {
 public:
-    void show(const Pavement& pavement, PixelSize window) {
-        if (&pavement == drawnFor_ && window.width == size_.width &&
-            window.height == size_.height) {
-            copy(framebuffer_, 0, window);
-            return;
+    // Leaves the window's back buffer holding the whole image and returns true, or
+    // returns false while stones remain to be drawn (drawShare).
+    bool show(const Pavement& pavement, PixelSize window) {
+        if (!keptFor(pavement, window)) {
+            start(pavement, window);
+            // A few stones: all of them, as one share, before the first frame.
+            if (!pictureStandsInFor(stoneCount(pavement))) drawShare(pavement, window);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDrawBuffer(GL_BACK);
-        glViewport(0, 0, window.width, window.height);
+        if (!whole_) return false;
+        copy(framebuffer_, 0, window);
+        return true;
+    }
+
+    // One more share of the stones into the kept image, through the back buffer,
+    // which it leaves holding nothing to show; true once all of them are kept. Does
+    // nothing for another pavement or size than show was last asked for.
+    bool drawShare(const Pavement& pavement, PixelSize window) {
+        if (whole_ || !keptFor(pavement, window)) return whole_;
+        copy(framebuffer_, 0, window);
+        PolygonArraySink share;
+        share.from = drawn_;
+        share.to = drawn_ + stonesAShare;
+        drawPavement(pavement, share);
         // The label render leaves the depth test on; stones are drawn in index order instead.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_TEXTURE_2D);
         pictureProjection(pavement);
-        clearToGround();
-        PolygonArraySink sink;
-        drawPavement(pavement, sink);
-        sink.draw();
+        share.draw();
+        copy(0, framebuffer_, window);
+        drawn_ = std::min(share.to, share.handed);
+        whole_ = drawn_ == share.handed;
+        return whole_;
+    }
+
+    bool keptFor(const Pavement& pavement, PixelSize window) const {
+        return &pavement == drawnFor_ && window.width == size_.width &&
+               window.height == size_.height;
+    }
+    std::size_t drawn() const { return drawn_; }
+
+    // Mesa's software driver compiles its code for a kind of drawing at its first use,
+    // tens of milliseconds each: the copies both ways and a stone, drawn before the
+    // window's first frame, while the pavement is laid, rather than in the first share.
+    void warm(PixelSize window) {
         keep(window);
+        copy(framebuffer_, 0, window);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, window.width, 0, window.height, -5, 0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        PolygonArraySink one;
+        one.to = 1;
+        const std::array<Point2, 3> corners{Point2{0, 0}, Point2{2, 0}, Point2{0, 2}};
+        one.stone(corners, StoneColour{});
+        one.draw();
+    }
+
+private:
+    // The ground alone, kept: the stones go over it share by share.
+    void start(const Pavement& pavement, PixelSize window) {
+        targetWindow(window);
+        clearToGround();
+        keep(window);
+        drawn_ = 0;
+        whole_ = false;
         drawnFor_ = &pavement;
         size_ = window;
     }
 
-private:
     void keep(PixelSize window) {
         if (framebuffer_ == 0) {
             glGenFramebuffers(1, &framebuffer_);
@@ -146,7 +215,11 @@ private:
     GLuint framebuffer_ = 0, colour_ = 0;
     const Pavement* drawnFor_ = nullptr;
     PixelSize size_;
+    std::size_t drawn_ = 0;  // stones in the kept image
+    bool whole_ = false;
 };
+
+PolygonImage polygons;
 
 // ---- Zoomed or panned: the tiles -------------------------------------------
 
@@ -275,7 +348,76 @@ void collectTiles(int) {
     pollWhileDrawing();
 }
 
+// The window draws the polygons kept for its size, not the tiles.
+bool showsPolygons(const View& view, PixelSize picture, PixelSize window) {
+    return sharedView.asOpened || isOpeningView(view, picture, window);
+}
+
+// The stones of the kept image drawn a share a round of the event loop, apart from
+// the window's redraws: a redraw meanwhile shows the picture in their place, and the
+// first redraw once all are kept shows them.
+bool sharing = false;
+void drawNextShare(int);
+
+void drawStonesMeanwhile() {
+    if (sharing) return;
+    sharing = true;
+    glutTimerFunc(0, drawNextShare, 0);
+}
+
+void drawNextShare(int) {
+    sharing = false;
+    const Pavement* pavement = activePavement;
+    if (pavement == nullptr) return;
+    glutSetWindow(pavementWindow);
+    const PixelSize window = currentWindowSize();
+    const PixelSize picture{pavement->width, pavement->height};
+    // Zoomed or panned meanwhile: the tiles show; the shares go on once the view is
+    // back where the polygons show, from the redraw that finds them unfinished.
+    if (!showsPolygons(viewShownIn(window), picture, window)) return;
+    // Resized meanwhile: the redraw begins again at the new size.
+    if (!polygons.keptFor(*pavement, window)) {
+        glutPostRedisplay();
+        return;
+    }
+    FrameTimer timer;
+    targetWindow(window);
+    const bool whole = polygons.drawShare(*pavement, window);
+    timer.reportShare(polygons.drawn());
+    if (whole)
+        glutPostRedisplay();
+    else
+        drawStonesMeanwhile();
+}
+
+// The source picture where the pavement will lie: over the whole window as it
+// opened, else where the view puts the picture.
+void drawStandIn(PixelSize window) {
+    if (sourceImage == nullptr) return;
+    if (sharedView.asOpened) {
+        drawPictureStandIn(*sourceImage, window, 0, 0, window.width, window.height);
+        return;
+    }
+    const View view = viewShownIn(window);
+    drawPictureStandIn(*sourceImage, window, windowX(view, window, 0.0), windowY(view, window, 0.0),
+                       windowX(view, window, sharedView.picture.width),
+                       windowY(view, window, sharedView.picture.height));
+}
+
 }  // namespace
+
+bool pictureStandsInFor(int64_t stones) {
+    return stones > static_cast<int64_t>(stonesAShare);
+}
+
+void showPictureInPavementWindow() {
+    const PixelSize window = currentWindowSize();
+    targetWindow(window);
+    polygons.warm(window);
+    clearToGround();
+    drawStandIn(window);
+    glutSwapBuffers();
+}
 
 void displayPavement() {
     const Pavement* pavement = activePavement;
@@ -287,21 +429,32 @@ void displayPavement() {
     const PixelSize picture{pavement->width, pavement->height};
     targetWindow(window);
 
-    static PolygonImage polygons;
     int coarse = -1;
+    bool standIn = false;
     const View view = viewShownIn(window);
-    if (sharedView.asOpened || isOpeningView(view, picture, window)) {
-        polygons.show(*pavement, window);
+    if (showsPolygons(view, picture, window)) {
+        if (!polygons.show(*pavement, window)) {
+            clearToGround();
+            drawStandIn(window);
+            standIn = true;
+            drawStonesMeanwhile();
+        }
     } else {
-        // The whole picture at least once: any view falls back on it.
-        tiles.completeOverview();
+        // The whole picture at least once, any view falls back on it: at once for a
+        // few stones, from the tiles' threads for many.
+        if (!pictureStandsInFor(stoneCount(*pavement))) tiles.completeOverview();
         clearToGround();
+        // Where not even the coarsest tiles are drawn yet, the picture shows through.
+        if (!tiles.hasOverview()) {
+            drawStandIn(window);
+            standIn = true;
+        }
         std::vector<TileKey> missing = drawTiles(*pavement, view, window);
         coarse = static_cast<int>(missing.size());
         tiles.want(missing);
     }
     glutSwapBuffers();
-    timer.report("pavement", coarse);
+    timer.report("pavement", coarse, standIn);
     // Before the first zoom, the overview is drawn meanwhile.
     if (sharedView.asOpened) tiles.want({});
     pollWhileDrawing();

@@ -30,5 +30,13 @@ extern SharedView sharedView;
 // The view a window of this size shows once it no longer draws as it opened.
 View viewShownIn(PixelSize window);
 
+// Whether so many stones take long enough to lay and draw that the source picture
+// stands in for them meanwhile; a few open as they always have, drawn in one go.
+bool pictureStandsInFor(int64_t stones);
+// Draws the source picture into the current (pavement) window in place of stones
+// not laid yet: its first frame, shown while the pavement is laid, when the event
+// loop has not begun.
+void showPictureInPavementWindow();
+
 // Display callback of the "Portuguese pavement" window; draws activePavement.
 void displayPavement();

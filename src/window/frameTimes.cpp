@@ -39,7 +39,16 @@ void noteInputEvent() {
 
 FrameTimer::FrameTimer() : start_(Clock::now()) {}
 
-void FrameTimer::report(const char* windowName, int coarseTiles) const {
+void FrameTimer::reportShare(std::size_t drawn) const {
+    if (!frameTimesWanted()) return;
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    std::fprintf(stderr, "pedras duracao_ms=%.1f desde_mosaico_ms=%.1f desenhadas=%zu\n",
+                 millisecondsSince(start_, now), millisecondsSince(pavementFinished, now), drawn);
+    std::fflush(stderr);
+}
+
+void FrameTimer::report(const char* windowName, int coarseTiles, bool standIn) const {
     if (!frameTimesWanted()) return;
     // The frame counts once the driver has finished it, not when it was queued.
     glFinish();
@@ -49,6 +58,7 @@ void FrameTimer::report(const char* windowName, int coarseTiles) const {
     if (lastInput != Clock::time_point{})
         std::fprintf(stderr, " desde_evento_ms=%.1f", millisecondsSince(lastInput, now));
     if (coarseTiles >= 0) std::fprintf(stderr, " pedacos_grosseiros=%d", coarseTiles);
+    if (standIn) std::fputs(" substituto=1", stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 // Reads TESSELMAR_FRAME_TIMES once.
 bool frameTimesWanted();
@@ -18,8 +19,12 @@ class FrameTimer {
 public:
     FrameTimer();
     // windowName: "source" or "pavement"; coarseTiles: tiles shown from a coarser
-    // level for now (-1: not a tiled drawing).
-    void report(const char* windowName, int coarseTiles = -1) const;
+    // level for now (-1: not a tiled drawing); standIn: the source picture showed
+    // where stones are not drawn yet.
+    void report(const char* windowName, int coarseTiles = -1, bool standIn = false) const;
+    // The same for a share of the pavement window's stones drawn between two redraws,
+    // off screen: the time the event loop waited for it; drawn: the stones kept so far.
+    void reportShare(std::size_t drawn) const;
 
 private:
     std::chrono::steady_clock::time_point start_;

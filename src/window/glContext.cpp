@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "layout/renderLabels.h"
+#include "output/groundColour.h"
 #include "window/currentContext.h"
 #include "window/displayPavement.h"
 #include "window/sourceWindow.h"
@@ -129,15 +130,24 @@ void createSourceWindow(const RgbImage& picture) {
     glutCreateWindow("Source image");
     glutDisplayFunc(displaySource);
     attachViewControls();
+    groundCurrentWindow(groundGrey);
+    // Shown at once: the event loop begins only once the pavement is laid.
+    drawSourceWindow();
     markCurrentWindowWithProcessId();
+    showCurrentWindowDrawing();
 }
 
-int createPavementWindow() {
+int createPavementWindow(int64_t stones) {
     placeNextWindow(&WindowPlaces::pavement);
     int window = glutCreateWindow("Portuguese pavement");
     glutDisplayFunc(displayPavement);
     attachViewControls();
+    groundCurrentWindow(groundGrey);
+    // The picture stands in until the pavement is laid, seconds at a million stones.
+    if (pictureStandsInFor(stones)) showPictureInPavementWindow();
+    // Named as the program's window only once it shows something.
     markCurrentWindowWithProcessId();
+    showCurrentWindowDrawing();
     return window;
 }
 
@@ -205,11 +215,11 @@ bool createHeadlessContext() {
 
 // ---- Choosing the label renderer -------------------------------------------
 
-RendererChoice openLabelRenderer(BackendChoice choice, bool inPavementWindow, int width,
-                                 int height) {
+RendererChoice openLabelRenderer(BackendChoice choice, bool inPavementWindow, int64_t stones,
+                                 int width, int height) {
     RendererChoice renderer;
     if (inPavementWindow) {
-        createPavementWindow();
+        createPavementWindow(stones);
         renderer = chooseRenderer(choice, true);
     } else if (choice == BackendChoice::gl) {
         renderer = chooseRenderer(choice, createHeadlessContext());

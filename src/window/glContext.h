@@ -15,8 +15,9 @@ bool initWindowSystem(int* argc, char** argv, int width, int height);
 // Creates the "Source image" window showing picture, which must outlive it.
 void createSourceWindow(const RgbImage& picture);
 // Creates the "Portuguese pavement" window with displayPavement, which makes its
-// context current, and returns its GLUT id.
-int createPavementWindow();
+// context current, and returns its GLUT id. For a pavement of many stones the
+// source picture shows in it until they are drawn.
+int createPavementWindow(int64_t stones = 0);
 
 // Makes a headless OpenGL (compatibility profile) context current; false when
 // none can be made. Idempotent.
@@ -38,8 +39,9 @@ struct RendererChoice {
 // auto: OpenGL on a hardware-accelerated current context, the CPU otherwise.
 RendererChoice chooseRenderer(BackendChoice choice, bool haveContext);
 // Makes current the context the label render would use and chooses the renderer:
-// in the windowed program the pavement window's, created here (hidden until the
-// event loop starts); otherwise a headless one, only when OpenGL was asked for. A
-// problem when OpenGL is chosen but cannot render a picture of this size.
-RendererChoice openLabelRenderer(BackendChoice choice, bool inPavementWindow, int width,
-                                 int height);
+// in the windowed program the pavement window's, created here for a pavement of
+// that many stones (it shows as it is made, drawn only once the event loop runs);
+// otherwise a headless one, only when OpenGL was asked for. A problem when OpenGL
+// is chosen but cannot render a picture of this size.
+RendererChoice openLabelRenderer(BackendChoice choice, bool inPavementWindow, int64_t stones,
+                                 int width, int height);

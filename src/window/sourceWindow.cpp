@@ -146,6 +146,11 @@ void drawPictureView(const RgbImage& picture, const View& wanted, PixelSize wind
 
 void displaySource() {
     FrameTimer timer;
+    drawSourceWindow();
+    timer.report("source");
+}
+
+void drawSourceWindow() {
     const PixelSize window{glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)};
     glViewport(0, 0, window.width, window.height);
     const auto grey = static_cast<float>(groundGrey);
@@ -157,7 +162,6 @@ void displaySource() {
         drawPictureView(*sourceImage, viewShownIn(window), window);
     }
     glutSwapBuffers();
-    timer.report("source");
 }
 
 void drawSourceImage() {

@@ -9,4 +9,7 @@
 extern const RgbImage* sourceImage;
 
 void displaySource();
+// Draws the window as displaySource does, unreported: its first frame, before the
+// event loop begins.
+void drawSourceWindow();
 void drawSourceImage();

@@ -27,6 +27,8 @@ public:
     // Draws and uploads every tile of the overview that is missing, on all cores,
     // before returning.
     void completeOverview();
+    // Every tile of the overview is uploaded.
+    bool hasOverview() const { return missingOverview().empty(); }
     // The tiles the window lacked at its last drawing, nearest the centre first: the
     // drawing threads take them up, then the rest of the overview.
     void want(const std::vector<TileKey>& keys);

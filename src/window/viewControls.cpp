@@ -41,6 +41,12 @@ struct Drag {
 Drag drag;
 
 std::function<void()> saveAction;
+std::function<void()> endAction;
+
+// freeglut calls it for each window it takes down, once the program is to end.
+void windowClosing() {
+    if (endAction) endAction();
+}
 
 WindowState& current() {
     const int id = glutGetWindow();
@@ -133,6 +139,7 @@ void keyPressed(unsigned char key, int, int) {
             // The loop ends the way a closed window ends it: freeglut takes the
             // windows down and exits with status 0, since the program asked it to
             // end the process when a window is closed.
+            windowClosing();
             glutLeaveMainLoop();
             break;
         default:
@@ -201,6 +208,10 @@ void setSaveAction(std::function<void()> save) {
     saveAction = std::move(save);
 }
 
+void setEndAction(std::function<void()> end) {
+    endAction = std::move(end);
+}
+
 void attachViewControls() {
     WindowState& free = windows[0].id == 0 ? windows[0] : windows[1];
     free = {glutGetWindow(), sharedView.opening};
@@ -210,4 +221,5 @@ void attachViewControls() {
     glutMotionFunc(mouseDragged);
     glutMouseWheelFunc(wheelTurned);
     glutReshapeFunc(windowResized);
+    glutCloseFunc(windowClosing);
 }

@@ -15,3 +15,6 @@ void attachViewControls();
 
 // What s does in either window; nothing until the program sets it.
 void setSaveAction(std::function<void()> save);
+// What the program does last, whichever way it ends from the windows (q, Esc,
+// Ctrl+Q, Ctrl+W or a window closed), before freeglut ends the process.
+void setEndAction(std::function<void()> end);
