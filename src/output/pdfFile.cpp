@@ -326,7 +326,7 @@ void PdfPageWriter::fillRounded(std::span<const RoundCorner> corners, const PdfC
         s.text += "c ";
     }
     s.text += "f\n";
-    if (s.text.size() >= deflateChunk) {
+    if (s.text.size() >= textChunk) {
         s.deflater.write(s.text);
         s.text.clear();
     }
