@@ -29,6 +29,8 @@ enum class OptionId {
     threshold,
     templates,
     paper,
+    gridAbove,
+    settingOut,
     help,
     version,
     none  // no row: a rule that names no other option

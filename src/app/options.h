@@ -37,9 +37,11 @@ struct Options {
     // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
     std::optional<double> fanWidth;
     std::optional<ThresholdRequest>
-        threshold;             // --threshold: none, black and white by the red byte
-    std::string templatesPdf;  // --templates: the plan and the moldes
-    Paper paper = Paper::a4;   // --paper, the moldes' sheets
+        threshold;              // --threshold: none, black and white by the red byte
+    std::string templatesPdf;   // --templates: the plan and the moldes
+    Paper paper = Paper::a4;    // --paper, the moldes' sheets
+    double gridArea = 2.0;      // --grid-above, square metres: larger zones set out from the grid
+    std::string settingOutCsv;  // --setting-out: the grid plan's points
 };
 
 // The fill as the layout takes it, the fan's width in pixels of a picture

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 
+#include "output/gridPlanDrawing.h"
 #include "output/outputFile.h"
 #include "output/templateDrawing.h"
 
@@ -31,6 +32,19 @@ void setMetadata(cairo_surface_t* surface, const TemplateRequest& request) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
 }
 
+// The grid plan's pages, after the plan and before the moldes: the large zones are set
+// out first, the moldes laid in them after.
+void drawGridPages(cairo_surface_t* surface, cairo_t* cr, const Pavement& pavement,
+                   const TemplateJob& job) {
+    const GridSheets& sheets = job.gridSheets;
+    for (std::size_t page = 0; page < sheets.pages.size(); ++page) {
+        cairo_pdf_surface_set_size(surface, sheets.pageWidth * pointsPerMm,
+                                   sheets.pageHeight * pointsPerMm);
+        drawGridPage(cr, pavement, job, page);
+        cairo_show_page(cr);
+    }
+}
+
 bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const TemplateRequest& request,
                const TemplateJob& job) {
     const StoneOrder order = stoneOrder(pavement, request.order);
@@ -43,14 +57,17 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
     cairo_t* cr = cairo_create(surface);
     drawPlanPage(cr, pavement, request, job, order, frame);
     cairo_show_page(cr);
-    cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
-                                     sheetFurniture(request.paper, true)};
+    drawGridPages(surface, cr, pavement, job);
+    cairo_surface_t* furniture[2] = {sheetFurniture(sheetFrame(request.paper, false)),
+                                     sheetFurniture(sheetFrame(request.paper, true))};
     SheetPlace place;
     for (place.molde = 0; place.molde < job.moldes.size(); ++place.molde) {
         const MoldePrint& molde = job.moldes[place.molde];
-        const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
+        const SheetFrame sheet = sheetFrame(molde.sheets.grid);
         place.map = moldeMap(pavement, job, place.molde);
-        place.furniture = furniture[molde.sheets.grid.landscape ? 1 : 0];
+        // A roll's sheets are cut to each molde: their furniture is the molde's own.
+        cairo_surface_t* own = isRoll(request.paper) ? sheetFurniture(sheet) : nullptr;
+        place.furniture = own ? own : furniture[molde.sheets.grid.landscape ? 1 : 0];
         for (place.sheet = 0; place.sheet < molde.sheets.sheets.size(); ++place.sheet) {
             ++place.sheetNumber;
             cairo_pdf_surface_set_size(surface, sheet.pageWidth * pointsPerMm,
@@ -59,6 +76,7 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
             cairo_show_page(cr);
         }
         cairo_surface_destroy(place.map);
+        if (own) cairo_surface_destroy(own);
     }
     for (cairo_surface_t* piece : furniture) cairo_surface_destroy(piece);
     const cairo_status_t status = cairo_status(cr);
