@@ -267,7 +267,8 @@ constexpr OptionSpec table[] = {
                           "--templates."},
      .help = "zonas maiores que M2 metros quadrados saem na malha de\n"
              "locacao (a 1:10 ou 1:20, com os pontos medidos nas\n"
-             "linhas da malha) em vez de moldes; padrao 2"},
+             "linhas da malha) em vez de moldes; exige --templates;\n"
+             "padrao 2"},
     {.id = OptionId::settingOut,
      .names = "--setting-out",
      .valueName = "ARQ.csv",
@@ -277,7 +278,7 @@ constexpr OptionSpec table[] = {
                           "use-o com --templates."},
      .help = "grava os pontos da malha de locacao em CSV: zona,\n"
              "cor, linha da malha, ponto em metros e a ordem em\n"
-             "que se unem"},
+             "que se unem; exige --templates"},
     {.id = OptionId::help,
      .names = "-h,--help",
      .valueName = "",

@@ -10,6 +10,7 @@
 #include "image/reduceColours.h"
 #include "image/threshold.h"
 #include "layout/fillPattern.h"
+#include "site/templateJob.h"
 #include "site/templatePlan.h"
 #include "window/glContext.h"
 
