@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "output/templateDrawing.h"
 #include "output/templateFonts.h"
@@ -152,6 +153,50 @@ std::string measure(const SetOutPoint& point, double spacing) {
     return "(" + std::to_string(offset(x)) + ";" + std::to_string(offset(y)) + ")";
 }
 
+// A measure's place beside its point: the first of the places round it that keeps
+// clear of the measures placed before and of every point, or failing that the one
+// that covers least of them. A crossing on a vertical line is read beside it, on a
+// horizontal line above or below it.
+struct LabelPlacer {
+    std::vector<Box2d> taken;  // page millimetres, y down
+    static double covered(const Box2d& a, const Box2d& b) {
+        const Box2d shared = overlap(a, b);
+        return isEmpty(shared) ? 0.0 : (shared.x1 - shared.x0) * (shared.y1 - shared.y0);
+    }
+    Box2d place(Point2d p, double width, double height, bool besideFirst) {
+        const double gap = 0.7;
+        const Point2d beside[] = {{p.x + gap, p.y - 0.5 * height},
+                                  {p.x - gap - width, p.y - 0.5 * height}};
+        const Point2d aboveBelow[] = {{p.x - 0.5 * width, p.y - gap - height},
+                                      {p.x - 0.5 * width, p.y + gap}};
+        const Point2d corners[] = {{p.x + gap, p.y - gap - height},
+                                   {p.x + gap, p.y + gap},
+                                   {p.x - gap - width, p.y - gap - height},
+                                   {p.x - gap - width, p.y + gap}};
+        std::vector<Point2d> tops;
+        for (const Point2d& q : besideFirst ? beside : aboveBelow) tops.push_back(q);
+        for (const Point2d& q : besideFirst ? aboveBelow : beside) tops.push_back(q);
+        for (const Point2d& q : corners) tops.push_back(q);
+        Box2d best{};
+        double least = INFINITY;
+        for (const Point2d& top : tops) {
+            const Box2d box{top.x, top.y, top.x + width, top.y + height};
+            double sum = 0.0;
+            for (const Box2d& other : taken) sum += covered(box, other);
+            if (sum < least) {
+                least = sum;
+                best = box;
+            }
+            if (sum == 0.0) break;
+        }
+        taken.push_back(best);
+        return best;
+    }
+};
+
+constexpr double measureSize = 1.7;  // mm: about 5 points
+constexpr double dotRadius = 0.45;
+
 void drawPoints(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
     constexpr double reach = 2.0;  // metres past the page a joining line may come from
     const Box2d& g = map.ground;
@@ -174,35 +219,54 @@ void drawPoints(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
             }
         }
     cairo_stroke(cr);
-    // The points and their measures; a border two zones share shows its points once.
-    std::set<std::tuple<int64_t, int64_t>> shown;
-    setFont(cr, 1.7, false);
+
+    // The points, once each: a border two zones share is set out once.
+    struct Shown {
+        const SetOutPoint* point;
+        double spacing;
+    };
+    std::vector<Shown> points;
+    std::set<std::tuple<int64_t, int64_t>> seen;
     for (const ZoneSettingOut& zone : job.setOut)
         for (const SetOutRing& ring : zone.rings)
-            for (const SetOutPoint& point : ring) {
-                if (!near(point.at)) continue;
-                if (!shown.insert({centimetres(point.at.x), centimetres(point.at.y)}).second)
-                    continue;
-                const Point2d p = map(point.at.x, point.at.y);
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, p.x, p.y, 0.45, 0.0, 2.0 * M_PI);
-                if (point.kind == PointKind::crossing) {
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_fill(cr);
-                } else {
-                    cairo_set_source_rgb(cr, 1, 1, 1);
-                    cairo_fill_preserve(cr);
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_set_line_width(cr, 0.15);
-                    cairo_stroke(cr);
-                }
-                const std::string text = measure(point, zone.spacing);
-                if (point.kind == PointKind::crossing && !point.vertical)
-                    showText(cr, p.x, p.y - 0.8, text, true);
-                else
-                    showText(cr, p.x + 0.8, p.y + (point.kind == PointKind::crossing ? 0.6 : -0.6),
-                             text);
-            }
+            for (const SetOutPoint& point : ring)
+                if (near(point.at) &&
+                    seen.insert({centimetres(point.at.x), centimetres(point.at.y)}).second)
+                    points.push_back({&point, zone.spacing});
+    LabelPlacer placer;
+    for (const Shown& shown : points) {
+        const Point2d p = map(shown.point->at.x, shown.point->at.y);
+        placer.taken.push_back(
+            {p.x - dotRadius, p.y - dotRadius, p.x + dotRadius, p.y + dotRadius});
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, p.x, p.y, dotRadius, 0.0, 2.0 * M_PI);
+        if (shown.point->kind == PointKind::crossing) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_fill(cr);
+        } else {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_set_line_width(cr, 0.15);
+            cairo_stroke(cr);
+        }
+    }
+    // The measures on a white ground, legible over the lines they sit on.
+    setFont(cr, measureSize, false);
+    for (const Shown& shown : points) {
+        const SetOutPoint& point = *shown.point;
+        const std::string text = measure(point, shown.spacing);
+        const Point2d p = map(point.at.x, point.at.y);
+        const double height = measureSize;  // from the ascent to the descent
+        const bool beside = point.kind != PointKind::crossing || point.vertical;
+        const Box2d box = placer.place(p, textWidth(cr, text), height, beside);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, box.x0 - 0.15, box.y0 - 0.15, box.x1 - box.x0 + 0.3,
+                        box.y1 - box.y0 + 0.3);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        showText(cr, box.x0, box.y0 + 0.8 * measureSize, text);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Setting out from the grid: the outline cut at every grid line it meets, those
-// crossings kept, and between two of them the fewest of the outline's own corners
-// that hold the joining lines within the tolerance (Douglas-Peucker between fixed
-// ends, whose chord stays as near the outline as the outline to it).
+// crossings kept, and between two of them the outline's own corners that hold the
+// joining lines, as printed, within the tolerance (Douglas-Peucker between fixed
+// ends, each line checked both ways against its stretch of outline).
 #include "site/settingOut.h"
 
 #include <algorithm>
@@ -68,14 +68,53 @@ void addCrossings(std::vector<Station>& stations, Point2d a, Point2d b, double s
     }
 }
 
-// Marks the stations between first and last (indices into a ring of n, last after
-// first going round) that keep every other within the tolerance of the joining lines.
+int64_t centimetres(double metres) {
+    return static_cast<int64_t>(std::llround(metres / settingOutRounding));
+}
+
+// Where a station is printed: each coordinate to the centimetre, a crossing on its line.
+Point2d printedAt(const Station& station) {
+    Point2d at{static_cast<double>(centimetres(station.at.x)) * settingOutRounding,
+               static_cast<double>(centimetres(station.at.y)) * settingOutRounding};
+    if (station.onLine)
+        (station.vertical ? at.x : at.y) = station.vertical ? station.at.x : station.at.y;
+    return at;
+}
+
+// The farthest the stretch of outline through stations first .. last (indices into a
+// ring of n, last after first going round) lies from the line ab, and the line from
+// the stretch: both ways, as the Hausdorff distance has it.
+double stretchDistance(const std::vector<Station>& stations, std::size_t first, std::size_t last,
+                       Point2d a, Point2d b) {
+    const std::size_t n = stations.size();
+    double farthest = 0.0;
+    // A point moving along an edge is farthest from a segment at one of its ends.
+    for (std::size_t k = first; k <= last; ++k)
+        farthest = std::max(farthest, distanceToSegment(stations[k % n].at, a, b));
+    const int steps = 1 + static_cast<int>(std::hypot(b.x - a.x, b.y - a.y) / settingOutSampleStep);
+    for (int s = 0; s <= steps; ++s) {
+        const Point2d p = a + (static_cast<double>(s) / steps) * (b - a);
+        double nearest = INFINITY;
+        for (std::size_t k = first; k < last && nearest > farthest; ++k)
+            nearest = std::min(nearest,
+                               distanceToSegment(p, stations[k % n].at, stations[(k + 1) % n].at));
+        farthest = std::max(farthest, nearest);
+    }
+    return farthest;
+}
+
+// Marks the stations between first and last that keep each joining line, between the
+// points as they are printed, within the tolerance of its stretch of outline: the
+// farthest station from the line is kept and both halves are looked at again. Two
+// neighbouring stations always pass: rounding moves a line's ends less than that.
 void simplify(const std::vector<Station>& stations, std::size_t first, std::size_t last,
               std::vector<uint8_t>& kept) {
+    if (last <= first + 1) return;
     const std::size_t n = stations.size();
-    const Point2d a = stations[first % n].at, b = stations[last % n].at;
-    double farthest = settingOutTolerance;
-    std::size_t pick = 0;
+    const Point2d a = printedAt(stations[first % n]), b = printedAt(stations[last % n]);
+    if (stretchDistance(stations, first, last, a, b) <= settingOutTolerance) return;
+    double farthest = -1.0;
+    std::size_t pick = first + 1;
     for (std::size_t k = first + 1; k < last; ++k) {
         const double d = distanceToSegment(stations[k % n].at, a, b);
         if (d > farthest) {
@@ -83,14 +122,9 @@ void simplify(const std::vector<Station>& stations, std::size_t first, std::size
             pick = k;
         }
     }
-    if (pick == 0) return;
     kept[pick % n] = 1;
     simplify(stations, first, pick, kept);
     simplify(stations, pick, last, kept);
-}
-
-int64_t centimetres(double metres) {
-    return static_cast<int64_t>(std::llround(metres / settingOutRounding));
 }
 
 SetOutPoint measured(const Station& station, double spacing) {

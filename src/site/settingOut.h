@@ -10,11 +10,13 @@
 #include "geometry/Point2.h"
 #include "layout/Pavement.h"
 
-// The printed points joined in order stay this near the outline, in metres: the
-// joining lines are kept within the tolerance below, and rounding every measure to a
-// centimetre moves a point by at most half a centimetre along each axis.
+// The printed points joined in order stay this near the outline, in metres. Each
+// joining line, between the points as printed (every measure to the centimetre), is
+// held within the tolerance of its stretch of outline both ways, the line measured
+// every sampleStep: what the samples miss is at most half a step.
 constexpr double settingOutLimit = 0.02;
-constexpr double settingOutTolerance = 0.01;
+constexpr double settingOutTolerance = 0.016;
+constexpr double settingOutSampleStep = 0.002;
 constexpr double settingOutRounding = 0.01;
 
 // The grid's spacings, in metres: the metre, and the half metre for an outline that
