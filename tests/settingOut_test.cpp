@@ -146,6 +146,16 @@ TEST(SettingOut, TheHalfMetresGridWhereTheMetresHoldsTheOutlineLoosely) {
     std::vector<Point2d> metres;
     for (Point2 p : wave) metres.push_back({p.x * 0.01, p.y * 0.01});
     EXPECT_LE(hausdorff(metres, wavy.rings[0]), settingOutLimit);
+
+    // In one plan both are measured from the half metre's lines, the ones drawn.
+    std::vector<Zone> plan = {zoneOf({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}})};
+    plan.insert(plan.end(), zones.begin(), zones.end());
+    for (Zone& zone : plan) zone.area = 40000.0;  // 4 m2, and the ground larger
+    plan[0].area = 1e6;
+    plan[0].colour = 1;
+    const TemplateJob job = planTemplates(plan, 0.01, Paper::a4);
+    ASSERT_EQ(job.setOut.size(), 2u);
+    for (const ZoneSettingOut& zone : job.setOut) EXPECT_EQ(zone.spacing, fineGrid);
 }
 
 Zone squareZone(int32_t id, uint8_t colour, float x, float y, float side) {

@@ -56,6 +56,11 @@ int64_t centimetres(double metres) {
     return static_cast<int64_t>(std::llround(metres * 100.0));
 }
 
+// The plan's zones share one grid (planTemplates): the half metre's, or the metre's.
+bool anyFine(const TemplateJob& job) {
+    return !job.setOut.empty() && job.setOut.front().spacing < wideGrid;
+}
+
 void drawHeading(cairo_t* cr, const TemplateJob& job, std::size_t page) {
     const GridSheets& sheets = job.gridSheets;
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -66,9 +71,12 @@ void drawHeading(cairo_t* cr, const TemplateJob& job, std::size_t page) {
                               ", escala 1:" + std::to_string(sheets.scale);
     showText(cr, gridPageMargin, gridPageMargin + 3.5, title);
     setFont(cr, 2.0, false);
+    const std::string lines = anyFine(job) ? "Linhas a cada metro (tracejadas a cada 50 cm)"
+                                           : std::string("Linhas a cada metro");
     showText(cr, gridPageMargin, gridPageMargin + 7.0,
-             "Linhas a cada metro (tracejadas a cada 50 cm), em metros do canto inferior "
-             "esquerdo do pavimento. Nos cruzamentos: cm ao longo da linha, do ponto");
+             lines +
+                 ", em metros do canto inferior esquerdo do pavimento. Nos cruzamentos: cm "
+                 "ao longo da linha, do ponto");
     showText(cr, gridPageMargin, gridPageMargin + 9.6,
              "da malha mais proximo; entre as linhas, (x;y): cm do canto inferior esquerdo da "
              "celula. Una os pontos em linha reta, na ordem da linha desenhada.");
@@ -91,11 +99,6 @@ void drawZones(cairo_t* cr, const Pavement& pavement, const PageMap& map) {
         cairo_set_source_rgb(cr, mix(colour.red), mix(colour.green), mix(colour.blue));
         cairo_fill(cr);
     }
-}
-
-bool anyFine(const TemplateJob& job) {
-    return std::any_of(job.setOut.begin(), job.setOut.end(),
-                       [](const ZoneSettingOut& zone) { return zone.spacing < wideGrid; });
 }
 
 void drawGrid(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
@@ -198,12 +201,14 @@ constexpr double measureSize = 1.7;  // mm: about 5 points
 constexpr double dotRadius = 0.45;
 
 void drawPoints(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
-    constexpr double reach = 2.0;  // metres past the page a joining line may come from
+    // A joining line runs within one cell of the grid: one of its ends is at most a
+    // metre past the page. A point just past the edge is shown with its measure.
     const Box2d& g = map.ground;
-    auto near = [&](Point2d p) {
+    auto within = [&](Point2d p, double reach) {
         return p.x >= g.x0 - reach && p.x <= g.x1 + reach && p.y >= g.y0 - reach &&
                p.y <= g.y1 + reach;
     };
+    auto near = [&](Point2d p) { return within(p, wideGrid); };
     // The joining lines, each zone's rings closed.
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 0.25);
@@ -230,7 +235,7 @@ void drawPoints(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
     for (const ZoneSettingOut& zone : job.setOut)
         for (const SetOutRing& ring : zone.rings)
             for (const SetOutPoint& point : ring)
-                if (near(point.at) &&
+                if (within(point.at, 0.05) &&
                     seen.insert({centimetres(point.at.x), centimetres(point.at.y)}).second)
                     points.push_back({&point, zone.spacing});
     LabelPlacer placer;

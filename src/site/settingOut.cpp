@@ -209,23 +209,24 @@ std::vector<std::vector<Point2d>> zoneInMetres(const Zone& zone, double metresPe
     return rings;
 }
 
+ZoneSettingOut setOutZoneOn(const std::vector<Zone>& zones, int32_t zone, double metresPerPixel,
+                            double spacing) {
+    ZoneSettingOut result{zone, spacing, {}};
+    for (const std::vector<Point2d>& ring :
+         zoneInMetres(zones[static_cast<std::size_t>(zone)], metresPerPixel))
+        result.rings.push_back(setOutRing(ring, spacing));
+    return result;
+}
+
 ZoneSettingOut setOutZone(const std::vector<Zone>& zones, int32_t zone, double metresPerPixel) {
-    const std::vector<std::vector<Point2d>> rings =
-        zoneInMetres(zones[static_cast<std::size_t>(zone)], metresPerPixel);
-    auto setOut = [&](double spacing) {
-        ZoneSettingOut result{zone, spacing, {}};
-        for (const std::vector<Point2d>& ring : rings)
-            result.rings.push_back(setOutRing(ring, spacing));
-        return result;
-    };
-    ZoneSettingOut wide = setOut(wideGrid);
+    ZoneSettingOut wide = setOutZoneOn(zones, zone, metresPerPixel, wideGrid);
     std::size_t crossings = 0, between = 0;
     for (const SetOutRing& ring : wide.rings)
         for (const SetOutPoint& point : ring)
             ++(point.kind == PointKind::crossing ? crossings : between);
     // More points to measure between the strings than on them: the half metre's
     // strings hold the outline better and are quicker to measure along.
-    return between > crossings ? setOut(fineGrid) : wide;
+    return between > crossings ? setOutZoneOn(zones, zone, metresPerPixel, fineGrid) : wide;
 }
 
 double distanceToRing(Point2d p, const SetOutRing& ring) {

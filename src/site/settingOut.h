@@ -58,6 +58,9 @@ std::vector<std::vector<Point2d>> zoneInMetres(const Zone& zone, double metresPe
 
 // The zone set out on the metre grid, or on the half metre's where it needs it.
 ZoneSettingOut setOutZone(const std::vector<Zone>& zones, int32_t zone, double metresPerPixel);
+// The zone set out on a grid of that spacing.
+ZoneSettingOut setOutZoneOn(const std::vector<Zone>& zones, int32_t zone, double metresPerPixel,
+                            double spacing);
 
 // The distance from a point to the closed polyline through the points (metres).
 double distanceToRing(Point2d p, const SetOutRing& ring);

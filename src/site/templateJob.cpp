@@ -45,6 +45,15 @@ TemplateJob planTemplates(const std::vector<Zone>& zones, double metresPerPixel,
     }
     std::sort(job.setOut.begin(), job.setOut.end(),
               [](const ZoneSettingOut& a, const ZoneSettingOut& b) { return a.zone < b.zone; });
+    // One grid for the whole plan: where one zone needs the half metre's lines, every
+    // zone is measured from them, so that a measure always reads from the nearest
+    // line drawn.
+    const bool fine =
+        std::any_of(job.setOut.begin(), job.setOut.end(),
+                    [](const ZoneSettingOut& zone) { return zone.spacing < wideGrid; });
+    for (ZoneSettingOut& zone : job.setOut)
+        if (fine && zone.spacing >= wideGrid)
+            zone = setOutZoneOn(zones, zone.zone, metresPerPixel, fineGrid);
     job.gridSheets = layGridSheets(job.setOut, paper);
     job.sheetCount = job.moldeSheetCount + static_cast<int64_t>(job.gridSheets.pages.size());
     return job;
