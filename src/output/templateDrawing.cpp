@@ -323,7 +323,10 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
         request.seed ? "Semente: " + std::to_string(*request.seed)
                      : std::string("Semente: do relogio (sem --seed)"),
         "Moldes: " + std::to_string(job.moldes.size()) + ", em " +
-            std::to_string(job.moldeSheetCount) + " folhas " + paperName(job.paper),
+            std::to_string(job.moldeSheetCount) + " folhas " + paperName(job.paper) +
+            (job.setOut.empty()
+                 ? std::string()
+                 : "; malha: " + std::to_string(job.gridSheets.pages.size()) + " folhas"),
         "Imprima em tamanho real (100%, sem ajustar a pagina)",
         "e confira a barra de 10 cm de cada folha.",
     };
