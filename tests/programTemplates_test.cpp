@@ -165,6 +165,35 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         std::string header;
         std::getline(table, header);
         EXPECT_EQ(header, "zona,cor,contorno,ordem,linha,distancia_cm,x_m,y_m,malha_m");
+        // Every point between lines of the table is printed with its offsets, once or on
+        // both pages where it lies on their common edge.
+        int between = 0, printed = 0;
+        for (std::string row; std::getline(table, row);) between += row.find(",,,") != row.npos;
+        const std::regex offsets("\\([0-9]+;[0-9]+\\)");
+        for (int k = 1; k <= gridPages; ++k)
+            printed += static_cast<int>(
+                std::distance(std::sregex_iterator(texts[k].begin(), texts[k].end(), offsets),
+                              std::sregex_iterator()));
+        EXPECT_GT(between, 0) << name;
+        EXPECT_GE(printed, between) << name;
+        EXPECT_LE(printed, 2 * between) << name;
+
+        // On a roll every page is as wide as the roll and at most 3 m long.
+        if (!measured) {
+            const std::string sizes =
+                commandOutput("/usr/bin/pdfinfo", {"-f", "1", "-l", std::to_string(pages), pdf});
+            const std::regex size("size: +([0-9.]+) x ([0-9.]+) pts");
+            int seen = 0;
+            for (std::sregex_iterator it(sizes.begin(), sizes.end(), size), end; it != end;
+                 ++it, ++seen) {
+                const double a = std::stod((*it)[1]) * 25.4 / 72,
+                             b = std::stod((*it)[2]) * 25.4 / 72;
+                EXPECT_TRUE(std::abs(a - 914.0) < 0.5 || std::abs(b - 914.0) < 0.5)
+                    << name << ": " << a << " x " << b;
+                EXPECT_LE(std::max(a, b), 3000.5) << name;
+            }
+            EXPECT_EQ(seen, pages) << sizes;
+        }
 
         if (measured) {
             const std::string report = commandOutput(
