@@ -164,11 +164,17 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         std::ifstream table(csv);
         std::string header;
         std::getline(table, header);
-        EXPECT_EQ(header, "zona,cor,contorno,ordem,linha,distancia_cm,x_m,y_m,malha_m");
-        // Every point between lines of the table is printed with its offsets, once or on
-        // both pages where it lies on their common edge.
-        int between = 0, printed = 0;
-        for (std::string row; std::getline(table, row);) between += row.find(",,,") != row.npos;
+        EXPECT_EQ(header,
+                  "zona,cor,contorno,ordem,linha,distancia_cm,x_m,y_m,malha_m,assentamento");
+        // Every point between lines of the grid plan's zones is printed with its offsets,
+        // once or on both pages where it lies on their common edge. The ball, cut from a
+        // molde, is set out in the table alike.
+        int between = 0, printed = 0, ofMoldes = 0;
+        for (std::string row; std::getline(table, row);) {
+            ofMoldes += row.ends_with(",molde");
+            between += row.ends_with(",malha") && row.find(",,,") != row.npos;
+        }
+        EXPECT_GT(ofMoldes, 0) << name;
         const std::regex offsets("\\([0-9]+;[0-9]+\\)");
         for (int k = 1; k <= gridPages; ++k)
             printed += static_cast<int>(
@@ -204,7 +210,8 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
                 << report;
             // Sampled every 4 mm, the measure may fall 2 mm short.
             EXPECT_LE(std::stod(found[1]), 0.02 - 0.002) << name;
-            EXPECT_NE(report.find("rings 2"), std::string::npos) << report;  // its outline, the eye
+            // The horse's outline and its eye, and the ball.
+            EXPECT_NE(report.find("rings 3"), std::string::npos) << report;
         }
 
         // The first grid page rendered: white within 5 mm of every edge.

@@ -1,6 +1,7 @@
 // The setting-out table (--setting-out): every point that sets out a zone from the
 // pavement's grid, as the grid plan prints it, one row a point in the order the
-// points are joined. Written whole or not at all.
+// points are joined; the zones cut from moldes set out alike. Written whole or not
+// at all.
 #pragma once
 
 #include <string>
