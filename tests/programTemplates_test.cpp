@@ -132,8 +132,11 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         const char* width;
         const char* paper;
         int mostPages;
-    } cases[] = {
-        {"10m", "A4", 120}, {"10m", "roll-914", 20}, {"20m", "A4", 120}, {"20m", "roll-914", 20}};
+        int gridZones;  // the horse; at 20 m the ball, past a square metre, too
+    } cases[] = {{"10m", "A4", 120, 1},
+                 {"10m", "roll-914", 20, 1},
+                 {"20m", "A4", 120, 2},
+                 {"20m", "roll-914", 20, 2}};
     for (const Case& c : cases) {
         const std::string name = std::string(c.width) + " on " + c.paper;
         const std::string pdf = folder / "t.pdf", csv = folder / "p.csv", dxf = folder / "z.dxf";
@@ -149,7 +152,7 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         ASSERT_EQ(run.status, 0) << name << "\n" << run.output();
         const int pages = pageCount(pdf);
         const auto [zones, gridPages] = gridZonesAndPages(run.out);
-        EXPECT_EQ(zones, 1) << name << ": the horse\n" << run.out;  // the ball is a molde
+        EXPECT_EQ(zones, c.gridZones) << name << "\n" << run.out;
         EXPECT_EQ(pages, 1 + moldesAndSheets(run.out).second + gridPages) << name;
         EXPECT_LE(pages, c.mostPages) << name;
         const std::string check = commandOutput("/usr/bin/qpdf", {"--check", pdf});
@@ -167,14 +170,14 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         EXPECT_EQ(header,
                   "zona,cor,contorno,ordem,linha,distancia_cm,x_m,y_m,malha_m,assentamento");
         // Every point between lines of the grid plan's zones is printed with its offsets,
-        // once or on both pages where it lies on their common edge. The ball, cut from a
-        // molde, is set out in the table alike.
+        // once or on both pages where it lies on their common edge. The ball, where it is
+        // cut from a molde, is set out in the table alike.
         int between = 0, printed = 0, ofMoldes = 0;
         for (std::string row; std::getline(table, row);) {
             ofMoldes += row.ends_with(",molde");
             between += row.ends_with(",malha") && row.find(",,,") != row.npos;
         }
-        EXPECT_GT(ofMoldes, 0) << name;
+        EXPECT_EQ(ofMoldes > 0, c.gridZones == 1) << name;
         const std::regex offsets("\\([0-9]+;[0-9]+\\)");
         for (int k = 1; k <= gridPages; ++k)
             printed += static_cast<int>(

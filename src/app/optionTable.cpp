@@ -261,14 +261,14 @@ constexpr OptionSpec table[] = {
      .highest = 1e6,
      .lowestTaken = true,
      .expected = "uma area em metros quadrados, de 0 a 1000000",
-     .defaultValue = "2",
+     .defaultValue = "1",
      .needs = {.other = OptionId::templates,
                .message = "--grid-above escolhe as zonas da malha de locacao: use-o com "
                           "--templates."},
      .help = "zonas maiores que M2 metros quadrados saem na malha de\n"
              "locacao (a 1:10 ou 1:20, com os pontos medidos nas\n"
              "linhas da malha) em vez de moldes; exige --templates;\n"
-             "padrao 2"},
+             "padrao 1"},
     {.id = OptionId::settingOut,
      .names = "--setting-out",
      .valueName = "ARQ.csv",

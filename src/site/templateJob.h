@@ -20,9 +20,9 @@ constexpr int64_t maxTemplateSheets = 2000;
 
 // Zones larger than this, in square metres, are set out from the pavement's grid
 // instead of cut from moldes: a molde of more sheets than a crew tapes together
-// (two square metres are some forty A4 sheets) is slower to lay than the grid's
-// measured points.
-constexpr double defaultGridArea = 2.0;
+// (a square metre is some 25 A4 sheets) is slower to lay than the grid's measured
+// points, and the grid's pages serve every large zone they show at once.
+constexpr double defaultGridArea = 1.0;
 
 // A molde as it is printed: its zones, the first one's outline in millimetres on
 // the ground, and its sheets.
