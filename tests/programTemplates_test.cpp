@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "childProcess.h"
+#include "horsePicture.h"
 #include "pavementFiles.h"
 
 namespace {
@@ -54,9 +55,11 @@ std::pair<int, int> moldesAndSheets(const std::string& out) {
 
 TEST(ProgramTemplates, TheExampleAtTenMetres) {
     ScratchFolder folder;
+    // Its figures all cut from moldes: none is set out from the grid below 100 m2.
     const std::vector<std::string> args = {
-        "--seed", "1",           "--backend",           "cpu",  "--pavement-width",
-        "10m",    "--templates", folder / "moldes.pdf", example};
+        "--seed",           "1",   "--backend",   "cpu",
+        "--pavement-width", "10m", "--templates", folder / "moldes.pdf",
+        "--grid-above",     "100", example};
     ProgramRun run = runWithoutDisplay(args);
     ASSERT_EQ(run.status, 0) << run.output();
     const auto [moldes, sheets] = moldesAndSheets(run.out);
@@ -112,6 +115,7 @@ TEST(ProgramTemplates, TheExampleAtTenMetres) {
     // The same run, the same bytes.
     std::vector<std::string> again = args;
     again[7] = folder / "again.pdf";
+    ASSERT_EQ(args[7], folder / "moldes.pdf");
     ASSERT_EQ(runWithoutDisplay(again).status, 0);
     EXPECT_EQ(fileBytes(folder / "again.pdf"), fileBytes(folder / "moldes.pdf"));
 }
@@ -137,6 +141,128 @@ void writeMotifPicture(const std::string& path) {
     std::ofstream file(path, std::ios::binary);
     file << "P6\n" << width << " " << height << "\n255\n";
     for (unsigned char g : grey) file << g << g << g;
+}
+
+// ", e a malha de locacao de Z zonas em P folhas": Z and P; nothing without a grid.
+std::pair<int, int> gridZonesAndPages(const std::string& out) {
+    std::smatch said;
+    if (!std::regex_search(out, said,
+                           std::regex("malha de locacao de ([0-9]+) zonas em ([0-9]+) folhas")))
+        return {0, 0};
+    return {std::stoi(said[1]), std::stoi(said[2])};
+}
+
+// A horse of 10 m and 20 m in stones of 5 cm is set out from the grid: the whole file
+// on few sheets, A4 or a 914 mm roll; the figure joined from the table's points alone
+// lies within 2 cm of the zones of the CAD drawing; the grid pages print nothing
+// within 5 mm of the paper's edge.
+TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
+    ScratchFolder folder;
+    writeHorsePpm(folder / "horse.ppm");
+    struct Case {
+        const char* width;
+        const char* paper;
+        int mostPages;
+        int gridZones;  // the horse; at 20 m the ball, past a square metre, too
+    } cases[] = {{"10m", "A4", 120, 1},
+                 {"10m", "roll-914", 20, 1},
+                 {"20m", "A4", 120, 2},
+                 {"20m", "roll-914", 20, 2}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.width) + " on " + c.paper;
+        const std::string pdf = folder / "t.pdf", csv = folder / "p.csv", dxf = folder / "z.dxf";
+        // The points do not hang on the paper: measured once a width.
+        const bool measured = std::string(c.paper) == "A4";
+        std::vector<std::string> args = {"--seed",           "1",     "--backend",       "cpu",
+                                         "--pavement-width", c.width, "--stone-spacing", "5cm",
+                                         "--templates",      pdf,     "--paper",         c.paper,
+                                         "--setting-out",    csv};
+        if (measured) args.insert(args.end(), {"-o", dxf});
+        args.push_back(folder / "horse.ppm");
+        ProgramRun run = runWithoutDisplay(args);
+        ASSERT_EQ(run.status, 0) << name << "\n" << run.output();
+        const int pages = pageCount(pdf);
+        const auto [zones, gridPages] = gridZonesAndPages(run.out);
+        EXPECT_EQ(zones, c.gridZones) << name << "\n" << run.out;
+        EXPECT_EQ(pages, 1 + moldesAndSheets(run.out).second + gridPages) << name;
+        EXPECT_LE(pages, c.mostPages) << name;
+        const std::string check = commandOutput("/usr/bin/qpdf", {"--check", pdf});
+        EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+
+        const std::vector<std::string> texts = pageTexts(pdf);
+        ASSERT_GT(texts.size(), 1u) << name;
+        EXPECT_TRUE(std::regex_search(texts[1],
+                                      std::regex("Malha de locacao [A-Z]+[0-9]+, folha 1 de " +
+                                                 std::to_string(gridPages) + ", escala 1:(10|20)")))
+            << texts[1];
+        std::ifstream table(csv);
+        std::string header;
+        std::getline(table, header);
+        EXPECT_EQ(header,
+                  "zona,cor,contorno,ordem,linha,distancia_cm,x_m,y_m,malha_m,assentamento");
+        // Every point between lines of the grid plan's zones is printed with its offsets,
+        // once or on both pages where it lies on their common edge. The ball, where it is
+        // cut from a molde, is set out in the table alike.
+        int between = 0, printed = 0, ofMoldes = 0;
+        for (std::string row; std::getline(table, row);) {
+            ofMoldes += row.ends_with(",molde");
+            between += row.ends_with(",malha") && row.find(",,,") != row.npos;
+        }
+        EXPECT_EQ(ofMoldes > 0, c.gridZones == 1) << name;
+        const std::regex offsets("\\([0-9]+;[0-9]+\\)");
+        for (int k = 1; k <= gridPages; ++k)
+            printed += static_cast<int>(
+                std::distance(std::sregex_iterator(texts[k].begin(), texts[k].end(), offsets),
+                              std::sregex_iterator()));
+        EXPECT_GT(between, 0) << name;
+        EXPECT_GE(printed, between) << name;
+        EXPECT_LE(printed, 2 * between) << name;
+
+        // On a roll every page is as wide as the roll and at most 3 m long.
+        if (!measured) {
+            const std::string sizes =
+                commandOutput("/usr/bin/pdfinfo", {"-f", "1", "-l", std::to_string(pages), pdf});
+            const std::regex size("size: +([0-9.]+) x ([0-9.]+) pts");
+            int seen = 0;
+            for (std::sregex_iterator it(sizes.begin(), sizes.end(), size), end; it != end;
+                 ++it, ++seen) {
+                const double a = std::stod((*it)[1]) * 25.4 / 72,
+                             b = std::stod((*it)[2]) * 25.4 / 72;
+                EXPECT_TRUE(std::abs(a - 914.0) < 0.5 || std::abs(b - 914.0) < 0.5)
+                    << name << ": " << a << " x " << b;
+                EXPECT_LE(std::max(a, b), 3000.5) << name;
+            }
+            EXPECT_EQ(seen, pages) << sizes;
+        }
+
+        if (measured) {
+            const std::string report = commandOutput(
+                "/usr/bin/python3",
+                {std::string(TESSELMAR_TEST_DATA) + "/../settingOutReport.py", dxf, csv});
+            std::smatch found;
+            ASSERT_TRUE(std::regex_search(report, found, std::regex("hausdorff ([0-9.e-]+)")))
+                << report;
+            // Sampled every 4 mm, the measure may fall 2 mm short.
+            EXPECT_LE(std::stod(found[1]), 0.02 - 0.002) << name;
+            // The horse's outline and its eye, and the ball.
+            EXPECT_NE(report.find("rings 3"), std::string::npos) << report;
+        }
+
+        // The first grid page rendered: white within 5 mm of every edge.
+        const std::string stem = folder / "page";
+        commandOutput("/usr/bin/pdftoppm",
+                      {"-r", "72", "-f", "2", "-l", "2", "-png", "-singlefile", pdf, stem});
+        const PngPixels png = readPng(stem + ".png");
+        ASSERT_GT(png.width, 0) << name;
+        const int edge = static_cast<int>(std::ceil(5.0 * 72.0 / 25.4));
+        int inked = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                if ((x < edge || y < edge || x >= png.width - edge || y >= png.height - edge) &&
+                    png.at(x, y) != pngWhite)
+                    ++inked;
+        EXPECT_EQ(inked, 0) << name;
+    }
 }
 
 // The mirror image and the half turn are the same molde, turned over or round: one
@@ -181,11 +307,40 @@ TEST(ProgramTemplates, RefusedBeforeTheStonesAreLaid) {
          {"--pavement-width", "10m", "--templates", folder / "none/m.pdf"},
          1,
          "none"},
-        // The example planned at 40 m: its wave alone takes thousands of A4 sheets.
+        // The example planned at 40 m, its figures cut from moldes: its wave alone takes
+        // thousands of A4 sheets.
         {"too many sheets",
-         {"--pavement-width", "40m", "--templates", pdf},
+         {"--pavement-width", "40m", "--templates", pdf, "--grid-above", "1000"},
          1,
          "folhas A4, e o maximo e 2000; use um papel maior (--paper A3"},
+        {"a grid without templates",
+         {"--pavement-width", "10m", "--grid-above", "3"},
+         2,
+         "--grid-above escolhe as zonas da malha"},
+        {"a grid area that is no area",
+         {"--pavement-width", "10m", "--templates", pdf, "--grid-above", "-1"},
+         2,
+         "Valor invalido para --grid-above: \"-1\""},
+        {"setting out without templates",
+         {"--pavement-width", "10m", "--setting-out", folder / "p.csv"},
+         2,
+         "--setting-out grava os pontos"},
+        {"setting out not to a csv",
+         {"--pavement-width", "10m", "--templates", pdf, "--setting-out", folder / "p.txt"},
+         1,
+         "Os pontos da malha de locacao sao gravados em .csv"},
+        {"setting out to a missing folder",
+         {"--pavement-width", "10m", "--templates", pdf, "--setting-out", folder / "none/p.csv"},
+         1,
+         "none"},
+        {"setting out over the templates",
+         {"--pavement-width", "10m", "--templates", pdf, "--setting-out", pdf},
+         2,
+         "Duas saidas no mesmo arquivo"},
+        {"a paper roll that is not sold",
+         {"--pavement-width", "10m", "--templates", pdf, "--paper", "roll-700"},
+         2,
+         "Valor invalido para --paper: \"roll-700\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--seed", "1", "--backend", "cpu"};

@@ -425,16 +425,17 @@ TEST(MoldeRepeats, MirroredAndTurnedCopiesAreFoundWithTheirLay) {
 }
 
 TEST(TemplateJob, TooManySheetsAreRefusedWithTheCountAndALargerPaper) {
-    // A 12 m square at 1:1 on A4: 64 x 46 sheets.
+    // A 12 m square at 1:1 on A4: 64 x 46 sheets, as a molde (not set out from the grid).
     const std::vector<Zone> zones = {zoneOf(1, 0, {square(0, 0, 1000)}),
                                      zoneOf(2, 1, {square(1000, 0, 600)})};
-    const TemplateJob job = planTemplates(zones, 0.02, Paper::a4);
+    constexpr double noGrid = 1e9;
+    const TemplateJob job = planTemplates(zones, 0.02, Paper::a4, noGrid);
     ASSERT_GT(job.sheetCount, maxTemplateSheets);
     const std::string problem = sheetCountProblem(job, Paper::a4);
     EXPECT_NE(problem.find(std::to_string(job.sheetCount) + " folhas A4"), std::string::npos)
         << problem;
     EXPECT_NE(problem.find("--paper A3"), std::string::npos) << problem;
-    const TemplateJob a0 = planTemplates(zones, 0.2, Paper::a0);
+    const TemplateJob a0 = planTemplates(zones, 0.2, Paper::a0, noGrid);
     EXPECT_NE(sheetCountProblem(a0, Paper::a0).find("A0"), std::string::npos);
     EXPECT_EQ(sheetCountProblem(planTemplates(zones, 0.0001, Paper::a4), Paper::a4), "");
 }

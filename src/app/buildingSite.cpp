@@ -49,7 +49,8 @@ double smallestZoneArea(const RgbImage& source, float stoneSize) {
 std::string sheetCountProblem(const Options& options, const std::vector<Zone>& zones,
                               int32_t pictureWidth, int factor) {
     const double metres = metresPerPixel(options, pictureWidth) / factor;
-    return sheetCountProblem(planTemplates(zones, metres, options.paper), options.paper);
+    return sheetCountProblem(planTemplates(zones, metres, options.paper, options.gridArea),
+                             options.paper);
 }
 
 OrderRequest orderRequest(const Options& options) {

@@ -254,15 +254,43 @@ constexpr OptionSpec table[] = {
              "--pavement-width (tambem sem abrir janelas)"},
     {.id = OptionId::paper,
      .names = "--paper",
-     .valueName = "A4..A0",
+     .valueName = "PAPEL",
      .kind = ValueKind::word,
-     .words = "A4|A3|A2|A1|A0|a4|a3|a2|a1|a0",
-     .expected = "A4, A3, A2, A1 ou A0",
+     .words = "A4|A3|A2|A1|A0|a4|a3|a2|a1|a0|roll-610|roll-914|roll-1067",
+     .expected = "A4, A3, A2, A1, A0, roll-610, roll-914 ou roll-1067",
      .defaultValue = "A4",
      .needs = {.other = OptionId::templates,
                .message = "--paper escolhe o papel dos moldes: use-o com --templates."},
-     .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0;\n"
-             "padrao A4"},
+     .help = "papel dos moldes de --templates: A4, A3, A2, A1 ou A0,\n"
+             "ou um rolo de plotter de 610, 914 ou 1067 mm de largura\n"
+             "(roll-610, roll-914, roll-1067), cortado no comprimento\n"
+             "que cada folha pede, ate 3 m; padrao A4"},
+    {.id = OptionId::gridAbove,
+     .names = "--grid-above",
+     .valueName = "M2",
+     .kind = ValueKind::number,
+     .lowest = 0.0,
+     .highest = 1e6,
+     .lowestTaken = true,
+     .expected = "uma area em metros quadrados, de 0 a 1000000",
+     .defaultValue = "1",
+     .needs = {.other = OptionId::templates,
+               .message = "--grid-above escolhe as zonas da malha de locacao: use-o com "
+                          "--templates."},
+     .help = "zonas maiores que M2 metros quadrados saem na malha de\n"
+             "locacao (a 1:10 ou 1:20, com os pontos medidos nas\n"
+             "linhas da malha) em vez de moldes; exige --templates;\n"
+             "padrao 1"},
+    {.id = OptionId::settingOut,
+     .names = "--setting-out",
+     .valueName = "ARQ.csv",
+     .kind = ValueKind::fileName,
+     .needs = {.other = OptionId::templates,
+               .message = "--setting-out grava os pontos da malha de locacao dos moldes: "
+                          "use-o com --templates."},
+     .help = "grava os pontos da malha de locacao em CSV: zona,\n"
+             "cor, linha da malha, ponto em metros e a ordem em\n"
+             "que se unem; exige --templates"},
     {.id = OptionId::studio,
      .names = "--studio",
      .valueName = "",

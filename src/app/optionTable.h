@@ -30,6 +30,8 @@ enum class OptionId {
     threshold,
     templates,
     paper,
+    gridAbove,
+    settingOut,
     studio,
     port,
     help,

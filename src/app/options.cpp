@@ -294,6 +294,8 @@ ParseOutcome convertValues(const RawOptions& raw, Options& options) {
     if (raw[OptionId::templates].given) options.templatesPdf = raw[OptionId::templates].text();
     options.widthFromPicture = raw.widthFromPicture;
     options.paper = *paperNamed(wordOf(raw, OptionId::paper));
+    options.gridArea = *numberOf(raw, OptionId::gridAbove);
+    if (raw[OptionId::settingOut].given) options.settingOutCsv = raw[OptionId::settingOut].text();
     options.studio = raw[OptionId::studio].given;
     if (std::optional<double> port = numberOf(raw, OptionId::port))
         options.port = static_cast<int>(*port);
@@ -314,7 +316,8 @@ std::string placeOf(const std::string& path) {
 // Two outputs on one path would leave only the one written last, whatever their kinds.
 ParseOutcome checkOutputsApart(const Options& options) {
     std::vector<std::string> paths = options.outputs;
-    for (const std::string* path : {&options.stonesCsv, &options.orderCsv, &options.templatesPdf})
+    for (const std::string* path :
+         {&options.stonesCsv, &options.orderCsv, &options.templatesPdf, &options.settingOutCsv})
         if (!path->empty()) paths.push_back(*path);
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)

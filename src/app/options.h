@@ -11,6 +11,7 @@
 #include "image/threshold.h"
 #include "layout/fillPattern.h"
 #include "output/stoneLook.h"
+#include "site/templateJob.h"
 #include "site/templatePlan.h"
 #include "window/glContext.h"
 
@@ -39,9 +40,11 @@ struct Options {
     // --fan-width: metres with --pavement-width, else pixels; nothing: the default.
     std::optional<double> fanWidth;
     std::optional<ThresholdRequest>
-        threshold;             // --threshold: none, black and white by the red byte
-    std::string templatesPdf;  // --templates: the plan and the moldes
-    Paper paper = Paper::a4;   // --paper, the moldes' sheets
+        threshold;              // --threshold: none, black and white by the red byte
+    std::string templatesPdf;   // --templates: the plan and the moldes
+    Paper paper = Paper::a4;    // --paper, the moldes' sheets
+    double gridArea = 1.0;      // --grid-above, square metres: larger zones set out from the grid
+    std::string settingOutCsv;  // --setting-out: the grid plan's points
     // --stone-spacing without --pavement-width, the picture a drawing: the pavement is
     // as wide as the drawing says it is.
     bool widthFromPicture = false;

@@ -73,6 +73,8 @@ void checkOutputPaths(const Options& options) {
     if (!options.orderCsv.empty())
         checkCsvPath(options.orderCsv, options, "Os dados da encomenda de pedra");
     if (!options.templatesPdf.empty()) checkTemplatesPath(options);
+    if (!options.settingOutCsv.empty())
+        checkCsvPath(options.settingOutCsv, options, "Os pontos da malha de locacao");
 }
 
 std::string outputSizeProblem(const Options& options, int32_t width, int32_t height) {

@@ -27,6 +27,7 @@
 #include "app/saveInBackground.h"
 #include "image/imageLibrary.h"
 #include "output/orderFile.h"
+#include "output/settingOutFile.h"
 #include "output/stoneData.h"
 #include "output/templateFile.h"
 #include "output/templateFonts.h"
@@ -88,13 +89,21 @@ void announce(const char* text) {
 
 // The plan and the moldes, once the pavement's other files are written.
 void writeTemplatesFile(const Options& options, const Pavement& pavement) {
-    const TemplateJob job =
-        planTemplates(pavement.zones, pavement.realScale->metresPerPixel, options.paper);
+    const TemplateJob job = planTemplates(pavement.zones, pavement.realScale->metresPerPixel,
+                                          options.paper, options.gridArea);
     if (!writeTemplates(pavement, templateRequest(options), job, options.templatesPdf))
         fatalError(cannotWriteMessage(options.templatesPdf, errno));
-    std::printf("Planta e moldes gravados em %s: %zu moldes em %lld folhas %s\n",
+    std::printf("Planta e moldes gravados em %s: %zu moldes em %lld folhas %s",
                 options.templatesPdf.c_str(), job.moldes.size(),
-                static_cast<long long>(job.sheetCount), paperName(options.paper));
+                static_cast<long long>(job.moldeSheetCount), paperName(options.paper));
+    if (!job.setOut.empty())
+        std::printf(", e a malha de locacao de %zu zonas em %zu folhas", job.setOut.size(),
+                    job.gridSheets.pages.size());
+    std::printf("\n");
+    if (options.settingOutCsv.empty()) return;
+    if (!writeSettingOutCsv(pavement, job, options.settingOutCsv))
+        fatalError(cannotWriteMessage(options.settingOutCsv, errno));
+    std::printf("Pontos da malha de locacao gravados em %s\n", options.settingOutCsv.c_str());
 }
 
 // Files instead of windows: the same pavement, written and summed up.

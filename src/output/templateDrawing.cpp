@@ -432,8 +432,11 @@ void drawTitleBlock(cairo_t* cr, const Pavement& pavement, const TemplateRequest
         jointText(order),
         request.seed ? "Semente: " + std::to_string(*request.seed)
                      : std::string("Semente: do relogio (sem --seed)"),
-        "Moldes: " + std::to_string(job.moldes.size()) + ", em " + std::to_string(job.sheetCount) +
-            " folhas " + paperName(job.paper),
+        "Moldes: " + std::to_string(job.moldes.size()) + ", em " +
+            std::to_string(job.moldeSheetCount) + " folhas " + paperName(job.paper) +
+            (job.setOut.empty()
+                 ? std::string()
+                 : "; malha: " + std::to_string(job.gridSheets.pages.size()) + " folhas"),
         zonesText,
         "Imprima em tamanho real (100%, sem ajustar a pagina)",
         "e confira a barra de 10 cm de cada folha.",
@@ -869,8 +872,7 @@ cairo_surface_t* finishedRecording(cairo_t* cr, cairo_surface_t* surface) {
 
 }  // namespace
 
-cairo_surface_t* sheetFurniture(Paper paper, bool landscape) {
-    const SheetFrame frame = sheetFrame(paper, landscape);
+cairo_surface_t* sheetFurniture(const SheetFrame& frame) {
     const cairo_rectangle_t extents{0.0, 0.0, frame.pageWidth, frame.pageHeight};
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
@@ -883,8 +885,7 @@ cairo_surface_t* sheetFurniture(Paper paper, bool landscape) {
 
 cairo_surface_t* moldeMap(const Pavement& pavement, const TemplateJob& job, std::size_t molde) {
     const MoldePrint& print = job.moldes[molde];
-    const MapPlace place =
-        mapPlace(print.sheets.grid, sheetFrame(job.paper, print.sheets.grid.landscape));
+    const MapPlace place = mapPlace(print.sheets.grid, sheetFrame(print.sheets.grid));
     const cairo_rectangle_t extents{
         -mapRowRoom, -mapColumnRoom, print.sheets.grid.columns * place.cellWidth + mapRowRoom + 1.0,
         print.sheets.grid.rows * place.cellHeight + mapColumnRoom + 1.0};
@@ -1022,7 +1023,7 @@ void drawMoldeSheet(cairo_t* cr, const Pavement& pavement, const TemplateJob& jo
     const MoldePrint& molde = job.moldes[place.molde];
     const SheetCell cell = molde.sheets.sheets[place.sheet];
     SheetMap map;
-    map.frame = sheetFrame(job.paper, molde.sheets.grid.landscape);
+    map.frame = sheetFrame(molde.sheets.grid);
     map.window = sheetWindow(molde.sheets.grid, cell);
     const Zone& first = pavement.zones[static_cast<std::size_t>(molde.molde.zones.front())];
 

@@ -37,9 +37,9 @@ struct SheetPlace {
     cairo_surface_t* map = nullptr;        // the molde's map, from moldeMap
     cairo_surface_t* furniture = nullptr;  // the sheet's own, from sheetFurniture
 };
-// What every sheet of a paper and standing shows alike: the crop marks, the 10 cm
-// check bar and the axes, drawn once, as moldeMap's map. The caller destroys it.
-cairo_surface_t* sheetFurniture(Paper paper, bool landscape);
+// What every sheet of one size shows alike: the crop marks, the 10 cm check bar and
+// the axes, drawn once, as moldeMap's map. The caller destroys it.
+cairo_surface_t* sheetFurniture(const SheetFrame& frame);
 // What every sheet of a molde shows alike in its assembly map (the grid, the outline,
 // the reference point), drawn once: painted on each sheet, the PDF holds it once. The
 // caller destroys it.

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "image/stoneColours.h"
+#include "output/gridPlanDrawing.h"
 #include "output/outputFile.h"
 #include "output/pdfPageBoxes.h"
 #include "output/templateDrawing.h"
@@ -65,6 +66,29 @@ void setMetadata(cairo_surface_t* surface, const TemplateRequest& request) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
 }
 
+// The grid plan's pages, after the plan and before the moldes: the large zones are set
+// out first, the moldes laid in them after.
+void drawGridPages(cairo_surface_t* surface, cairo_t* cr, const Pavement& pavement,
+                   const TemplateJob& job, std::vector<PageBoxes>& boxes) {
+    const GridSheets& sheets = job.gridSheets;
+    if (sheets.pages.empty()) return;
+    const int parent = cairo_pdf_surface_add_outline(
+        surface, CAIRO_PDF_OUTLINE_ROOT, "Malha de locacao", pageLink(boxes.size() + 1).c_str(),
+        cairo_pdf_outline_flags_t{});
+    for (std::size_t page = 0; page < sheets.pages.size(); ++page) {
+        const std::string title = "Folha da malha " + std::to_string(page + 1);
+        cairo_pdf_surface_add_outline(surface, parent, title.c_str(),
+                                      pageLink(boxes.size() + 1).c_str(),
+                                      cairo_pdf_outline_flags_t{});
+        // A grid page is read whole against the site's grid, not cut and joined.
+        boxes.push_back(wholePage(sheets.pageWidth, sheets.pageHeight));
+        cairo_pdf_surface_set_size(surface, sheets.pageWidth * pointsPerMm,
+                                   sheets.pageHeight * pointsPerMm);
+        drawGridPage(cr, pavement, job, page);
+        cairo_show_page(cr);
+    }
+}
+
 bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const TemplateRequest& request,
                const TemplateJob& job, std::vector<PageBoxes>& boxes) {
     const StoneOrder order = stoneOrder(pavement, request.order);
@@ -89,14 +113,17 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
             boxes.push_back(wholePage(frame.pageWidth, frame.pageHeight));
         }
     }
-    cairo_surface_t* furniture[2] = {sheetFurniture(request.paper, false),
-                                     sheetFurniture(request.paper, true)};
+    drawGridPages(surface, cr, pavement, job, boxes);
+    cairo_surface_t* furniture[2] = {sheetFurniture(sheetFrame(request.paper, false)),
+                                     sheetFurniture(sheetFrame(request.paper, true))};
     SheetPlace place;
     for (place.molde = 0; place.molde < job.moldes.size(); ++place.molde) {
         const MoldePrint& molde = job.moldes[place.molde];
-        const SheetFrame sheet = sheetFrame(request.paper, molde.sheets.grid.landscape);
+        const SheetFrame sheet = sheetFrame(molde.sheets.grid);
         place.map = moldeMap(pavement, job, place.molde);
-        place.furniture = furniture[molde.sheets.grid.landscape ? 1 : 0];
+        // A roll's sheets are cut to each molde: their furniture is the molde's own.
+        cairo_surface_t* own = isRoll(request.paper) ? sheetFurniture(sheet) : nullptr;
+        place.furniture = own ? own : furniture[molde.sheets.grid.landscape ? 1 : 0];
         const int parent = cairo_pdf_surface_add_outline(
             surface, CAIRO_PDF_OUTLINE_ROOT, moldeTitle(pavement, molde, place.molde).c_str(),
             pageLink(boxes.size() + 1).c_str(), cairo_pdf_outline_flags_t{});
@@ -113,6 +140,7 @@ bool drawPages(cairo_surface_t* surface, const Pavement& pavement, const Templat
             cairo_show_page(cr);
         }
         cairo_surface_destroy(place.map);
+        if (own) cairo_surface_destroy(own);
     }
     for (cairo_surface_t* piece : furniture) cairo_surface_destroy(piece);
     const cairo_status_t status = cairo_status(cr);

@@ -7,8 +7,17 @@
 
 namespace {
 
-constexpr PaperSize paperSizes[] = {{210, 297}, {297, 420}, {420, 594}, {594, 841}, {841, 1189}};
-constexpr const char* paperNames[] = {"A4", "A3", "A2", "A1", "A0"};
+constexpr PaperSize paperSizes[] = {{210, 297},
+                                    {297, 420},
+                                    {420, 594},
+                                    {594, 841},
+                                    {841, 1189},
+                                    {610, rollSheetLength},
+                                    {914, rollSheetLength},
+                                    {1067, rollSheetLength}};
+constexpr const char* paperNames[] = {"A4", "A3",       "A2",       "A1",
+                                      "A0", "roll-610", "roll-914", "roll-1067"};
+constexpr int paperCount = 8;
 
 // 1, 2, 5, 10, 20, 50, ...: the k-th of the round numbers from `first` on.
 double roundNumber(int k) {
@@ -26,18 +35,30 @@ const char* paperName(Paper paper) {
     return paperNames[static_cast<int>(paper)];
 }
 
+bool isRoll(Paper paper) {
+    return paper >= Paper::roll610;
+}
+
+PaperSize planPaperSize(Paper paper) {
+    const PaperSize size = paperSize(paper);
+    if (!isRoll(paper)) return size;
+    return {size.width, std::round(size.width * std::sqrt(2.0))};
+}
+
 std::optional<Paper> paperNamed(const std::string& name) {
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < paperCount; ++k) {
         const std::string known = paperNames[k];
-        if (name.size() == 2 && std::toupper(static_cast<unsigned char>(name[0])) == known[0] &&
-            name[1] == known[1])
-            return static_cast<Paper>(k);
+        bool same = name.size() == known.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+            same = std::toupper(static_cast<unsigned char>(name[i])) ==
+                   std::toupper(static_cast<unsigned char>(known[i]));
+        if (same) return static_cast<Paper>(k);
     }
     return std::nullopt;
 }
 
 std::optional<Paper> largerPaper(Paper paper) {
-    if (paper == Paper::a0) return std::nullopt;
+    if (paper == Paper::a0 || paper == Paper::roll1067) return std::nullopt;
     return static_cast<Paper>(static_cast<int>(paper) + 1);
 }
 
@@ -92,7 +113,7 @@ int groundColour(const std::vector<Zone>& zones) {
 
 PlanFrame planFrame(Paper paper, bool landscape, double blockHeight, double widthMetres,
                     double heightMetres) {
-    const PaperSize size = paperSize(paper);
+    const PaperSize size = planPaperSize(paper);
     PlanFrame frame;
     frame.landscape = landscape;
     frame.pageWidth = landscape ? size.height : size.width;

@@ -9,19 +9,29 @@
 
 #include "layout/Pavement.h"
 
-enum class Paper { a4, a3, a2, a1, a0 };
+// The A sizes, then plotter rolls by their width, cut to the length a sheet needs.
+enum class Paper { a4, a3, a2, a1, a0, roll610, roll914, roll1067 };
 
-// Millimetres, as the sheet stands in portrait.
+// A sheet cut from a roll is at most this long, in millimetres: longer sheets are
+// hard to lay flat and to handle on site.
+constexpr double rollSheetLength = 3000.0;
+
+// Millimetres, as the sheet stands in portrait; a roll's length is the longest sheet.
 struct PaperSize {
     double width = 0.0;
     double height = 0.0;
 };
 
 PaperSize paperSize(Paper paper);
-const char* paperName(Paper paper);  // "A4"
-// A4, A3, ... in either case; nothing for any other name.
+const char* paperName(Paper paper);  // "A4", "roll-914"
+bool isRoll(Paper paper);
+// The plan's page: the paper itself, or on a roll a sheet as long as an A size of
+// that width (the width times the square root of two).
+PaperSize planPaperSize(Paper paper);
+// A4, A3, ..., roll-610, ... in either case; nothing for any other name.
 std::optional<Paper> paperNamed(const std::string& name);
-// The next paper up, for the refusal that suggests one; A0 has none.
+// The next paper up, for the refusal that suggests one; A0 and the widest roll have
+// none.
 std::optional<Paper> largerPaper(Paper paper);
 
 // The scales drawings of pavements are made at, largest first: 1:10 ... 1:500.

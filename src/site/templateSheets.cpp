@@ -105,9 +105,22 @@ int64_t gridSize(const SheetGrid& grid) {
     return static_cast<int64_t>(grid.columns) * grid.rows;
 }
 
-MoldeSheets sheetsOn(const std::vector<RingMm>& rings, const SheetFrame& frame, bool landscape) {
+// On a roll the sheets are cut as short as the molde allows: along the roll, its
+// rows (or columns, the sheet turned) share its extent evenly, a centimetre to spare.
+double cutLength(double extent, double window) {
+    const int32_t count = windowsOver(extent, window);
+    const double length = count == 1 ? extent : (extent - sheetOverlap) / count + sheetOverlap;
+    return std::min(window, std::ceil(length) + 10.0);
+}
+
+MoldeSheets sheetsOn(const std::vector<RingMm>& rings, const SheetFrame& frame, bool landscape,
+                     bool roll) {
     MoldeSheets result;
-    result.grid = gridOver(ringsBox(rings), frame.windowWidth, frame.windowHeight);
+    const BoxMm box = ringsBox(rings);
+    double windowWidth = frame.windowWidth, windowHeight = frame.windowHeight;
+    if (roll && landscape) windowWidth = cutLength(box.x1 - box.x0, windowWidth);
+    if (roll && !landscape) windowHeight = cutLength(box.y1 - box.y0, windowHeight);
+    result.grid = gridOver(box, windowWidth, windowHeight);
     result.grid.landscape = landscape;
     if (gridSize(result.grid) > maxListedGrid) {
         result.listed = false;
@@ -128,6 +141,15 @@ SheetFrame sheetFrame(Paper paper, bool landscape) {
     frame.pageHeight = landscape ? size.width : size.height;
     frame.windowWidth = frame.pageWidth - 2.0 * sheetMargin;
     frame.windowHeight = frame.pageHeight - 2.0 * sheetMargin - sheetBand;
+    return frame;
+}
+
+SheetFrame sheetFrame(const SheetGrid& grid) {
+    SheetFrame frame;
+    frame.windowWidth = grid.windowWidth;
+    frame.windowHeight = grid.windowHeight;
+    frame.pageWidth = grid.windowWidth + 2.0 * sheetMargin;
+    frame.pageHeight = grid.windowHeight + 2.0 * sheetMargin + sheetBand;
     return frame;
 }
 
@@ -189,8 +211,9 @@ std::vector<SheetCell> touchedSheets(const std::vector<RingMm>& rings, const She
 }
 
 MoldeSheets laySheets(const std::vector<RingMm>& rings, Paper paper) {
-    const MoldeSheets portrait = sheetsOn(rings, sheetFrame(paper, false), false);
-    const MoldeSheets landscape = sheetsOn(rings, sheetFrame(paper, true), true);
+    const bool roll = isRoll(paper);
+    const MoldeSheets portrait = sheetsOn(rings, sheetFrame(paper, false), false, roll);
+    const MoldeSheets landscape = sheetsOn(rings, sheetFrame(paper, true), true, roll);
     if (landscape.count != portrait.count)
         return landscape.count < portrait.count ? landscape : portrait;
     return gridSize(landscape.grid) < gridSize(portrait.grid) ? landscape : portrait;

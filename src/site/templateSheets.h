@@ -49,6 +49,9 @@ struct SheetCell {
     bool operator==(const SheetCell&) const = default;
 };
 
+// The page a grid's windows are printed on: on a roll, as long as they need.
+SheetFrame sheetFrame(const SheetGrid& grid);
+
 // The fewest windows of that size that cover the box, centred on it.
 SheetGrid gridOver(const BoxMm& box, double windowWidth, double windowHeight);
 BoxMm sheetWindow(const SheetGrid& grid, SheetCell cell);
