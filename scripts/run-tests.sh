@@ -23,7 +23,11 @@ cmake --build "$sanitize" -j "$jobs"
 # Leaks are errors like everything else a sanitizer finds. The program's window
 # path, which ends inside freeglut's event loop, switches the leak check off for
 # itself (src/main/main.cpp).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: clang 14's runtime takes a dynamic TLS block that happens
+# to lie 16 bytes into a page for one with a glibc-2.19 header, reads garbage before it,
+# and its leak tracer then dies at exit ("Tracer caught signal 11") after a test has
+# passed. We met it in the tests that load Mesa's driver; runtimes from LLVM 17 on are mended.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 ctest --test-dir "$sanitize" --output-on-failure -j "$jobs"
