@@ -31,6 +31,7 @@
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
+#include "outline/mergeSeamShards.h"
 #include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
@@ -199,6 +200,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     alignCourses(mosaic);
     straightenCorners(mosaic);
     cutCourseSlivers(mosaic);
+    mergeSeamShards(mosaic);
     stopIfCancelled(plan.watch);
     snapOutlines(mosaic);
     releaseDistanceField(run->distance, mosaic);

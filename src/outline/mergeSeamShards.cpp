@@ -1,0 +1,227 @@
+// The shards are judged from their corners as a paver judges a stone: its smallest
+// bounding rectangle's aspect, its area against the median stone's, its sharpest
+// corner. A shard joins a neighbour only where the two share one run of joint and the
+// stone they make is sound; each stone takes part in one merge at most, so that no
+// stone grows by more than one shard.
+#include "outline/mergeSeamShards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "image/edgeDistance.h"
+#include "outline/junctionOwners.h"
+#include "outline/junctions.h"
+
+namespace {
+
+// The seam band, in spacings from the outline: beyond the outline's own row, up to
+// where the courses run free of it.
+constexpr float seamFrom = 0.6f;
+constexpr float seamTo = 3.0f;
+// A shard, a little inside what a paver rejects (aspect over 3, under 0.3 of the
+// median area, a corner under 30 degrees): the joints and the snapping to the outline
+// change a stone's shape a little after this.
+constexpr float shardAspect = 2.8f;
+constexpr float shardArea = 0.35f;
+constexpr float shardCorner = 32.0f;
+// A merged stone must be sound with room to spare, or the merge is not worth it.
+constexpr float soundAspect = 2.5f;
+constexpr float soundArea = 2.1f;
+constexpr float soundCorner = 35.0f;
+
+struct Shape {
+    float area = 0.0f;
+    float aspect = 1.0f;
+    float sharpest = 180.0f;  // degrees, over the convex corners
+};
+
+float cross(Point2 o, Point2 a, Point2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+float areaOf(std::span<const Point2> p) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const Point2 u = p[k], v = p[(k + 1) % p.size()];
+        twice += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
+    }
+    return static_cast<float>(0.5 * twice);
+}
+
+std::vector<Point2> convexHull(std::vector<Point2> p) {
+    std::sort(p.begin(), p.end(),
+              [](Point2 a, Point2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (p.size() < 3) return p;
+    std::vector<Point2> hull(2 * p.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0.0f) --k;
+        hull[k++] = p[i];
+    }
+    for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0.0f) --k;
+        hull[k++] = p[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// The outline runs counter-clockwise, as every region's does.
+Shape shapeOf(std::span<const Point2> p) {
+    Shape shape;
+    const std::size_t n = p.size();
+    shape.area = areaOf(p);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point2 prev = p[(k + n - 1) % n], at = p[k], next = p[(k + 1) % n];
+        if (cross(prev, at, next) <= 0.0f) continue;  // straight or reflex
+        Point2 a = prev - at, b = next - at;
+        if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
+        shape.sharpest = std::min(
+            shape.sharpest, toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))));
+    }
+    // The smallest bounding rectangle has a side along a side of the hull.
+    const std::vector<Point2> hull = convexHull({p.begin(), p.end()});
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t k = 0; k < hull.size(); ++k) {
+        Point2 u = hull[(k + 1) % hull.size()] - hull[k];
+        if (normalize2(u) == 0.0f) continue;
+        float lo = 0.0f, hi = 0.0f, lo2 = 0.0f, hi2 = 0.0f;
+        for (Point2 q : hull) {
+            const Point2 v = q - hull[k];
+            const float s = dot(v, u), t = u.x * v.y - u.y * v.x;
+            lo = std::min(lo, s), hi = std::max(hi, s), lo2 = std::min(lo2, t),
+            hi2 = std::max(hi2, t);
+        }
+        const float w = hi - lo, h = hi2 - lo2;
+        if (w * h < best) {
+            best = w * h;
+            shape.aspect = std::max(w, h) / std::max(1e-6f, std::min(w, h));
+        }
+    }
+    return shape;
+}
+
+std::vector<Point2> cornersOf(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    std::vector<Point2> points;
+    points.reserve(vertices.size());
+    for (int32_t k : vertices) points.push_back(mosaic.junctions[k]);
+    return points;
+}
+
+bool listedBy(const JunctionOwners& owners, int32_t k, int32_t r) {
+    return std::find(owners.regions[k].begin(), owners.regions[k].end(), r) !=
+           owners.regions[k].end();
+}
+
+// The outline of regions a and b joined, or nothing unless they share exactly one run
+// of joint, whose inner corners no third stone touches.
+std::vector<int32_t> joinedOutline(const Mosaic& mosaic, const JunctionOwners& owners, int32_t a,
+                                   int32_t b) {
+    const std::span<const int32_t> va = regionVertices(mosaic, a), vb = regionVertices(mosaic, b);
+    const std::size_t na = va.size(), nb = vb.size();
+    std::vector<char> shared(na, 0);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        if (std::find(vb.begin(), vb.end(), va[i]) != vb.end()) shared[i] = 1, ++m;
+    if (m < 2 || m >= na || m >= nb) return {};
+    std::size_t start = na, runs = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        if (shared[i] && !shared[(i + na - 1) % na]) start = i, ++runs;
+    if (runs != 1) return {};
+    const std::size_t end = (start + m - 1) % na;
+    // b runs the shared joint the other way round.
+    const auto t = static_cast<std::size_t>(std::find(vb.begin(), vb.end(), va[end]) - vb.begin());
+    for (std::size_t j = 0; j < m; ++j)
+        if (vb[(t + j) % nb] != va[(end + na - j) % na]) return {};
+    for (std::size_t j = 1; j + 1 < m; ++j) {
+        const int32_t k = va[(start + j) % na];
+        for (int32_t r : owners.regions[k])
+            if (r >= 0 && r != a && r != b) return {};
+    }
+    std::vector<int32_t> joined;
+    for (std::size_t i = end;; i = (i + 1) % na) {
+        joined.push_back(va[i]);
+        if (i == start) break;
+    }
+    for (std::size_t j = m; j < nb; ++j) joined.push_back(vb[(t + j) % nb]);
+    return joined;
+}
+
+bool isShard(const Shape& s, float median) {
+    return s.aspect > shardAspect || s.area < shardArea * median || s.sharpest < shardCorner;
+}
+
+bool isSound(const Shape& s, float median) {
+    return s.aspect <= soundAspect && s.area <= soundArea * median && s.sharpest >= soundCorner;
+}
+
+}  // namespace
+
+void mergeSeamShards(Mosaic& mosaic) {
+    if (mosaic.fill.kind == FillKind::noise || mosaic.stoneCount <= 0) return;
+    const float spacing = stoneSpacing(mosaic);
+    const FloatImage& field = *mosaic.distance;
+    const auto regions = static_cast<int32_t>(mosaic.regions.size());
+    std::vector<float> areas;
+    areas.reserve(mosaic.regions.size());
+    for (int32_t r = 0; r < regions; ++r)
+        if (mosaic.regions[r].vertexCount >= 3)
+            areas.push_back(areaOf(cornersOf(mosaic, regionVertices(mosaic, r))));
+    if (areas.empty()) return;
+    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+    const float median = areas[areas.size() / 2];
+
+    JunctionOwners owners = junctionOwners(mosaic);
+    std::vector<char> merged(mosaic.regions.size(), 0);
+    auto colourOf = [&mosaic](int32_t r) {
+        const Point2 c = mosaic.regions[r].centroid;
+        return colourIndexAt(*mosaic.source, mosaic.colours, c.x, c.y);
+    };
+    for (int32_t r = 0; r < regions; ++r) {
+        if (merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        updateCentroid(mosaic, r);
+        const Point2 c = mosaic.regions[r].centroid;
+        const PixelPlace at = pixelUnder(c.x, c.y, field.width, field.height);
+        const float d = sampleClamped(field, at.col, at.row);
+        if (d < seamFrom * spacing || d > seamTo * spacing) continue;
+        const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                       regionVertices(mosaic, r).end());
+        if (!isShard(shapeOf(cornersOf(mosaic, own)), median)) continue;
+        const int colour = colourOf(r);
+        int32_t best = -1;
+        float bestAspect = std::numeric_limits<float>::infinity();
+        std::vector<int32_t> bestOutline;
+        for (int32_t k : own)
+            for (int32_t o : owners.regions[k]) {
+                if (o < 0 || o == r || merged[o] || mosaic.regions[o].vertexCount < 3) continue;
+                if (o == best) continue;
+                updateCentroid(mosaic, o);
+                if (colourOf(o) != colour) continue;
+                std::vector<int32_t> joined = joinedOutline(mosaic, owners, r, o);
+                if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom))
+                    continue;
+                const Shape shape = shapeOf(cornersOf(mosaic, joined));
+                if (!isSound(shape, median) || shape.aspect >= bestAspect) continue;
+                best = o, bestAspect = shape.aspect, bestOutline = std::move(joined);
+            }
+        if (best < 0) continue;
+        // The joined outline goes at the pool's end: neither region's room holds it.
+        Region& into = mosaic.regions[best];
+        into.first = static_cast<int32_t>(mosaic.vertexPool.size());
+        into.vertexCount = static_cast<int16_t>(bestOutline.size());
+        mosaic.vertexPool.insert(mosaic.vertexPool.end(), bestOutline.begin(), bestOutline.end());
+        mosaic.regions[r].vertexCount = 0;
+        for (int32_t k : own) {
+            auto& list = owners.regions[k];
+            const bool both = listedBy(owners, k, best);
+            for (int32_t& slot : list)
+                if (slot == r) slot = both ? -1 : best;
+            std::stable_partition(list.begin(), list.end(), [](int32_t x) { return x >= 0; });
+        }
+        updateCentroid(mosaic, best);
+        merged[r] = merged[best] = 1;
+    }
+}
