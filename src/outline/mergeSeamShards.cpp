@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "geometry/polygonArea.h"
 #include "image/edgeDistance.h"
 #include "outline/junctionOwners.h"
 #include "outline/junctions.h"
@@ -38,17 +39,13 @@ struct Shape {
     float sharpest = 180.0f;  // degrees, over the convex corners
 };
 
-float cross(Point2 o, Point2 a, Point2 b) {
+// Twice the area of the triangle o, a, b: positive where a to b turns left about o.
+float turnAbout(Point2 o, Point2 a, Point2 b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
 float areaOf(std::span<const Point2> p) {
-    double twice = 0.0;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        const Point2 u = p[k], v = p[(k + 1) % p.size()];
-        twice += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
-    }
-    return static_cast<float>(0.5 * twice);
+    return static_cast<float>(0.5 * twiceSignedArea(p));
 }
 
 std::vector<Point2> convexHull(std::vector<Point2> p) {
@@ -58,11 +55,11 @@ std::vector<Point2> convexHull(std::vector<Point2> p) {
     std::vector<Point2> hull(2 * p.size());
     std::size_t k = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0.0f) --k;
+        while (k >= 2 && turnAbout(hull[k - 2], hull[k - 1], p[i]) <= 0.0f) --k;
         hull[k++] = p[i];
     }
     for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0.0f) --k;
+        while (k >= t && turnAbout(hull[k - 2], hull[k - 1], p[i - 1]) <= 0.0f) --k;
         hull[k++] = p[i - 1];
     }
     hull.resize(k - 1);
@@ -76,11 +73,11 @@ Shape shapeOf(std::span<const Point2> p) {
     shape.area = areaOf(p);
     for (std::size_t k = 0; k < n; ++k) {
         const Point2 prev = p[(k + n - 1) % n], at = p[k], next = p[(k + 1) % n];
-        if (cross(prev, at, next) <= 0.0f) continue;  // straight or reflex
+        if (turnAbout(prev, at, next) <= 0.0f) continue;  // straight or reflex
         Point2 a = prev - at, b = next - at;
         if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
-        shape.sharpest = std::min(
-            shape.sharpest, toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))));
+        shape.sharpest =
+            std::min(shape.sharpest, toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))));
     }
     // The smallest bounding rectangle has a side along a side of the hull.
     const std::vector<Point2> hull = convexHull({p.begin(), p.end()});
@@ -214,6 +211,7 @@ void mergeSeamShards(Mosaic& mosaic) {
         into.vertexCount = static_cast<int16_t>(bestOutline.size());
         mosaic.vertexPool.insert(mosaic.vertexPool.end(), bestOutline.begin(), bestOutline.end());
         mosaic.regions[r].vertexCount = 0;
+        ++mosaic.joinedShards;
         for (int32_t k : own) {
             auto& list = owners.regions[k];
             const bool both = listedBy(owners, k, best);
