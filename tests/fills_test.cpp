@@ -432,7 +432,7 @@ TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
         EXPECT_GE(run->mosaic.stoneCount, 3072);
         // Less the shards joined into a neighbour where a course closes at an outline.
         EXPECT_EQ(stoneCount(pavement) + run->mosaic.joinedShards, run->mosaic.stoneCount);
-        EXPECT_LT(run->mosaic.joinedShards, run->mosaic.stoneCount / 100);
+        EXPECT_LT(run->mosaic.joinedShards, run->mosaic.stoneCount / 50);
         const StoneDefects defects = findStoneDefects(pavement);
         EXPECT_EQ(defects.nested, 0);
         for (auto [inner, outer] : defects.nestedPairs)

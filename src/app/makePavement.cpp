@@ -200,9 +200,9 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     alignCourses(mosaic);
     straightenCorners(mosaic);
     cutCourseSlivers(mosaic);
-    mergeSeamShards(mosaic);
     stopIfCancelled(plan.watch);
     snapOutlines(mosaic);
+    mergeSeamShards(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.
     makePolygons(mosaic, jointInPixels(options, run->source->width, stoneSize));

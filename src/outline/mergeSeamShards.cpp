@@ -23,14 +23,14 @@ namespace {
 constexpr float seamFrom = 0.6f;
 constexpr float seamTo = 3.0f;
 // A shard, a little inside what a paver rejects (aspect over 3, under 0.3 of the
-// median area, a corner under 30 degrees): the joints and the snapping to the outline
-// change a stone's shape a little after this.
-constexpr float shardAspect = 2.8f;
-constexpr float shardArea = 0.35f;
-constexpr float shardCorner = 32.0f;
+// median area, a corner under 30 degrees): opening the joints draws a small stone in
+// by a larger share than a whole one, and thinning its outline may sharpen a corner.
+constexpr float shardAspect = 2.6f;
+constexpr float shardArea = 0.45f;
+constexpr float shardCorner = 36.0f;
 // A merged stone must be sound with room to spare, or the merge is not worth it.
 constexpr float soundAspect = 2.5f;
-constexpr float soundArea = 2.1f;
+constexpr float soundArea = 2.2f;
 constexpr float soundCorner = 35.0f;
 
 struct Shape {
