@@ -6,6 +6,7 @@
 #include "outline/mergeSeamShards.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "geometry/polygonArea.h"
 #include "image/edgeDistance.h"
+#include "layout/narrowBands.h"
 #include "outline/junctionOwners.h"
 #include "outline/junctions.h"
 
@@ -32,11 +34,22 @@ constexpr float shardCorner = 36.0f;
 constexpr float soundAspect = 2.5f;
 constexpr float soundArea = 2.2f;
 constexpr float soundCorner = 35.0f;
+// Closers of straight courses, in spacings from the outline and shares of the median
+// stone; a closer turned this far off its course, degrees, joins a neighbour that
+// makes a stone within closerInLine of it.
+constexpr float closerFrom = 1.0f;
+constexpr float closerTo = 2.5f;
+constexpr float closerArea = 0.75f;
+constexpr float closerAskew = 20.0f;
+constexpr float closerInLine = 15.0f;
+// A wedge's tip this near the outline, in spacings, is left where it lies.
+constexpr float bluntFrom = 0.3f;
 
 struct Shape {
     float area = 0.0f;
     float aspect = 1.0f;
     float sharpest = 180.0f;  // degrees, over the convex corners
+    float turn = 0.0f;        // of the smallest bounding rectangle, degrees modulo 90
 };
 
 // Twice the area of the triangle o, a, b: positive where a to b turns left about o.
@@ -96,6 +109,7 @@ Shape shapeOf(std::span<const Point2> p) {
         if (w * h < best) {
             best = w * h;
             shape.aspect = std::max(w, h) / std::max(1e-6f, std::min(w, h));
+            shape.turn = std::fmod(toDegrees(std::atan2(u.y, u.x)) + 360.0f, 90.0f);
         }
     }
     return shape;
@@ -155,6 +169,132 @@ bool isSound(const Shape& s, float median) {
     return s.aspect <= soundAspect && s.area <= soundArea * median && s.sharpest >= soundCorner;
 }
 
+// The convex corner of region r's outline that is sharpest, by its place in the list;
+// the list's size when none is.
+std::size_t sharpestCorner(std::span<const Point2> p) {
+    std::size_t at = p.size();
+    float sharpest = 180.0f;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const Point2 prev = p[(k + p.size() - 1) % p.size()], c = p[k],
+                     next = p[(k + 1) % p.size()];
+        if (turnAbout(prev, c, next) <= 0.0f) continue;
+        Point2 a = prev - c, b = next - c;
+        if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
+        const float corner = toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f)));
+        if (corner < sharpest) sharpest = corner, at = k;
+    }
+    return at;
+}
+
+// A wedge that no neighbour can take whole: its tip is cut back toward the line
+// between the corners beside it, as far as it takes to blunt it, where every stone
+// around the tip stays whole and none of them is left with a corner as sharp.
+void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float spacing) {
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    if (own.size() < 4) return;  // a triangle cut back loses its area
+    const std::vector<Point2> corners = cornersOf(mosaic, own);
+    const std::size_t k = sharpestCorner(corners);
+    if (k == corners.size() || shapeOf(corners).sharpest >= shardCorner) return;
+    const int32_t tip = own[k];
+    const Point2 from = mosaic.junctions[tip];
+    const float w = static_cast<float>(mosaic.width), h = static_cast<float>(mosaic.height);
+    if (onBorder(from, w, h)) return;
+    // A tip on the outline is where the snapping set it: the colours meet there.
+    const FloatImage& field = *mosaic.distance;
+    const PixelPlace at = pixelUnder(from.x, from.y, field.width, field.height);
+    if (sampleClamped(field, at.col, at.row) < bluntFrom * spacing) return;
+    const Point2 p = corners[(k + corners.size() - 1) % corners.size()];
+    const Point2 q = corners[(k + 1) % corners.size()];
+    Point2 u = q - p;
+    if (normalize2(u) == 0.0f) return;
+    const Point2 foot = p + dot(from - p, u) * u;
+    auto sharpestOf = [&mosaic](int32_t o) {
+        return shapeOf(cornersOf(mosaic, regionVertices(mosaic, o))).sharpest;
+    };
+    std::array<float, 4> before{};
+    for (std::size_t j = 0; j < before.size(); ++j)
+        if (owners.regions[tip][j] >= 0) before[j] = sharpestOf(owners.regions[tip][j]);
+    for (const float share : {0.25f, 0.5f, 0.75f}) {
+        if (!moveJunctionKeepingOutlines(mosaic, owners, tip, from + share * (foot - from))) break;
+        bool sound = sharpestOf(r) >= shardCorner;
+        for (std::size_t j = 0; j < before.size() && sound; ++j) {
+            const int32_t o = owners.regions[tip][j];
+            if (o >= 0 && o != r) sound = sharpestOf(o) >= std::min(before[j], shardCorner);
+        }
+        if (sound) return;
+    }
+    mosaic.junctions[tip] = from;
+}
+
+// What the merges share: the stones' owners of each junction and which stones have
+// taken part in a merge.
+struct Seam {
+    Mosaic& mosaic;
+    JunctionOwners owners;
+    std::vector<char> merged;
+    float median;
+};
+
+int colourOf(const Mosaic& mosaic, int32_t r) {
+    const Point2 c = mosaic.regions[r].centroid;
+    return colourIndexAt(*mosaic.source, mosaic.colours, c.x, c.y);
+}
+
+// The neighbour of region r of its own colour that makes the stone of least aspect
+// with it among those `accept` takes, and their joined outline; -1 for none.
+template <typename Accept>
+int32_t bestPartner(Seam& seam, int32_t r, const Accept& accept, std::vector<int32_t>& outline) {
+    Mosaic& mosaic = seam.mosaic;
+    const int colour = colourOf(mosaic, r);
+    int32_t best = -1;
+    float bestAspect = std::numeric_limits<float>::infinity();
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    for (int32_t k : own)
+        for (int32_t o : seam.owners.regions[k]) {
+            if (o < 0 || o == r || o == best || seam.merged[o] || mosaic.regions[o].vertexCount < 3)
+                continue;
+            updateCentroid(mosaic, o);
+            if (colourOf(mosaic, o) != colour) continue;
+            std::vector<int32_t> joined = joinedOutline(mosaic, seam.owners, r, o);
+            if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom)) continue;
+            const Shape shape = shapeOf(cornersOf(mosaic, joined));
+            if (!accept(shape) || shape.aspect >= bestAspect) continue;
+            best = o, bestAspect = shape.aspect, outline = std::move(joined);
+        }
+    return best;
+}
+
+// Region r joins region into, whose outline becomes `outline`.
+void join(Seam& seam, int32_t r, int32_t into, const std::vector<int32_t>& outline) {
+    Mosaic& mosaic = seam.mosaic;
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    // The joined outline goes at the pool's end: neither region's room holds it.
+    Region& region = mosaic.regions[into];
+    region.first = static_cast<int32_t>(mosaic.vertexPool.size());
+    region.vertexCount = static_cast<int16_t>(outline.size());
+    mosaic.vertexPool.insert(mosaic.vertexPool.end(), outline.begin(), outline.end());
+    mosaic.regions[r].vertexCount = 0;
+    ++mosaic.joinedShards;
+    for (int32_t k : own) {
+        auto& list = seam.owners.regions[k];
+        const bool both = listedBy(seam.owners, k, into);
+        for (int32_t& slot : list)
+            if (slot == r) slot = both ? -1 : into;
+        std::stable_partition(list.begin(), list.end(), [](int32_t x) { return x >= 0; });
+    }
+    updateCentroid(mosaic, into);
+    seam.merged[r] = seam.merged[into] = 1;
+}
+
+// How far two rectangles' turns lie apart, modulo 90 degrees.
+float turnGap(float a, float b) {
+    const float gap = std::fmod(std::fabs(a - b), 90.0f);
+    return std::min(gap, 90.0f - gap);
+}
+
 }  // namespace
 
 void mergeSeamShards(Mosaic& mosaic) {
@@ -169,57 +309,48 @@ void mergeSeamShards(Mosaic& mosaic) {
             areas.push_back(areaOf(cornersOf(mosaic, regionVertices(mosaic, r))));
     if (areas.empty()) return;
     std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const float median = areas[areas.size() / 2];
-
-    JunctionOwners owners = junctionOwners(mosaic);
-    std::vector<char> merged(mosaic.regions.size(), 0);
-    auto colourOf = [&mosaic](int32_t r) {
-        const Point2 c = mosaic.regions[r].centroid;
-        return colourIndexAt(*mosaic.source, mosaic.colours, c.x, c.y);
-    };
-    for (int32_t r = 0; r < regions; ++r) {
-        if (merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+    Seam seam{mosaic, junctionOwners(mosaic), std::vector<char>(mosaic.regions.size(), 0),
+              areas[areas.size() / 2]};
+    const float median = seam.median;
+    auto fromOutline = [&](int32_t r) {
         updateCentroid(mosaic, r);
         const Point2 c = mosaic.regions[r].centroid;
         const PixelPlace at = pixelUnder(c.x, c.y, field.width, field.height);
-        const float d = sampleClamped(field, at.col, at.row);
-        if (d < seamFrom * spacing || d > seamTo * spacing) continue;
-        const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
-                                       regionVertices(mosaic, r).end());
-        if (!isShard(shapeOf(cornersOf(mosaic, own)), median)) continue;
-        const int colour = colourOf(r);
-        int32_t best = -1;
-        float bestAspect = std::numeric_limits<float>::infinity();
-        std::vector<int32_t> bestOutline;
-        for (int32_t k : own)
-            for (int32_t o : owners.regions[k]) {
-                if (o < 0 || o == r || merged[o] || mosaic.regions[o].vertexCount < 3) continue;
-                if (o == best) continue;
-                updateCentroid(mosaic, o);
-                if (colourOf(o) != colour) continue;
-                std::vector<int32_t> joined = joinedOutline(mosaic, owners, r, o);
-                if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom))
-                    continue;
-                const Shape shape = shapeOf(cornersOf(mosaic, joined));
-                if (!isSound(shape, median) || shape.aspect >= bestAspect) continue;
-                best = o, bestAspect = shape.aspect, bestOutline = std::move(joined);
-            }
-        if (best < 0) continue;
-        // The joined outline goes at the pool's end: neither region's room holds it.
-        Region& into = mosaic.regions[best];
-        into.first = static_cast<int32_t>(mosaic.vertexPool.size());
-        into.vertexCount = static_cast<int16_t>(bestOutline.size());
-        mosaic.vertexPool.insert(mosaic.vertexPool.end(), bestOutline.begin(), bestOutline.end());
-        mosaic.regions[r].vertexCount = 0;
-        ++mosaic.joinedShards;
-        for (int32_t k : own) {
-            auto& list = owners.regions[k];
-            const bool both = listedBy(owners, k, best);
-            for (int32_t& slot : list)
-                if (slot == r) slot = both ? -1 : best;
-            std::stable_partition(list.begin(), list.end(), [](int32_t x) { return x >= 0; });
-        }
-        updateCentroid(mosaic, best);
-        merged[r] = merged[best] = 1;
+        return sampleClamped(field, at.col, at.row) / spacing;
+    };
+    std::vector<int32_t> outline;
+    for (int32_t r = 0; r < regions; ++r) {
+        if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        const float d = fromOutline(r);
+        if (d < seamFrom || d > seamTo) continue;
+        if (!isShard(shapeOf(cornersOf(mosaic, regionVertices(mosaic, r))), median)) continue;
+        const int32_t best = bestPartner(
+            seam, r, [median](const Shape& shape) { return isSound(shape, median); }, outline);
+        if (best >= 0)
+            join(seam, r, best, outline);
+        else
+            bluntWedge(mosaic, seam.owners, r, spacing);
+    }
+    if (mosaic.fill.kind != FillKind::rows) return;
+    // Straight courses closing against an outline at an angle: a short closer whose
+    // cut, not its course, sets its lie joins the stone before it in the course.
+    const auto course = static_cast<float>(mosaic.fill.angle);
+    for (int32_t r = 0; r < regions; ++r) {
+        if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        const float d = fromOutline(r);
+        if (d < closerFrom || d > closerTo) continue;
+        // A narrow band's stones lie along the band, not along the fill's courses.
+        if (bandHalfWidth(field, mosaic.regions[r].centroid, 0.5f * narrowBandSpacings * spacing))
+            continue;
+        const Shape shape = shapeOf(cornersOf(mosaic, regionVertices(mosaic, r)));
+        if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
+            continue;
+        const int32_t best = bestPartner(
+            seam, r,
+            [median, course](const Shape& joined) {
+                return isSound(joined, median) && turnGap(joined.turn, course) <= closerInLine;
+            },
+            outline);
+        if (best >= 0) join(seam, r, best, outline);
     }
 }
