@@ -1,6 +1,7 @@
 // Seam shards on hand-made regions: a thin closer beside its course's stone, near an
 // outline, joins that stone; far from the outline, in the noise, or where the joined
-// stone would itself be a sliver, both stay as they are.
+// stone would itself be a sliver, both stay as they are. A closer of straight courses
+// that its cut turns off the course joins the stone before it.
 #include "outline/mergeSeamShards.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,52 @@ TEST(MergeSeamShards, JoinsAClosersShardToItsCoursesStone) {
             EXPECT_EQ(mosaic.regions[shard].vertexCount, 4);
             EXPECT_EQ(mosaic.regions[stone].vertexCount, 4);
             EXPECT_EQ(mosaic.joinedShards, 0);
+        }
+    }
+}
+
+TEST(MergeSeamShards, JoinsACloserTurnedOffItsCourse) {
+    // Black below y = 32, white above; 128 stones on 64 x 128 pixels are 8 apart.
+    RgbImage picture = plainPicture(64, 128, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const FloatImage field = makeEdgeDistance(picture);
+    struct Case {
+        std::string name;
+        FillKind fill;
+        double angle;
+        bool joins;
+    } cases[] = {
+        {"rows at 0 degrees", FillKind::rows, 0.0, true},
+        // The closer's cut runs along these courses.
+        {"rows at 45 degrees", FillKind::rows, 45.0, false},
+        {"a fan's arcs", FillKind::fan, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mosaic mosaic = outlineMosaic(picture, &field);
+        mosaic.fill.kind = c.fill;
+        mosaic.fill.angle = c.angle;
+        // A square course stone, and a closer cut at 45 degrees beside it: half a stone,
+        // its smallest rectangle along the cut.
+        const int32_t a = addJunction(mosaic, {8, 40}), b = addJunction(mosaic, {16, 40});
+        const int32_t d = addJunction(mosaic, {16, 48}), e = addJunction(mosaic, {8, 48});
+        const int32_t f = addJunction(mosaic, {24, 48});
+        const int32_t stone = addSharedRegion(mosaic, {a, b, d, e});
+        const int32_t closer = addSharedRegion(mosaic, {b, f, d});
+        for (float x : {30.0f, 40.0f, 50.0f}) {
+            const int32_t p = addJunction(mosaic, {x, 8}), q = addJunction(mosaic, {x + 8, 8});
+            const int32_t s = addJunction(mosaic, {x + 8, 16}), t = addJunction(mosaic, {x, 16});
+            addSharedRegion(mosaic, {p, q, s, t});
+        }
+        for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
+            updateCentroid(mosaic, r);
+        mosaic.stoneCount = 128;
+        mergeSeamShards(mosaic);
+        EXPECT_EQ(mosaic.regions[closer].vertexCount, c.joins ? 0 : 3);
+        EXPECT_EQ(mosaic.joinedShards, c.joins ? 1 : 0);
+        if (c.joins) {
+            EXPECT_DOUBLE_EQ(areaOf(mosaic, stone), 96.0);
         }
     }
 }
