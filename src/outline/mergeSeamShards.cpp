@@ -122,6 +122,29 @@ std::vector<Point2> cornersOf(const Mosaic& mosaic, std::span<const int32_t> ver
     return points;
 }
 
+// The corners as the outline's clean-up will leave them (cleanOutline): the ends of
+// very short edges and the points of near-straight runs dropped, in its order. Dropping
+// a point that bends a little sharpens the corner beside it, which a paver then sees.
+std::vector<Point2> laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    std::vector<Point2> p = cornersOf(mosaic, vertices);
+    const float w = static_cast<float>(mosaic.width), h = static_cast<float>(mosaic.height);
+    auto remove = [&p](std::size_t m) { p.erase(p.begin() + static_cast<std::ptrdiff_t>(m)); };
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const std::size_t j = (i + 1) % p.size();
+        if (p.size() > 4 && !onBorder(p[j], w, h) && length(p[j] - p[i]) < 0.1f) remove(j);
+    }
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const std::size_t m = (k + 1) % p.size(), n = (k + 2) % p.size();
+        Point2 a = p[m] - p[k], b = p[n] - p[m];
+        normalize2(a);
+        normalize2(b);
+        const float offStraight = std::fabs(1.0f - std::fabs(dot(a, b)));
+        const bool inward = mosaic.wholeStones && a.x * b.y - a.y * b.x < 0.0f && dot(a, b) > 0.0f;
+        if (p.size() > 4 && !onBorder(p[m], w, h) && offStraight < 0.05f && !inward) remove(m);
+    }
+    return p;
+}
+
 bool listedBy(const JunctionOwners& owners, int32_t k, int32_t r) {
     return std::find(owners.regions[k].begin(), owners.regions[k].end(), r) !=
            owners.regions[k].end();
@@ -210,7 +233,7 @@ void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float s
     if (normalize2(u) == 0.0f) return;
     const Point2 foot = p + dot(from - p, u) * u;
     auto sharpestOf = [&mosaic](int32_t o) {
-        return shapeOf(cornersOf(mosaic, regionVertices(mosaic, o))).sharpest;
+        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o))).sharpest;
     };
     std::array<float, 4> before{};
     for (std::size_t j = 0; j < before.size(); ++j)
@@ -259,7 +282,7 @@ int32_t bestPartner(Seam& seam, int32_t r, const Accept& accept, std::vector<int
             if (colourOf(mosaic, o) != colour) continue;
             std::vector<int32_t> joined = joinedOutline(mosaic, seam.owners, r, o);
             if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom)) continue;
-            const Shape shape = shapeOf(cornersOf(mosaic, joined));
+            const Shape shape = shapeOf(laidCorners(mosaic, joined));
             if (!accept(shape) || shape.aspect >= bestAspect) continue;
             best = o, bestAspect = shape.aspect, outline = std::move(joined);
         }
@@ -323,7 +346,7 @@ void mergeSeamShards(Mosaic& mosaic) {
         if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
         const float d = fromOutline(r);
         if (d < seamFrom || d > seamTo) continue;
-        if (!isShard(shapeOf(cornersOf(mosaic, regionVertices(mosaic, r))), median)) continue;
+        if (!isShard(shapeOf(laidCorners(mosaic, regionVertices(mosaic, r))), median)) continue;
         const int32_t best = bestPartner(
             seam, r, [median](const Shape& shape) { return isSound(shape, median); }, outline);
         if (best >= 0)
@@ -342,7 +365,7 @@ void mergeSeamShards(Mosaic& mosaic) {
         // A narrow band's stones lie along the band, not along the fill's courses.
         if (bandHalfWidth(field, mosaic.regions[r].centroid, 0.5f * narrowBandSpacings * spacing))
             continue;
-        const Shape shape = shapeOf(cornersOf(mosaic, regionVertices(mosaic, r)));
+        const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)));
         if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
             continue;
         const int32_t best = bestPartner(
