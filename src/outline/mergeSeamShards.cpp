@@ -15,6 +15,7 @@
 #include "geometry/polygonArea.h"
 #include "image/edgeDistance.h"
 #include "layout/narrowBands.h"
+#include "outline/cleanOutline.h"
 #include "outline/junctionOwners.h"
 #include "outline/junctions.h"
 
@@ -122,26 +123,14 @@ std::vector<Point2> cornersOf(const Mosaic& mosaic, std::span<const int32_t> ver
     return points;
 }
 
-// The corners as the outline's clean-up will leave them (cleanOutline): the ends of
-// very short edges and the points of near-straight runs dropped, in its order. Dropping
-// a point that bends a little sharpens the corner beside it, which a paver then sees.
+// The corners as the outline's clean-up will leave them: dropping a point that bends
+// a little sharpens the corner beside it, which a paver then sees.
 std::vector<Point2> laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
     std::vector<Point2> p = cornersOf(mosaic, vertices);
-    const float w = static_cast<float>(mosaic.width), h = static_cast<float>(mosaic.height);
-    auto remove = [&p](std::size_t m) { p.erase(p.begin() + static_cast<std::ptrdiff_t>(m)); };
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const std::size_t j = (i + 1) % p.size();
-        if (p.size() > 4 && !onBorder(p[j], w, h) && length(p[j] - p[i]) < 0.1f) remove(j);
-    }
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        const std::size_t m = (k + 1) % p.size(), n = (k + 2) % p.size();
-        Point2 a = p[m] - p[k], b = p[n] - p[m];
-        normalize2(a);
-        normalize2(b);
-        const float offStraight = std::fabs(1.0f - std::fabs(dot(a, b)));
-        const bool inward = mosaic.wholeStones && a.x * b.y - a.y * b.x < 0.0f && dot(a, b) > 0.0f;
-        if (p.size() > 4 && !onBorder(p[m], w, h) && offStraight < 0.05f && !inward) remove(m);
-    }
+    const int16_t left =
+        thinOutline(p, static_cast<int16_t>(p.size()), static_cast<float>(mosaic.width),
+                    static_cast<float>(mosaic.height), mosaic.wholeStones);
+    p.resize(static_cast<std::size_t>(left));
     return p;
 }
 
