@@ -62,22 +62,35 @@ float areaOf(std::span<const Point2> p) {
     return static_cast<float>(0.5 * twiceSignedArea(p));
 }
 
-std::vector<Point2> convexHull(std::vector<Point2> p) {
-    std::sort(p.begin(), p.end(),
+// A stone's corners, in the room a region has: judging the stones of the seam band
+// allocates nothing.
+struct Corners {
+    std::array<Point2, regionRoom> points{};
+    std::size_t count = 0;
+    std::span<const Point2> view() const { return {points.data(), count}; }
+};
+
+// The hull counter-clockwise, into `hull`; returns its size.
+std::size_t convexHull(std::span<const Point2> corners, std::array<Point2, 2 * regionRoom>& hull) {
+    std::array<Point2, regionRoom> sorted{};
+    const std::size_t n = std::min(corners.size(), sorted.size());
+    std::copy_n(corners.begin(), n, sorted.begin());
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n),
               [](Point2 a, Point2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    if (p.size() < 3) return p;
-    std::vector<Point2> hull(2 * p.size());
+    if (n < 3) {
+        std::copy_n(sorted.begin(), n, hull.begin());
+        return n;
+    }
     std::size_t k = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && turnAbout(hull[k - 2], hull[k - 1], p[i]) <= 0.0f) --k;
-        hull[k++] = p[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && turnAbout(hull[k - 2], hull[k - 1], sorted[i]) <= 0.0f) --k;
+        hull[k++] = sorted[i];
     }
-    for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && turnAbout(hull[k - 2], hull[k - 1], p[i - 1]) <= 0.0f) --k;
-        hull[k++] = p[i - 1];
+    for (std::size_t i = n - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && turnAbout(hull[k - 2], hull[k - 1], sorted[i - 1]) <= 0.0f) --k;
+        hull[k++] = sorted[i - 1];
     }
-    hull.resize(k - 1);
-    return hull;
+    return k - 1;
 }
 
 // The outline runs counter-clockwise, as every region's does.
@@ -94,13 +107,15 @@ Shape shapeOf(std::span<const Point2> p) {
             std::min(shape.sharpest, toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))));
     }
     // The smallest bounding rectangle has a side along a side of the hull.
-    const std::vector<Point2> hull = convexHull({p.begin(), p.end()});
+    std::array<Point2, 2 * regionRoom> hull;
+    const std::size_t sides = convexHull(p, hull);
     float best = std::numeric_limits<float>::infinity();
-    for (std::size_t k = 0; k < hull.size(); ++k) {
-        Point2 u = hull[(k + 1) % hull.size()] - hull[k];
+    for (std::size_t k = 0; k < sides; ++k) {
+        Point2 u = hull[(k + 1) % sides] - hull[k];
         if (normalize2(u) == 0.0f) continue;
         float lo = 0.0f, hi = 0.0f, lo2 = 0.0f, hi2 = 0.0f;
-        for (Point2 q : hull) {
+        for (std::size_t m = 0; m < sides; ++m) {
+            const Point2 q = hull[m];
             const Point2 v = q - hull[k];
             const float s = dot(v, u), t = u.x * v.y - u.y * v.x;
             lo = std::min(lo, s), hi = std::max(hi, s), lo2 = std::min(lo2, t),
@@ -116,22 +131,22 @@ Shape shapeOf(std::span<const Point2> p) {
     return shape;
 }
 
-std::vector<Point2> cornersOf(const Mosaic& mosaic, std::span<const int32_t> vertices) {
-    std::vector<Point2> points;
-    points.reserve(vertices.size());
-    for (int32_t k : vertices) points.push_back(mosaic.junctions[k]);
-    return points;
+Corners cornersOf(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    Corners corners;
+    corners.count = std::min(vertices.size(), corners.points.size());
+    for (std::size_t k = 0; k < corners.count; ++k)
+        corners.points[k] = mosaic.junctions[vertices[k]];
+    return corners;
 }
 
 // The corners as the outline's clean-up will leave them: dropping a point that bends
 // a little sharpens the corner beside it, which a paver then sees.
-std::vector<Point2> laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
-    std::vector<Point2> p = cornersOf(mosaic, vertices);
-    const int16_t left =
-        thinOutline(p, static_cast<int16_t>(p.size()), static_cast<float>(mosaic.width),
-                    static_cast<float>(mosaic.height), mosaic.wholeStones);
-    p.resize(static_cast<std::size_t>(left));
-    return p;
+Corners laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    Corners corners = cornersOf(mosaic, vertices);
+    corners.count = static_cast<std::size_t>(thinOutline(
+        std::span(corners.points.data(), corners.count), static_cast<int16_t>(corners.count),
+        static_cast<float>(mosaic.width), static_cast<float>(mosaic.height), mosaic.wholeStones));
+    return corners;
 }
 
 bool listedBy(const JunctionOwners& owners, int32_t k, int32_t r) {
@@ -205,7 +220,8 @@ void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float s
     const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
                                    regionVertices(mosaic, r).end());
     if (own.size() < 4) return;  // a triangle cut back loses its area
-    const std::vector<Point2> corners = cornersOf(mosaic, own);
+    const Corners found = cornersOf(mosaic, own);
+    const std::span<const Point2> corners = found.view();
     const std::size_t k = sharpestCorner(corners);
     if (k == corners.size() || shapeOf(corners).sharpest >= shardCorner) return;
     const int32_t tip = own[k];
@@ -222,7 +238,7 @@ void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float s
     if (normalize2(u) == 0.0f) return;
     const Point2 foot = p + dot(from - p, u) * u;
     auto sharpestOf = [&mosaic](int32_t o) {
-        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o))).sharpest;
+        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view()).sharpest;
     };
     std::array<float, 4> before{};
     for (std::size_t j = 0; j < before.size(); ++j)
@@ -271,7 +287,7 @@ int32_t bestPartner(Seam& seam, int32_t r, const Accept& accept, std::vector<int
             if (colourOf(mosaic, o) != colour) continue;
             std::vector<int32_t> joined = joinedOutline(mosaic, seam.owners, r, o);
             if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom)) continue;
-            const Shape shape = shapeOf(laidCorners(mosaic, joined));
+            const Shape shape = shapeOf(laidCorners(mosaic, joined).view());
             if (!accept(shape) || shape.aspect >= bestAspect) continue;
             best = o, bestAspect = shape.aspect, outline = std::move(joined);
         }
@@ -318,7 +334,7 @@ void mergeSeamShards(Mosaic& mosaic) {
     areas.reserve(mosaic.regions.size());
     for (int32_t r = 0; r < regions; ++r)
         if (mosaic.regions[r].vertexCount >= 3)
-            areas.push_back(areaOf(cornersOf(mosaic, regionVertices(mosaic, r))));
+            areas.push_back(areaOf(cornersOf(mosaic, regionVertices(mosaic, r)).view()));
     if (areas.empty()) return;
     std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
     Seam seam{mosaic, junctionOwners(mosaic), std::vector<char>(mosaic.regions.size(), 0),
@@ -335,7 +351,8 @@ void mergeSeamShards(Mosaic& mosaic) {
         if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
         const float d = fromOutline(r);
         if (d < seamFrom || d > seamTo) continue;
-        if (!isShard(shapeOf(laidCorners(mosaic, regionVertices(mosaic, r))), median)) continue;
+        if (!isShard(shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view()), median))
+            continue;
         const int32_t best = bestPartner(
             seam, r, [median](const Shape& shape) { return isSound(shape, median); }, outline);
         if (best >= 0)
@@ -354,7 +371,7 @@ void mergeSeamShards(Mosaic& mosaic) {
         // A narrow band's stones lie along the band, not along the fill's courses.
         if (bandHalfWidth(field, mosaic.regions[r].centroid, 0.5f * narrowBandSpacings * spacing))
             continue;
-        const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)));
+        const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view());
         if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
             continue;
         const int32_t best = bestPartner(
