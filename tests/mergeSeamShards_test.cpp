@@ -1,7 +1,8 @@
 // Seam shards on hand-made regions: a thin closer beside its course's stone, near an
 // outline, joins that stone; far from the outline, in the noise, or where the joined
 // stone would itself be a sliver, both stay as they are. A closer of straight courses
-// that its cut turns off the course joins the stone before it.
+// that its cut turns off the course joins the stone before it; a wedge that no
+// neighbour can take has its tip cut back.
 #include "outline/mergeSeamShards.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,26 @@ TEST(MergeSeamShards, JoinsACloserTurnedOffItsCourse) {
             EXPECT_DOUBLE_EQ(areaOf(mosaic, stone), 96.0);
         }
     }
+}
+
+TEST(MergeSeamShards, CutsBackTheTipOfAWedgeNoNeighbourCanTake) {
+    RgbImage picture = plainPicture(64, 64, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const FloatImage field = makeEdgeDistance(picture);
+    Mosaic mosaic = outlineMosaic(picture, &field);
+    mosaic.fill.kind = FillKind::rows;
+    // A tip of 11 degrees, 1.75 spacings from the outline, alone.
+    const int32_t wedge = addRegion(mosaic, {{10, 44}, {30, 46}, {10, 48}, {6, 46}});
+    for (float x : {30.0f, 40.0f, 50.0f})
+        addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
+    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
+        updateCentroid(mosaic, r);
+    mosaic.stoneCount = 64;
+    mergeSeamShards(mosaic);
+    // Three quarters of the way to the line between its neighbours: 44 degrees.
+    EXPECT_EQ(mosaic.joinedShards, 0);
+    EXPECT_EQ(vertexPositions(mosaic, wedge)[1], (Point2{15, 46}));
 }
 
 }  // namespace
