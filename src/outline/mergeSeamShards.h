@@ -3,7 +3,9 @@
 // of a stone). A paver lays no such piece: the stone before it is cut long enough to
 // close the course. Here the shard's region joins the neighbour of its own colour that
 // makes the best stone with it; the shard's stone is left without a corner and drops
-// out of the finished pavement, the others keep their order.
+// out of the finished pavement, the others keep their order. A wedge that no neighbour
+// can take has its tip cut back; in straight rows, a short closer that its cut turns off
+// the course joins the stone before it in the course.
 #pragma once
 
 #include "layout/Mosaic.h"
