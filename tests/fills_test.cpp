@@ -405,7 +405,7 @@ TEST(FillRelaxation, StrokesThinnerThanAStoneKeepStonesOfTheirOwn) {
 // its strip cuts the long one's cell in two: the short stone ends wholly inside the
 // long one's outline, where the fills left 3 to 6 of the example's 3072 on these
 // seeds. Such a stone is reseated in the relaxation, so every stone scattered is
-// laid, and alone.
+// laid, and alone, or joined whole into a neighbour at a seam.
 TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
     const struct {
         const char* picture;
@@ -430,7 +430,9 @@ TEST(FillPavement, EveryStoneIsLaidAndNoneInsideAnother) {
             runPipeline(picture.image, options, Stage::finished);
         const Pavement& pavement = run->pavement;
         EXPECT_GE(run->mosaic.stoneCount, 3072);
-        EXPECT_EQ(stoneCount(pavement), run->mosaic.stoneCount);
+        // Less the shards joined into a neighbour where a course closes at an outline.
+        EXPECT_EQ(stoneCount(pavement) + run->mosaic.joinedShards, run->mosaic.stoneCount);
+        EXPECT_LT(run->mosaic.joinedShards, run->mosaic.stoneCount / 50);
         const StoneDefects defects = findStoneDefects(pavement);
         EXPECT_EQ(defects.nested, 0);
         for (auto [inner, outer] : defects.nestedPairs)

@@ -31,6 +31,7 @@
 #include "outline/finishPavement.h"
 #include "outline/junctions.h"
 #include "outline/makePolygons.h"
+#include "outline/mergeSeamShards.h"
 #include "outline/separateStones.h"
 #include "outline/snapOutlines.h"
 #include "outline/straightenCorners.h"
@@ -201,6 +202,7 @@ std::unique_ptr<PipelineRun> runPipeline(const RgbImage& picture, const RunPlan&
     cutCourseSlivers(mosaic);
     stopIfCancelled(plan.watch);
     snapOutlines(mosaic);
+    mergeSeamShards(mosaic);
     releaseDistanceField(run->distance, mosaic);
     // The joint in the pixels of the picture the stones are laid on.
     makePolygons(mosaic, jointInPixels(options, run->source->width, stoneSize));

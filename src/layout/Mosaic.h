@@ -37,6 +37,9 @@ struct Mosaic {
     // The stones the spacing is counted from: the scatter's, when stones cut to the
     // figure's thin parts were added after it; 0: stoneCount.
     int32_t spacingCount = 0;
+    // Stones joined into a neighbour where a course closes against an outline: they
+    // have no corners left and drop out of the finished pavement.
+    int32_t joinedShards = 0;
     int32_t width = 0;
     int32_t height = 0;
     std::vector<int32_t> labels;       // width x height stone ids, rows bottom-up

@@ -59,14 +59,20 @@ void dropStraightPoints(Polygon& polygon, float w, float h, bool keepInward) {
 
 }  // namespace
 
+int16_t thinOutline(std::span<Point2> points, int16_t count, float w, float h, bool keepInward) {
+    Polygon polygon{points, count};
+    dropShortEdges(polygon, w, h);
+    dropStraightPoints(polygon, w, h, keepInward);
+    return count;
+}
+
 void cleanOutline(Mosaic& mosaic, int32_t r, float halfSpacing, float jointWidth) {
     updateCentroid(mosaic, r);
     Region& region = mosaic.regions[r];
     float w = static_cast<float>(mosaic.source->width);
     float h = static_cast<float>(mosaic.source->height);
-    Polygon polygon{regionPoints(mosaic, r), region.pointCount};
-    dropShortEdges(polygon, w, h);
-    dropStraightPoints(polygon, w, h, mosaic.wholeStones);
+    region.pointCount =
+        thinOutline(regionPoints(mosaic, r), region.pointCount, w, h, mosaic.wholeStones);
 
     // The joint along the frame too: half a joint, as between two stones.
     if (jointWidth > 0.0f) {

@@ -1,0 +1,385 @@
+// The shards are judged from their corners as a paver judges a stone: its smallest
+// bounding rectangle's aspect, its area against the median stone's, its sharpest
+// corner. A shard joins a neighbour only where the two share one run of joint and the
+// stone they make is sound; each stone takes part in one merge at most, so that no
+// stone grows by more than one shard.
+#include "outline/mergeSeamShards.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "geometry/polygonArea.h"
+#include "image/edgeDistance.h"
+#include "layout/narrowBands.h"
+#include "outline/cleanOutline.h"
+#include "outline/junctionOwners.h"
+#include "outline/junctions.h"
+
+namespace {
+
+// The seam band, in spacings from the outline: beyond the outline's own row, up to
+// where the courses run free of it.
+constexpr float seamFrom = 0.6f;
+constexpr float seamTo = 3.0f;
+// A shard, a little inside what a paver rejects (aspect over 3, under 0.3 of the
+// median area, a corner under 30 degrees): opening the joints draws a small stone in
+// by a larger share than a whole one, and thinning its outline may sharpen a corner.
+constexpr float shardAspect = 2.6f;
+constexpr float shardArea = 0.45f;
+constexpr float shardCorner = 36.0f;
+// A merged stone must be sound with room to spare, or the merge is not worth it.
+constexpr float soundAspect = 2.5f;
+constexpr float soundArea = 2.2f;
+constexpr float soundCorner = 35.0f;
+// Closers of straight courses, in spacings from the outline and shares of the median
+// stone; a closer turned this far off its course, degrees, joins a neighbour that
+// makes a stone within closerInLine of it.
+constexpr float closerFrom = 1.0f;
+constexpr float closerTo = 2.5f;
+constexpr float closerArea = 0.75f;
+constexpr float closerAskew = 20.0f;
+constexpr float closerInLine = 15.0f;
+// A wedge's tip this near the outline, in spacings, is left where it lies.
+constexpr float bluntFrom = 0.3f;
+
+struct Shape {
+    float area = 0.0f;
+    float aspect = 1.0f;
+    float sharpest = 180.0f;  // degrees, over the convex corners
+    float turn = 0.0f;        // of the smallest bounding rectangle, degrees modulo 90
+};
+
+// Twice the area of the triangle o, a, b: positive where a to b turns left about o.
+float turnAbout(Point2 o, Point2 a, Point2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+float areaOf(std::span<const Point2> p) {
+    return static_cast<float>(0.5 * twiceSignedArea(p));
+}
+
+// A stone's corners, in the room a region has: judging the stones of the seam band
+// allocates nothing.
+struct Corners {
+    std::array<Point2, regionRoom> points{};
+    std::size_t count = 0;
+    std::span<const Point2> view() const { return {points.data(), count}; }
+};
+
+// The hull counter-clockwise, into `hull`; returns its size.
+std::size_t convexHull(std::span<const Point2> corners, std::array<Point2, 2 * regionRoom>& hull) {
+    std::array<Point2, regionRoom> sorted{};
+    const std::size_t n = std::min(corners.size(), sorted.size());
+    std::copy_n(corners.begin(), n, sorted.begin());
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n),
+              [](Point2 a, Point2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (n < 3) {
+        std::copy_n(sorted.begin(), n, hull.begin());
+        return n;
+    }
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && turnAbout(hull[k - 2], hull[k - 1], sorted[i]) <= 0.0f) --k;
+        hull[k++] = sorted[i];
+    }
+    for (std::size_t i = n - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && turnAbout(hull[k - 2], hull[k - 1], sorted[i - 1]) <= 0.0f) --k;
+        hull[k++] = sorted[i - 1];
+    }
+    return k - 1;
+}
+
+// The outline runs counter-clockwise, as every region's does.
+Shape shapeOf(std::span<const Point2> p) {
+    Shape shape;
+    const std::size_t n = p.size();
+    shape.area = areaOf(p);
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point2 prev = p[(k + n - 1) % n], at = p[k], next = p[(k + 1) % n];
+        if (turnAbout(prev, at, next) <= 0.0f) continue;  // straight or reflex
+        Point2 a = prev - at, b = next - at;
+        if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
+        shape.sharpest =
+            std::min(shape.sharpest, toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f))));
+    }
+    // The smallest bounding rectangle has a side along a side of the hull.
+    std::array<Point2, 2 * regionRoom> hull;
+    const std::size_t sides = convexHull(p, hull);
+    float best = std::numeric_limits<float>::infinity();
+    for (std::size_t k = 0; k < sides; ++k) {
+        Point2 u = hull[(k + 1) % sides] - hull[k];
+        if (normalize2(u) == 0.0f) continue;
+        float lo = 0.0f, hi = 0.0f, lo2 = 0.0f, hi2 = 0.0f;
+        for (std::size_t m = 0; m < sides; ++m) {
+            const Point2 q = hull[m];
+            const Point2 v = q - hull[k];
+            const float s = dot(v, u), t = u.x * v.y - u.y * v.x;
+            lo = std::min(lo, s), hi = std::max(hi, s), lo2 = std::min(lo2, t),
+            hi2 = std::max(hi2, t);
+        }
+        const float w = hi - lo, h = hi2 - lo2;
+        if (w * h < best) {
+            best = w * h;
+            shape.aspect = std::max(w, h) / std::max(1e-6f, std::min(w, h));
+            shape.turn = std::fmod(toDegrees(std::atan2(u.y, u.x)) + 360.0f, 90.0f);
+        }
+    }
+    return shape;
+}
+
+Corners cornersOf(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    Corners corners;
+    corners.count = std::min(vertices.size(), corners.points.size());
+    for (std::size_t k = 0; k < corners.count; ++k)
+        corners.points[k] = mosaic.junctions[vertices[k]];
+    return corners;
+}
+
+// The corners as the outline's clean-up will leave them: dropping a point that bends
+// a little sharpens the corner beside it, which a paver then sees.
+Corners laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
+    Corners corners = cornersOf(mosaic, vertices);
+    corners.count = static_cast<std::size_t>(thinOutline(
+        std::span(corners.points.data(), corners.count), static_cast<int16_t>(corners.count),
+        static_cast<float>(mosaic.width), static_cast<float>(mosaic.height), mosaic.wholeStones));
+    return corners;
+}
+
+bool listedBy(const JunctionOwners& owners, int32_t k, int32_t r) {
+    return std::find(owners.regions[k].begin(), owners.regions[k].end(), r) !=
+           owners.regions[k].end();
+}
+
+// The outline of regions a and b joined, or nothing unless they share exactly one run
+// of joint, whose inner corners no third stone touches.
+std::vector<int32_t> joinedOutline(const Mosaic& mosaic, const JunctionOwners& owners, int32_t a,
+                                   int32_t b) {
+    const std::span<const int32_t> va = regionVertices(mosaic, a), vb = regionVertices(mosaic, b);
+    const std::size_t na = va.size(), nb = vb.size();
+    std::vector<char> shared(na, 0);
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        if (std::find(vb.begin(), vb.end(), va[i]) != vb.end()) shared[i] = 1, ++m;
+    if (m < 2 || m >= na || m >= nb) return {};
+    std::size_t start = na, runs = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        if (shared[i] && !shared[(i + na - 1) % na]) start = i, ++runs;
+    if (runs != 1) return {};
+    const std::size_t end = (start + m - 1) % na;
+    // b runs the shared joint the other way round.
+    const auto t = static_cast<std::size_t>(std::find(vb.begin(), vb.end(), va[end]) - vb.begin());
+    for (std::size_t j = 0; j < m; ++j)
+        if (vb[(t + j) % nb] != va[(end + na - j) % na]) return {};
+    for (std::size_t j = 1; j + 1 < m; ++j) {
+        const int32_t k = va[(start + j) % na];
+        for (int32_t r : owners.regions[k])
+            if (r >= 0 && r != a && r != b) return {};
+    }
+    std::vector<int32_t> joined;
+    for (std::size_t i = end;; i = (i + 1) % na) {
+        joined.push_back(va[i]);
+        if (i == start) break;
+    }
+    for (std::size_t j = m; j < nb; ++j) joined.push_back(vb[(t + j) % nb]);
+    return joined;
+}
+
+bool isShard(const Shape& s, float median) {
+    return s.aspect > shardAspect || s.area < shardArea * median || s.sharpest < shardCorner;
+}
+
+bool isSound(const Shape& s, float median) {
+    return s.aspect <= soundAspect && s.area <= soundArea * median && s.sharpest >= soundCorner;
+}
+
+// The convex corner of region r's outline that is sharpest, by its place in the list;
+// the list's size when none is.
+std::size_t sharpestCorner(std::span<const Point2> p) {
+    std::size_t at = p.size();
+    float sharpest = 180.0f;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const Point2 prev = p[(k + p.size() - 1) % p.size()], c = p[k],
+                     next = p[(k + 1) % p.size()];
+        if (turnAbout(prev, c, next) <= 0.0f) continue;
+        Point2 a = prev - c, b = next - c;
+        if (normalize2(a) == 0.0f || normalize2(b) == 0.0f) continue;
+        const float corner = toDegrees(std::acos(std::clamp(dot(a, b), -1.0f, 1.0f)));
+        if (corner < sharpest) sharpest = corner, at = k;
+    }
+    return at;
+}
+
+// A wedge that no neighbour can take whole: its tip is cut back toward the line
+// between the corners beside it, as far as it takes to blunt it, where every stone
+// around the tip stays whole and none of them is left with a corner as sharp.
+void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float spacing) {
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    if (own.size() < 4) return;  // a triangle cut back loses its area
+    const Corners found = cornersOf(mosaic, own);
+    const std::span<const Point2> corners = found.view();
+    const std::size_t k = sharpestCorner(corners);
+    if (k == corners.size() || shapeOf(corners).sharpest >= shardCorner) return;
+    const int32_t tip = own[k];
+    const Point2 from = mosaic.junctions[tip];
+    const float w = static_cast<float>(mosaic.width), h = static_cast<float>(mosaic.height);
+    if (onBorder(from, w, h)) return;
+    // A tip on the outline is where the snapping set it: the colours meet there.
+    const FloatImage& field = *mosaic.distance;
+    const PixelPlace at = pixelUnder(from.x, from.y, field.width, field.height);
+    if (sampleClamped(field, at.col, at.row) < bluntFrom * spacing) return;
+    const Point2 p = corners[(k + corners.size() - 1) % corners.size()];
+    const Point2 q = corners[(k + 1) % corners.size()];
+    Point2 u = q - p;
+    if (normalize2(u) == 0.0f) return;
+    const Point2 foot = p + dot(from - p, u) * u;
+    auto sharpestOf = [&mosaic](int32_t o) {
+        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view()).sharpest;
+    };
+    std::array<float, 4> before{};
+    for (std::size_t j = 0; j < before.size(); ++j)
+        if (owners.regions[tip][j] >= 0) before[j] = sharpestOf(owners.regions[tip][j]);
+    for (const float share : {0.25f, 0.5f, 0.75f}) {
+        if (!moveJunctionKeepingOutlines(mosaic, owners, tip, from + share * (foot - from))) break;
+        bool sound = sharpestOf(r) >= shardCorner;
+        for (std::size_t j = 0; j < before.size() && sound; ++j) {
+            const int32_t o = owners.regions[tip][j];
+            if (o >= 0 && o != r) sound = sharpestOf(o) >= std::min(before[j], shardCorner);
+        }
+        if (sound) return;
+    }
+    mosaic.junctions[tip] = from;
+}
+
+// What the merges share: the stones' owners of each junction and which stones have
+// taken part in a merge.
+struct Seam {
+    Mosaic& mosaic;
+    JunctionOwners owners;
+    std::vector<char> merged;
+    float median;
+};
+
+int colourOf(const Mosaic& mosaic, int32_t r) {
+    const Point2 c = mosaic.regions[r].centroid;
+    return colourIndexAt(*mosaic.source, mosaic.colours, c.x, c.y);
+}
+
+// The neighbour of region r of its own colour that makes the stone of least aspect
+// with it among those `accept` takes, and their joined outline; -1 for none.
+template <typename Accept>
+int32_t bestPartner(Seam& seam, int32_t r, const Accept& accept, std::vector<int32_t>& outline) {
+    Mosaic& mosaic = seam.mosaic;
+    const int colour = colourOf(mosaic, r);
+    int32_t best = -1;
+    float bestAspect = std::numeric_limits<float>::infinity();
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    for (int32_t k : own)
+        for (int32_t o : seam.owners.regions[k]) {
+            if (o < 0 || o == r || o == best || seam.merged[o] || mosaic.regions[o].vertexCount < 3)
+                continue;
+            updateCentroid(mosaic, o);
+            if (colourOf(mosaic, o) != colour) continue;
+            std::vector<int32_t> joined = joinedOutline(mosaic, seam.owners, r, o);
+            if (joined.empty() || joined.size() > static_cast<std::size_t>(regionRoom)) continue;
+            const Shape shape = shapeOf(laidCorners(mosaic, joined).view());
+            if (!accept(shape) || shape.aspect >= bestAspect) continue;
+            best = o, bestAspect = shape.aspect, outline = std::move(joined);
+        }
+    return best;
+}
+
+// Region r joins region into, whose outline becomes `outline`.
+void join(Seam& seam, int32_t r, int32_t into, const std::vector<int32_t>& outline) {
+    Mosaic& mosaic = seam.mosaic;
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    // The joined outline goes at the pool's end: neither region's room holds it.
+    Region& region = mosaic.regions[into];
+    region.first = static_cast<int32_t>(mosaic.vertexPool.size());
+    region.vertexCount = static_cast<int16_t>(outline.size());
+    mosaic.vertexPool.insert(mosaic.vertexPool.end(), outline.begin(), outline.end());
+    mosaic.regions[r].vertexCount = 0;
+    ++mosaic.joinedShards;
+    for (int32_t k : own) {
+        auto& list = seam.owners.regions[k];
+        const bool both = listedBy(seam.owners, k, into);
+        for (int32_t& slot : list)
+            if (slot == r) slot = both ? -1 : into;
+        std::stable_partition(list.begin(), list.end(), [](int32_t x) { return x >= 0; });
+    }
+    updateCentroid(mosaic, into);
+    seam.merged[r] = seam.merged[into] = 1;
+}
+
+// How far two rectangles' turns lie apart, modulo 90 degrees.
+float turnGap(float a, float b) {
+    const float gap = std::fmod(std::fabs(a - b), 90.0f);
+    return std::min(gap, 90.0f - gap);
+}
+
+}  // namespace
+
+void mergeSeamShards(Mosaic& mosaic) {
+    if (mosaic.fill.kind == FillKind::noise || mosaic.stoneCount <= 0) return;
+    const float spacing = stoneSpacing(mosaic);
+    const FloatImage& field = *mosaic.distance;
+    const auto regions = static_cast<int32_t>(mosaic.regions.size());
+    std::vector<float> areas;
+    areas.reserve(mosaic.regions.size());
+    for (int32_t r = 0; r < regions; ++r)
+        if (mosaic.regions[r].vertexCount >= 3)
+            areas.push_back(areaOf(cornersOf(mosaic, regionVertices(mosaic, r)).view()));
+    if (areas.empty()) return;
+    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+    Seam seam{mosaic, junctionOwners(mosaic), std::vector<char>(mosaic.regions.size(), 0),
+              areas[areas.size() / 2]};
+    const float median = seam.median;
+    auto fromOutline = [&](int32_t r) {
+        updateCentroid(mosaic, r);
+        const Point2 c = mosaic.regions[r].centroid;
+        const PixelPlace at = pixelUnder(c.x, c.y, field.width, field.height);
+        return sampleClamped(field, at.col, at.row) / spacing;
+    };
+    std::vector<int32_t> outline;
+    for (int32_t r = 0; r < regions; ++r) {
+        if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        const float d = fromOutline(r);
+        if (d < seamFrom || d > seamTo) continue;
+        if (!isShard(shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view()), median))
+            continue;
+        const int32_t best = bestPartner(
+            seam, r, [median](const Shape& shape) { return isSound(shape, median); }, outline);
+        if (best >= 0)
+            join(seam, r, best, outline);
+        else
+            bluntWedge(mosaic, seam.owners, r, spacing);
+    }
+    if (mosaic.fill.kind != FillKind::rows) return;
+    // Straight courses closing against an outline at an angle: a short closer whose
+    // cut, not its course, sets its lie joins the stone before it in the course.
+    const auto course = static_cast<float>(mosaic.fill.angle);
+    for (int32_t r = 0; r < regions; ++r) {
+        if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        const float d = fromOutline(r);
+        if (d < closerFrom || d > closerTo) continue;
+        // A narrow band's stones lie along the band, not along the fill's courses.
+        if (bandHalfWidth(field, mosaic.regions[r].centroid, 0.5f * narrowBandSpacings * spacing))
+            continue;
+        const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view());
+        if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
+            continue;
+        const int32_t best = bestPartner(
+            seam, r,
+            [median, course](const Shape& joined) {
+                return isSound(joined, median) && turnGap(joined.turn, course) <= closerInLine;
+            },
+            outline);
+        if (best >= 0) join(seam, r, best, outline);
+    }
+}
