@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/memory.h"
-#include "layout/usableCpus.h"
+#include "threads/usableCpus.h"
 #include "pavementFiles.h"
 
 namespace {

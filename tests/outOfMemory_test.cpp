@@ -20,7 +20,7 @@
 
 #include "app/fatalError.h"
 #include "image/loadImage.h"
-#include "layout/workers.h"
+#include "threads/workers.h"
 #include "limitedMemory.h"
 #include "output/interruptCleanup.h"
 #include "output/outputFile.h"

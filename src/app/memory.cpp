@@ -14,9 +14,9 @@
 
 #include "app/chooseStoneSize.h"
 #include "app/runChecks.h"
-#include "layout/cgroupFolders.h"
+#include "threads/cgroupFolders.h"
 #include "layout/scatterStones.h"
-#include "layout/workers.h"
+#include "threads/workers.h"
 #include "output/writePavement.h"
 
 namespace {

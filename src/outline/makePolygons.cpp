@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 #include "outline/cleanOutline.h"
 
 namespace {

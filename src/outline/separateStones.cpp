@@ -13,7 +13,7 @@
 
 #include <boost/geometry/index/rtree.hpp>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 #include "outline/stoneDefects.h"
 #include "outline/stonePolygons.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 #include "output/drawPavement.h"
 #include "output/pavementFormats.h"
 #include "output/pngFile.h"
