@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "threads/workers.h"
 #include "outline/cleanOutline.h"
+#include "threads/workers.h"
 
 namespace {
 
