@@ -16,11 +16,29 @@
 #include "layout/detailStones.h"
 #include "layout/fillGuide.h"
 #include "layout/narrowBands.h"
-#include "layout/pixelCentres.h"
 #include "layout/renderLabels.h"
 #include "threads/workers.h"
 
 namespace {
+
+// The pixel sums are float32 and taken in row order, bottom row first: the
+// rounding of those sums is part of where a stone lands, so the order is fixed.
+void accumulatePixelCentres(Mosaic& mosaic) {
+    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
+    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
+    for (int row = 0; row < mosaic.height; ++row) {
+        const int32_t* label = mosaic.labels.data() + pixelIndex(mosaic.width, 0, row);
+        float y = static_cast<float>(row) + 0.5f;
+        for (int col = 0; col < mosaic.width; ++col) {
+            int32_t id = label[col];
+            // The background and ids past the last stone name no stone.
+            if (id >= mosaic.stoneCount) continue;
+            mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;
+            mosaic.seeds[id].y += y;
+            ++mosaic.pixelCounts[id];
+        }
+    }
+}
 
 int clampIndex(int value, int size) {
     return value < 0 ? 0 : (value >= size ? size - 1 : value);
@@ -107,7 +125,7 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
         if (done > 1 && done <= coarseUntil)
             accumulateCoarseCentres(mosaic);
         else
-            sumPixelCentres(mosaic);
+            accumulatePixelCentres(mosaic);
         const auto rule = ruleFor(done);
         // Each stone is placed from its own sums and the fields alone.
         shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {
