@@ -27,11 +27,12 @@ inline void adviseHugePages(void* data, std::size_t bytes) {
 
 // Has the kernel fault in the pages of [data, data + bytes) for writing, in pieces
 // over the threads: the first touch of fresh memory is the kernel clearing it, a
-// page at a time, which on one thread held up every core for a tenth of a run.
+// page at a time, which on the main thread alone held up both cores of a two-core
+// run for about a twentieth of it.
 inline void prefaultPages(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     constexpr std::uintptr_t page = std::uintptr_t{4} << 10;
-    constexpr std::uintptr_t piece = std::uintptr_t{16} << 20;  // whole 2 MB pages
+    constexpr std::uintptr_t piece = std::uintptr_t{16} << 20;  // eight 2 MB pages
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (start + page - 1) & ~(page - 1);
     const std::uintptr_t end = (start + bytes) & ~(page - 1);
