@@ -203,18 +203,26 @@ void computeField(FloatImage& field, int32_t width, int32_t height, const Colour
     assignLarge(field.data, pixelIndex(width, 0, height), far);
     if (width < 3 || height < 3) return;
 
-    // Three rows of colours at a time, turned as the seeding moves up the picture.
-    std::vector<uint8_t> colours(3 * static_cast<std::size_t>(width));
-    uint8_t* rows[3] = {colours.data(), colours.data() + width, colours.data() + 2 * width};
-    colourRow(0, rows[0]);
-    colourRow(1, rows[1]);
-    for (int row = 1; row < height - 1; ++row) {
-        colourRow(row + 1, rows[2]);
-        float* out = field.data.data() + pixelIndex(width, 0, row);
-        for (int col = 1; col < width - 1; ++col)
-            out[col] = seedValue(rows[0], rows[1], rows[2], col, far);
-        std::rotate(rows, rows + 1, rows + 3);
-    }
+    // Each pixel's seed is its own, so the rows are seeded in bands on the threads,
+    // each band with three rows of colours at a time, turned as it moves up.
+    const int interior = height - 2;
+    shareWork(interior, 64, [&](ChunkCounter& counter) {
+        std::vector<uint8_t> colours(3 * static_cast<std::size_t>(width));
+        int64_t begin = 0, end = 0;
+        while (counter.take(begin, end)) {
+            uint8_t* rows[3] = {colours.data(), colours.data() + width, colours.data() + 2 * width};
+            const int first = 1 + static_cast<int>(begin), last = 1 + static_cast<int>(end);
+            colourRow(first - 1, rows[0]);
+            colourRow(first, rows[1]);
+            for (int row = first; row < last; ++row) {
+                colourRow(row + 1, rows[2]);
+                float* out = field.data.data() + pixelIndex(width, 0, row);
+                for (int col = 1; col < width - 1; ++col)
+                    out[col] = seedValue(rows[0], rows[1], rows[2], col, far);
+                std::rotate(rows, rows + 1, rows + 3);
+            }
+        }
+    });
 
     settleField(field);
 }
