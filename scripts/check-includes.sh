@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The folders of src/ include one way only:
-# main -> studio -> app -> window -> output -> site -> outline -> layout -> image -> geometry.
+# main -> studio -> app -> window -> output -> site -> outline -> layout -> image -> geometry
+# -> threads.
 # Fails, naming each offending line, when a file includes a header of a folder it may
 # not, or when a folder below the windows declares an extern global (only the
 # windows' callbacks, in app and window, need globals).
@@ -8,16 +9,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A allowed=(
-    [geometry]="geometry"
-    [image]="image geometry"
-    [layout]="layout image geometry"
-    [outline]="outline layout image geometry"
-    [site]="site outline layout image geometry"
-    [output]="output site outline layout image geometry"
-    [window]="window output site outline layout image geometry"
-    [app]="app window output site outline layout image geometry"
-    [studio]="studio app window output site outline layout image geometry"
-    [main]="main studio app window output site outline layout image geometry"
+    [geometry]="geometry threads"
+    [threads]="threads"
+    [image]="image geometry threads"
+    [layout]="layout image geometry threads"
+    [outline]="outline layout image geometry threads"
+    [site]="site outline layout image geometry threads"
+    [output]="output site outline layout image geometry threads"
+    [window]="window output site outline layout image geometry threads"
+    [app]="app window output site outline layout image geometry threads"
+    [studio]="studio app window output site outline layout image geometry threads"
+    [main]="main studio app window output site outline layout image geometry threads"
 )
 
 status=0
@@ -32,7 +34,7 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -sHnE '^\s*#\s*include\s+"[^/"]+/' src/"$folder"/*.h src/"$folder"/*.cpp || true)
 done
 
-for folder in geometry image layout outline site output; do
+for folder in threads geometry image layout outline site output; do
     if grep -HnE '^\s*extern\s+[^"( ]' src/"$folder"/*.h src/"$folder"/*.cpp; then
         echo "src/$folder declares an extern global (above)"
         status=1

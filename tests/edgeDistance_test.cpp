@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -112,6 +113,28 @@ TEST(EdgeDistance, MatchesTheOriginalSweepOrderBitForBit) {
                 << width << "x" << height << " trial " << trial << " pixel " << i;
     }
     EXPECT_GE(mostPairs, 3);
+}
+
+// Tall enough for bands of rows on several threads: a band's rows settle against
+// copies of its neighbours' until no border row changes, which must end in the same
+// bits. Few discs, so that long paths cross the bands' borders.
+TEST(EdgeDistance, BandsOnThreadsGiveTheOneThreadField) {
+    std::mt19937 random(20270101);
+    struct Case {
+        int width, height;
+        const char* threads;
+    };
+    for (const Case& c :
+         {Case{40, 700, "4"}, Case{150, 400, "3"}, Case{7, 1100, "8"}, Case{90, 520, "2"}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RgbImage picture = randomPicture(random, c.width, c.height);
+        FloatImage expected;
+        referenceField(picture, expected);
+        setenv("TESSELMAR_THREADS", c.threads, 1);
+        FloatImage field = makeEdgeDistance(picture);
+        unsetenv("TESSELMAR_THREADS");
+        EXPECT_EQ(field.data, expected.data);
+    }
 }
 
 TEST(EdgeDistance, IsTheCheapestPathToASeed) {

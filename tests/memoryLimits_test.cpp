@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/memory.h"
-#include "layout/usableCpus.h"
 #include "pavementFiles.h"
+#include "threads/usableCpus.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 
 #include "app/fatalError.h"
 #include "image/loadImage.h"
-#include "layout/workers.h"
 #include "limitedMemory.h"
 #include "output/interruptCleanup.h"
 #include "output/outputFile.h"
 #include "pavementFiles.h"
+#include "threads/workers.h"
 
 namespace {
 

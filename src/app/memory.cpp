@@ -14,10 +14,10 @@
 
 #include "app/chooseStoneSize.h"
 #include "app/runChecks.h"
-#include "layout/cgroupFolders.h"
 #include "layout/scatterStones.h"
-#include "layout/workers.h"
 #include "output/writePavement.h"
+#include "threads/cgroupFolders.h"
+#include "threads/workers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

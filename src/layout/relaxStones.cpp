@@ -17,7 +17,7 @@
 #include "layout/fillGuide.h"
 #include "layout/narrowBands.h"
 #include "layout/renderLabels.h"
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

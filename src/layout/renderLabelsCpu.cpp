@@ -15,7 +15,7 @@
 
 #include "image/largeBuffer.h"
 #include "layout/stoneShapes.h"
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

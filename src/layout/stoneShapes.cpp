@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

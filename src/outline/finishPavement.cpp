@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

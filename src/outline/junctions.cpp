@@ -9,7 +9,7 @@
 #include <cmath>
 #include <span>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

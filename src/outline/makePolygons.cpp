@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "layout/workers.h"
 #include "outline/cleanOutline.h"
+#include "threads/workers.h"
 
 namespace {
 

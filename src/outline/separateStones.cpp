@@ -13,9 +13,9 @@
 
 #include <boost/geometry/index/rtree.hpp>
 
-#include "layout/workers.h"
 #include "outline/stoneDefects.h"
 #include "outline/stonePolygons.h"
+#include "threads/workers.h"
 
 using namespace stonePolygons;
 namespace bgi = boost::geometry::index;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

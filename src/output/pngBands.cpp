@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "layout/workers.h"
 #include "output/drawPavement.h"
 #include "output/pavementFormats.h"
 #include "output/pngFile.h"
 #include "output/stoneLookCairo.h"
 #include "output/writePavement.h"
+#include "threads/workers.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <tuple>
 
-#include "layout/workers.h"
+#include "threads/workers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The processor count that the work is shared out over. The machine's core count
 // overstates it under taskset or a container's quota, where threads beyond it only
 // queue for the same processors.
-#include "layout/usableCpus.h"
+#include "threads/usableCpus.h"
 
 #include <sched.h>
 
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "layout/cgroupFolders.h"
+#include "threads/cgroupFolders.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "layout/usableCpus.h"
+#include "threads/usableCpus.h"
 
 // How many threads share the work: TESSELMAR_THREADS when it names a positive
 // number, otherwise one a processor the process may use.

@@ -1,6 +1,6 @@
 // Reading /proc/self/mountinfo and /proc/self/cgroup, which every limit read by
 // cgroup needs alike.
-#include "layout/cgroupFolders.h"
+#include "threads/cgroupFolders.h"
 
 #include <fstream>
 #include <optional>
