@@ -202,7 +202,7 @@ bool allBlack(const WindowCapture& capture) {
     return std::all_of(capture.rgb.begin(), capture.rgb.end(), [](uint8_t v) { return v == 0; });
 }
 
-// Hundreds of thousands of stones take seconds to lay and a while to draw, as
+// Tens of thousands of stones and more take a while to lay and to draw, as
 // polygons in a window that fits the screen or as its coarsest tiles in one that
 // does not: the window shows the picture in their place from the moment it is
 // mapped, and is read from then on, while the pavement is laid, until its last
@@ -220,7 +220,7 @@ TEST(PavementWindow, ShowsSomethingFromItsMappingOnUntilItsStonesAreDrawn) {
         const fs::path path = writeRings(c.width, c.height);
         ChildProcess child;
         ASSERT_TRUE(startChild(child, TESSELMAR_PROGRAM,
-                               {"--stone-size", "1", "--backend", "cpu", path.string()}, {},
+                               {"--stone-size", "2", "--backend", "cpu", path.string()}, {},
                                {"TESSELMAR_FRAME_TIMES=1"}));
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(buildTimeout);

@@ -10,6 +10,7 @@
 
 #include "childProcess.h"
 #include "horsePicture.h"
+#include "limitedMemory.h"
 #include "pavementFiles.h"
 
 namespace {
@@ -169,6 +170,9 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
                  {"20m", "A4", 120, 2},
                  {"20m", "roll-914", 20, 2}};
     for (const Case& c : cases) {
+        // The 20 m figure lays four times the stones of the 10 m one through the same
+        // code: in the sanitizers' build, many times slower, the 10 m cases check it.
+        if (TESSELMAR_UNDER_ASAN && std::string(c.width) == "20m") continue;
         const std::string name = std::string(c.width) + " on " + c.paper;
         const std::string pdf = folder / "t.pdf", csv = folder / "p.csv", dxf = folder / "z.dxf";
         // The points do not hang on the paper: measured once a width.
