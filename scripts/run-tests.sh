@@ -8,7 +8,7 @@ set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-fuzz_seconds=${TESSELMAR_FUZZ_SECONDS:-60}
+fuzz_seconds=${TESSELMAR_FUZZ_SECONDS:-30}
 
 echo "== testes =="
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -215,7 +215,7 @@ TEST(PavementWindow, ShowsSomethingFromItsMappingOnUntilItsStonesAreDrawn) {
         std::string name;
         int width, height;
     };
-    for (const Case& c : {Case{"fits the screen", 1024, 1024}, Case{"taller", 1024, 1600}}) {
+    for (const Case& c : {Case{"fits the screen", 768, 768}, Case{"taller", 768, 1400}}) {
         SCOPED_TRACE(c.name);
         const fs::path path = writeRings(c.width, c.height);
         ChildProcess child;

@@ -171,8 +171,10 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
                  {"20m", "roll-914", 20, 2}};
     for (const Case& c : cases) {
         // The 20 m figure lays four times the stones of the 10 m one through the same
-        // code: in the sanitizers' build, many times slower, the 10 m cases check it.
-        if (TESSELMAR_UNDER_ASAN && std::string(c.width) == "20m") continue;
+        // code, and a roll only other sheets: in the sanitizers' build, many times
+        // slower, the 10 m figure on A4 checks it.
+        if (TESSELMAR_UNDER_ASAN && (std::string(c.width) == "20m" || std::string(c.paper) != "A4"))
+            continue;
         const std::string name = std::string(c.width) + " on " + c.paper;
         const std::string pdf = folder / "t.pdf", csv = folder / "p.csv", dxf = folder / "z.dxf";
         // The points do not hang on the paper: measured once a width.

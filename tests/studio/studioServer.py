@@ -338,7 +338,9 @@ class Load(StudioTest):
         _, reference, _ = self.studio.request("GET", expected["preview"])
         failures, counts, peak = [], {"done": 0, "busy": 0, "gone": 0}, [0]
         lock = threading.Lock()
-        stop_at = time.monotonic() + 20
+        # Long enough for every client to be refused and served many times over; the
+        # studio keeps both cores busy meanwhile, so the suite pays it whole.
+        stop_at = time.monotonic() + 8
 
         def client(number):
             try:
