@@ -310,8 +310,28 @@ TEST(Windows, SSavesThePavementUnderItsSeedAndTheSeedLaysItAgain) {
         << child.out;
     // Again: new names, the first files left as they are.
     const std::string firstSvg = fileBytes(stem + ".svg");
-    sendKey(display, pavement, "s");
-    ASSERT_TRUE(waitForOutput(child, stem + "-2.csv", windowTimeout)) << child.output();
+    // The first save's thread may not have ended yet when its line is printed: an s
+    // that comes meanwhile is told so, and is pressed again.
+    const std::string busy = "Uma gravacao ainda esta em curso";
+    const auto told = [&] {
+        std::size_t count = 0;
+        for (std::size_t at = child.out.find(busy); at != std::string::npos;
+             at = child.out.find(busy, at + 1))
+            ++count;
+        return count;
+    };
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(windowTimeout);
+    bool savedAgain = false;
+    while (!savedAgain) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << child.output();
+        const std::size_t before = told();
+        sendKey(display, pavement, "s");
+        while (!savedAgain && told() == before && std::chrono::steady_clock::now() < deadline) {
+            waitForOutput(child, "\nnothing the program writes", 0.05);
+            savedAgain = child.out.find(stem + "-2.csv") != std::string::npos;
+        }
+    }
     sendKey(display, pavement, "q");
     EXPECT_TRUE(endedWithZero(child));
     EXPECT_EQ(fileBytes(stem + ".svg"), firstSvg);
