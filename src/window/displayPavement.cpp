@@ -24,6 +24,7 @@
 #include "window/frameTimes.h"
 #include "window/pictureStandIn.h"
 #include "window/sourceWindow.h"
+#include "window/textureDrawing.h"
 #include "window/tileCache.h"
 
 const Pavement* activePavement = nullptr;
@@ -224,6 +225,7 @@ PolygonImage polygons;
 // ---- Zoomed or panned: the tiles -------------------------------------------
 
 TileCache tiles;
+PictureStandIn sourceStandIn;  // the source picture while the stones are drawn
 int pavementWindow = 0;
 
 // The level that shows the whole picture in the window as it opened: never finer
@@ -275,14 +277,7 @@ std::vector<TileKey> drawTiles(const Pavement& pavement, const View& wanted, Pix
     std::vector<TileKey> missing;
     if (isEmpty(shown)) return missing;
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window.width, 0, window.height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    startTexturedDrawing(window);
 
     const double span = tileSpan(level);
     const int lastColumn = tileColumns(picture, level) - 1, lastRow = tileRows(picture, level) - 1;
@@ -395,12 +390,12 @@ void drawNextShare(int) {
 void drawStandIn(PixelSize window) {
     if (sourceImage == nullptr) return;
     if (sharedView.asOpened) {
-        drawPictureStandIn(*sourceImage, window, 0, 0, window.width, window.height);
+        drawPictureStandIn(sourceStandIn, *sourceImage, window, 0, 0, window.width, window.height);
         return;
     }
     const View view = viewShownIn(window);
-    drawPictureStandIn(*sourceImage, window, windowX(view, window, 0.0), windowY(view, window, 0.0),
-                       windowX(view, window, sharedView.picture.width),
+    drawPictureStandIn(sourceStandIn, *sourceImage, window, windowX(view, window, 0.0),
+                       windowY(view, window, 0.0), windowX(view, window, sharedView.picture.width),
                        windowY(view, window, sharedView.picture.height));
 }
 

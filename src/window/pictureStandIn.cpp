@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "window/textureDrawing.h"
+
 namespace {
 
 // The stand-in's largest side: sharp enough for a window of a screen's size.
 constexpr int standInSide = 2048;
-
-struct StandIn {
-    GLuint texture = 0;
-    const RgbImage* picture = nullptr;
-};
 
 GLuint uploadSampled(const RgbImage& picture) {
     const int step =
@@ -32,13 +29,7 @@ GLuint uploadSampled(const RgbImage& picture) {
                         sampled.begin() + static_cast<std::ptrdiff_t>(to));
         }
     }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLuint texture = newLinearTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // Rows bottom row first, as the texture's t runs.
@@ -50,21 +41,13 @@ GLuint uploadSampled(const RgbImage& picture) {
 
 }  // namespace
 
-void drawPictureStandIn(const RgbImage& picture, PixelSize window, double x0, double y0, double x1,
-                        double y1) {
-    static StandIn standIn;
+void drawPictureStandIn(PictureStandIn& standIn, const RgbImage& picture, PixelSize window,
+                        double x0, double y0, double x1, double y1) {
     if (standIn.picture != &picture) {
         if (standIn.texture != 0) glDeleteTextures(1, &standIn.texture);
         standIn = {uploadSampled(picture), &picture};
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window.width, 0, window.height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    startTexturedDrawing(window);
     glBindTexture(GL_TEXTURE_2D, standIn.texture);
     glBegin(GL_QUADS);
     glTexCoord2d(0, 0);

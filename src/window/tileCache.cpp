@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "threads/workers.h"
+#include "window/textureDrawing.h"
 
 namespace {
 
@@ -26,15 +27,9 @@ namespace {
 constexpr std::size_t finerTilesKept = 512;
 
 unsigned uploadTile(const std::vector<uint32_t>& pixels) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
     // A level is never shrunk or enlarged by more than the square root of two: plain
     // linear filtering, no mipmaps to make.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLuint texture = newLinearTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     // cairo's words, 0x00RRGGBB, read as words whatever the byte order.
