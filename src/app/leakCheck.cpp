@@ -2,14 +2,7 @@
 // program says otherwise.
 #include "app/leakCheck.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
+#include "image/leakSanitizer.h"
 
 namespace {
 

@@ -19,18 +19,7 @@
 #include <string>
 
 #include "image/drawingLibraries.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSELMAR_LEAK_CHECK 1
-#endif
-#ifdef TESSELMAR_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "image/leakSanitizer.h"
 
 namespace {
 
