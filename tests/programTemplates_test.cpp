@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "childProcess.h"
@@ -197,6 +198,12 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
 
         const std::vector<std::string> texts = pageTexts(pdf);
         ASSERT_GT(texts.size(), 1u) << name;
+        // The plan says which zones the grid sets out, beside their reference points.
+        const std::regex gridLabel("Z[0-9]+ \\([0-9.]+; [0-9.]+\\) malha");
+        EXPECT_EQ(std::distance(std::sregex_iterator(texts[0].begin(), texts[0].end(), gridLabel),
+                                std::sregex_iterator()),
+                  c.gridZones)
+            << texts[0];
         EXPECT_TRUE(std::regex_search(texts[1],
                                       std::regex("Malha de locacao [A-Z]+[0-9]+, folha 1 de " +
                                                  std::to_string(gridPages) + ", escala 1:(10|20)")))

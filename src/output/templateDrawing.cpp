@@ -201,7 +201,8 @@ void drawPlanGrid(cairo_t* cr, const PlanMap& map, double widthMetres, double he
 // a zone a molde serves takes the molde's points laid onto it.
 struct ZoneSetting {
     ZonePlacement placement;
-    int molde = -1;  // index in the job, -1 for the ground's zones
+    int molde = -1;     // index in the job, -1 for the ground's zones and the grid's
+    bool grid = false;  // set out from the grid plan
 };
 // The settings of the zones first .. last - 1 (all of them by default).
 std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJob& job,
@@ -218,6 +219,10 @@ std::vector<ZoneSetting> zoneSettings(const Pavement& pavement, const TemplateJo
             settings[z - first] = {moldePlacement(pavement.zones, molde, k), static_cast<int>(m)};
         }
     }
+    for (const ZoneSettingOut& zone : job.setOut) {
+        const auto z = static_cast<std::size_t>(zone.zone);
+        if (z >= first && z < last) settings[z - first].grid = true;
+    }
     return settings;
 }
 
@@ -233,12 +238,13 @@ std::string planLabelText(const Zone& zone, const ZoneSetting& setting, double m
     return zoneName(zone) +
            format(" (%.2f; %.2f)", setting.placement.reference.x * m,
                   setting.placement.reference.y * m) +
-           (lay.empty() ? "" : " " + lay);
+           (lay.empty() ? "" : " " + lay) + (setting.grid ? " malha" : "");
 }
 
 // Each zone's label placed clear of the others and of the outlines where room allows:
-// in full (its id, its reference point, how its molde is laid), or, when they do not
-// all fit so, its id alone, and the table of zones on pages of their own.
+// in full (its id, its reference point, how its molde is laid or that the grid sets it
+// out), or, when they do not all fit so, its id alone, and the table of zones on pages
+// of their own.
 struct PlanLabels {
     std::vector<std::string> texts;
     std::vector<PlacedLabel> placed;
@@ -1008,8 +1014,10 @@ void drawZoneTablePage(cairo_t* cr, const Pavement& pavement, const TemplateJob&
             format("(%.3f; %.3f)", setting.placement.reference.x * m,
                    setting.placement.reference.y * m),
             format("(%.3f; %.3f)", setting.placement.second.x * m, setting.placement.second.y * m),
-            setting.molde < 0 ? std::string("sem molde")
-                              : std::to_string(setting.molde + 1) + (lay.empty() ? "" : ", " + lay),
+            setting.grid ? std::string("malha")
+            : setting.molde < 0
+                ? std::string("sem molde")
+                : std::to_string(setting.molde + 1) + (lay.empty() ? "" : ", " + lay),
         };
         baseline += tableLine;
         row(baseline, cells, false);
