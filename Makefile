@@ -1,7 +1,10 @@
 # Two commands set up everything: `make run` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+# A unity build compiles the core library's small files in batches: each batch reads
+# the heavy headers (Boost.Geometry, cairo, the standard library) once, which halves the
+# library's build on two cores. CMAKE_FLAGS=-DCMAKE_BUILD_TYPE=Release builds file by file.
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON
 PREFIX ?= /usr/local
 DESTDIR ?=
 

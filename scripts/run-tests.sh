@@ -18,7 +18,7 @@ echo "== testes com AddressSanitizer e UndefinedBehaviorSanitizer =="
 sanitize=build-sanitize
 # The developers' programs in tools/ are no part of what the tests run.
 CC=clang CXX=clang++ cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTESSELMAR_SANITIZE=ON -DTESSELMAR_FUZZ=ON -DTESSELMAR_TOOLS=OFF >/dev/null
+    -DTESSELMAR_SANITIZE=ON -DTESSELMAR_FUZZ=ON -DTESSELMAR_TOOLS=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$sanitize" -j "$jobs"
 # Leaks are errors like everything else a sanitizer finds. The program's window
 # path, which ends inside freeglut's event loop, switches the leak check off for

@@ -162,3 +162,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, double timeoutSecond
     run.peakKilobytes = child.peakKilobytes;
     return run;
 }
+
+ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
+    return runProgram(args, programRunTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+}

@@ -56,3 +56,9 @@ struct ProgramRun {
 
 ProgramRun runProgram(const std::vector<std::string>& args, double timeoutSeconds,
                       const std::vector<std::string>& unset = {});
+
+// Long enough for a whole run of the pipeline, sanitizer builds included.
+constexpr double programRunTimeout = 240.0;
+
+// A run without a display, as file-writing runs are meant to work.
+ProgramRun runWithoutDisplay(const std::vector<std::string>& args);

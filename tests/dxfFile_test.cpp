@@ -284,8 +284,6 @@ TEST(DxfColours, LayerNamesAndColourIndices) {
 // ---------------------------------------------------------------------------------
 // Through the program: pavements in metres
 
-constexpr double runTimeout = 240.0;
-
 // 400 x 300 in four stones of the table: a white ground, a black frame round a red
 // disc with a white hole, a blue band along the bottom edge, one pixel a stone
 // colour wide lines included.
@@ -387,7 +385,7 @@ TEST(ProgramDxf, ZonesMatchThePictureInMetres) {
             "--stone-spacing", c.spacing, "-o",        path};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(c.picture);
-        const ProgramRun run = runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+        const ProgramRun run = runWithoutDisplay(args);
         ASSERT_EQ(run.status, 0) << run.output();
         EXPECT_NE(run.out.find("Pavimento gravado em " + path), std::string::npos);
         const DxfReport report = readDxf(path);

@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
-
-// Without a display, as file-writing runs are meant to work.
-ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
-    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
-}
-
 // 256 x 192: a disc, green on the left and orange on the right, on a transparent ground.
 void writeLogo(const std::string& path) {
     const int width = 256, height = 192;

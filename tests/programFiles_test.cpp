@@ -22,13 +22,6 @@ namespace {
 
 const std::string program = TESSELMAR_PROGRAM;
 const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
-constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
-
-// Without a display, as file-writing runs are meant to work.
-ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
-    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
-}
-
 // The number printed after `label` in a summary (0 without one).
 double summaryNumber(const std::string& out, const std::string& label) {
     const std::size_t at = out.find(label);
@@ -470,7 +463,8 @@ TEST(ProgramWindowAndFile, PavementWindowAndPngAgreeOffTheEdges) {
         windowArgs.insert(windowArgs.end(), args.begin(), args.end());
         ChildProcess child;
         ASSERT_TRUE(startChild(child, program, windowArgs));
-        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", runTimeout)) << child.output();
+        ASSERT_TRUE(waitForOutput(child, "Mosaico digital criado!", programRunTimeout))
+            << child.output();
         XWindow pavement = 0;
         WindowCapture capture;
         int differences = -1;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
-
 struct Parsed {
     ParseOutcome outcome;
     Options options;
@@ -131,7 +129,7 @@ TEST(ProgramFills, BadFillOptionsEndBeforeAnyWorkWithStatus2) {
         SCOPED_TRACE(r.name);
         std::vector<std::string> args = r.arguments;
         args.insert(args.end(), {"-o", folder / "a.svg", folder / "bar.png"});
-        ProgramRun run = runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+        ProgramRun run = runWithoutDisplay(args);
         ASSERT_TRUE(run.status.has_value()) << run.output();
         EXPECT_EQ(*run.status, 2) << run.output();
         EXPECT_NE(run.err.find(r.named), std::string::npos) << run.output();
@@ -170,7 +168,7 @@ TEST(ProgramFills, EveryFillWritesEveryOutputWithColoursAndRealUnits) {
                                          folder / "f.csv",
                                          folder / "bar.png"};
         args.insert(args.begin(), fill.begin(), fill.end());
-        ProgramRun run = runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
+        ProgramRun run = runWithoutDisplay(args);
         ASSERT_EQ(run.status, 0) << run.output();
         EXPECT_NE(run.out.find("Pavimento: 6.000 m"), std::string::npos) << run.out;
         for (const char* name : {"f.svg", "f.png", "f.pdf", "f.csv"})

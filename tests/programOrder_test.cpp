@@ -16,12 +16,6 @@
 namespace {
 
 const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
-constexpr double runTimeout = 240.0;  // the whole pipeline, sanitizer builds included
-
-ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
-    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
-}
-
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(text);

@@ -17,12 +17,6 @@
 namespace {
 
 const std::string example = std::string(TESSELMAR_EXAMPLES) + "/tesselmar.png";
-constexpr double runTimeout = 240.0;
-
-ProgramRun runWithoutDisplay(const std::vector<std::string>& args) {
-    return runProgram(args, runTimeout, {"DISPLAY", "WAYLAND_DISPLAY"});
-}
-
 std::string commandOutput(const std::string& command, const std::vector<std::string>& args) {
     ChildProcess child;
     if (!startChild(child, command, args)) return "";

@@ -51,12 +51,12 @@ Pavement orderPavement() {
     return pavement;
 }
 
-struct Expected {
+struct ExpectedLine {
     int64_t stones;
     double area, faces, volume, tonnes;
 };
 
-void expectLine(const OrderLine& line, const Expected& expected, const std::string& name) {
+void expectLine(const OrderLine& line, const ExpectedLine& expected, const std::string& name) {
     SCOPED_TRACE(name);
     EXPECT_EQ(line.stones, expected.stones);
     EXPECT_DOUBLE_EQ(line.areaToPave, expected.area);
@@ -128,7 +128,7 @@ TEST(StoneOrder, CsvHasALineAColourAndTheTotalLast) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"order.csv"});
 }
 
-std::string summaryOf(const Pavement& pavement, const OrderRequest& request) {
+std::string orderSummary(const Pavement& pavement, const OrderRequest& request) {
     char buffer[4096] = {};
     std::FILE* out = fmemopen(buffer, sizeof buffer - 1, "w");
     printStoneSummary(pavement, out, request);
@@ -138,7 +138,7 @@ std::string summaryOf(const Pavement& pavement, const OrderRequest& request) {
 
 TEST(StoneOrder, SummaryGivesTheOrderWithRealUnits) {
     Pavement pavement = orderPavement();
-    const std::string text = summaryOf(pavement, {std::nullopt, 0.2, 4.0});
+    const std::string text = orderSummary(pavement, {std::nullopt, 0.2, 4.0});
     for (const char* line :
          {"Encomenda: juntas de 3.0 mm, pedras de 20.00 cm de altura, 4% de perda nas "
           "toneladas\n",
@@ -153,7 +153,7 @@ TEST(StoneOrder, SummaryGivesTheOrderWithRealUnits) {
           "linhas acima\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
 
-    const std::string jointed = summaryOf(pavement, {0.003, std::nullopt, 0.0});
+    const std::string jointed = orderSummary(pavement, {0.003, std::nullopt, 0.0});
     EXPECT_NE(jointed.find("Encomenda: juntas de 3.0 mm, pedras de 4.70 cm de altura (cubos), "
                            "sem perda\n"),
               std::string::npos)
@@ -161,7 +161,7 @@ TEST(StoneOrder, SummaryGivesTheOrderWithRealUnits) {
 
     // Without real units, no order: the summary is the pixels' alone.
     pavement.realScale.reset();
-    EXPECT_EQ(summaryOf(pavement, {}).find("Encomenda"), std::string::npos);
+    EXPECT_EQ(orderSummary(pavement, {}).find("Encomenda"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "childProcess.h"
 #include "pavementFiles.h"
+#include "ringFixtures.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ CommandRun runCommand(const std::string& command, const std::vector<std::string>
     run.out = child.out;
     run.err = child.err;
     return run;
-}
-
-std::vector<Point2> rectangle(float x0, float y0, float x1, float y1) {
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-std::vector<Point2> reversed(std::vector<Point2> ring) {
-    std::reverse(ring.begin(), ring.end());
-    return ring;
 }
 
 Zone zoneOf(int32_t id, uint8_t colour, std::vector<std::vector<Point2>> rings, Point2 reference) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "geometry/clipRing.h"
+#include "ringFixtures.h"
 #include "site/moldeRepeats.h"
 #include "site/templateJob.h"
 #include "site/templatePlan.h"
@@ -93,13 +94,6 @@ Zone zoneOf(int32_t id, uint8_t colour, std::vector<std::vector<Point2>> rings) 
 
 std::vector<Point2> square(float x, float y, float side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
-}
-std::vector<Point2> rectangle(float x0, float y0, float x1, float y1) {
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-std::vector<Point2> reversed(std::vector<Point2> ring) {
-    std::reverse(ring.begin(), ring.end());
-    return ring;
 }
 
 TEST(TemplatePlan, TheGroundIsTheColourOfMostArea) {
