@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/polygonArea.h"
@@ -45,6 +46,8 @@ constexpr float closerAskew = 20.0f;
 constexpr float closerInLine = 15.0f;
 // A wedge's tip this near the outline, in spacings, is left where it lies.
 constexpr float bluntFrom = 0.3f;
+// The longest cut across a wedge's end, in spacings, that its tip is moved over.
+constexpr float shortCut = 0.7f;
 
 struct Shape {
     float area = 0.0f;
@@ -215,8 +218,14 @@ std::size_t sharpestCorner(std::span<const Point2> p) {
 
 // A wedge that no neighbour can take whole: its tip is cut back toward the line
 // between the corners beside it, as far as it takes to blunt it, where every stone
-// around the tip stays whole and none of them is left with a corner as sharp.
-void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float spacing) {
+// around the tip stays whole and none of them is left with a corner as sharp. Where
+// the tip's end is a short cut (the corner beside it near, and the line between the
+// corners beside it passing beyond the tip), that cut is what sharpens it, and no
+// cutting back mends it: the cut's two corners become one, at either's place, so that
+// the wedge ends in the corner its two long sides make, where the wedge comes out no
+// shard and the stones about the moved corner no sharper and no larger than sound.
+void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float spacing,
+                float median) {
     const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
                                    regionVertices(mosaic, r).end());
     if (own.size() < 4) return;  // a triangle cut back loses its area
@@ -232,27 +241,59 @@ void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float s
     const FloatImage& field = *mosaic.distance;
     const PixelPlace at = pixelUnder(from.x, from.y, field.width, field.height);
     if (sampleClamped(field, at.col, at.row) < bluntFrom * spacing) return;
-    const Point2 p = corners[(k + corners.size() - 1) % corners.size()];
-    const Point2 q = corners[(k + 1) % corners.size()];
+    const std::size_t prevAt = (k + corners.size() - 1) % corners.size(),
+                      nextAt = (k + 1) % corners.size();
+    const Point2 p = corners[prevAt];
+    const Point2 q = corners[nextAt];
     Point2 u = q - p;
-    if (normalize2(u) == 0.0f) return;
-    const Point2 foot = p + dot(from - p, u) * u;
-    auto sharpestOf = [&mosaic](int32_t o) {
-        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view()).sharpest;
+    const float span = normalize2(u);
+    if (span == 0.0f) return;
+    const float along = dot(from - p, u);
+    const Point2 foot = p + along * u;
+    auto laid = [&mosaic](int32_t o) {
+        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view());
     };
-    std::array<float, 4> before{};
-    for (std::size_t j = 0; j < before.size(); ++j)
-        if (owners.regions[tip][j] >= 0) before[j] = sharpestOf(owners.regions[tip][j]);
+    // The sharpest corner of each stone about a junction, before it moves.
+    auto sharpestAbout = [&](int32_t junction) {
+        std::array<float, 4> sharpest{};
+        for (std::size_t j = 0; j < sharpest.size(); ++j)
+            if (const int32_t o = owners.regions[junction][j]; o >= 0)
+                sharpest[j] = laid(o).sharpest;
+        return sharpest;
+    };
+    // After a junction moved, the stones about it other than the wedge: none sharper
+    // than a shard or than it was, and, when `whole`, none grown past a sound stone.
+    auto aroundSound = [&](int32_t junction, const std::array<float, 4>& before, bool whole) {
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            const int32_t o = owners.regions[junction][j];
+            if (o < 0 || o == r) continue;
+            const Shape shape = laid(o);
+            if (shape.sharpest < std::min(before[j], shardCorner)) return false;
+            if (whole && shape.area > soundArea * median) return false;
+        }
+        return true;
+    };
+    const std::array<float, 4> aboutTip = sharpestAbout(tip);
     for (const float share : {0.25f, 0.5f, 0.75f}) {
         if (!moveJunctionKeepingOutlines(mosaic, owners, tip, from + share * (foot - from))) break;
-        bool sound = sharpestOf(r) >= shardCorner;
-        for (std::size_t j = 0; j < before.size() && sound; ++j) {
-            const int32_t o = owners.regions[tip][j];
-            if (o >= 0 && o != r) sound = sharpestOf(o) >= std::min(before[j], shardCorner);
-        }
-        if (sound) return;
+        if (laid(r).sharpest >= shardCorner && aroundSound(tip, aboutTip, false)) return;
     }
     mosaic.junctions[tip] = from;
+    // The line between the corners beside the tip passes beyond its end on the side
+    // of the near corner: the tip and that corner become one, at either's place.
+    const bool pastNext = along > span, pastPrev = along < 0.0f;
+    if (!pastNext && !pastPrev) return;
+    const std::size_t near = pastNext ? nextAt : prevAt;
+    const int32_t cut = own[near];
+    const Point2 cutAt = mosaic.junctions[cut];
+    if (length(cutAt - from) > shortCut * spacing || onBorder(cutAt, w, h)) return;
+    for (const auto& [moved, onto] : {std::pair{tip, cutAt}, std::pair{cut, from}}) {
+        const Point2 was = mosaic.junctions[moved];
+        const std::array<float, 4> about = sharpestAbout(moved);
+        if (!moveJunctionKeepingOutlines(mosaic, owners, moved, onto)) continue;
+        if (!isShard(laid(r), median) && aroundSound(moved, about, true)) return;
+        mosaic.junctions[moved] = was;
+    }
 }
 
 // What the merges share: the stones' owners of each junction and which stones have
@@ -358,7 +399,7 @@ void mergeSeamShards(Mosaic& mosaic) {
         if (best >= 0)
             join(seam, r, best, outline);
         else
-            bluntWedge(mosaic, seam.owners, r, spacing);
+            bluntWedge(mosaic, seam.owners, r, spacing, median);
     }
     if (mosaic.fill.kind != FillKind::rows) return;
     // Straight courses closing against an outline at an angle: a short closer whose
