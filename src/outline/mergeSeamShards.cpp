@@ -54,6 +54,8 @@ constexpr float shortCut = 0.7f;
 // A stone of the seam band over a sound stone's area is cut in two, by a cut that
 // meets its sides at least this far, in spacings, from their corners.
 constexpr float cutClear = 0.15f;
+// Below this share of a sound stone's area, a stone is not looked at for a cut.
+constexpr float oversizedFirst = 0.9f;
 
 struct Shape {
     float area = 0.0f;
@@ -628,6 +630,11 @@ void mergeSeamShards(Mosaic& mosaic) {
     // stones of a cut take part in nothing after.
     for (int32_t r = 0; r < regions; ++r) {
         if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        // The clean-up's thinning leaves an outline's area nearly as it is: most stones
+        // are passed over on their corners' area alone.
+        if (areaOf(cornersOf(mosaic, regionVertices(mosaic, r)).view()) <
+            oversizedFirst * soundArea * median)
+            continue;
         const float d = fromOutline(r);
         if (d >= seamFrom && d <= seamTo) splitOversized(seam, r, spacing);
     }
