@@ -2,7 +2,9 @@
 // outline, joins that stone; far from the outline, in the noise, or where the joined
 // stone would itself be a sliver, both stay as they are. A closer of straight courses
 // that its cut turns off the course joins the stone before it; a wedge that no
-// neighbour can take has its tip cut back.
+// neighbour can take has its tip cut back, or, where its tip is a short cut across its
+// end, ends in the corner its long sides make; a stone over the room of two is cut in
+// two.
 #include "outline/mergeSeamShards.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,78 @@ TEST(MergeSeamShards, CutsBackTheTipOfAWedgeNoNeighbourCanTake) {
     // Three quarters of the way to the line between its neighbours: 44 degrees.
     EXPECT_EQ(mosaic.joinedShards, 0);
     EXPECT_EQ(vertexPositions(mosaic, wedge)[1], (Point2{15, 46}));
+}
+
+TEST(MergeSeamShards, MakesOneCornerOfAShortCutAcrossAWedgesEnd) {
+    RgbImage picture = plainPicture(64, 64, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const FloatImage field = makeEdgeDistance(picture);
+    Mosaic mosaic = outlineMosaic(picture, &field);
+    mosaic.fill.kind = FillKind::rows;
+    // Long sides meeting at 41 degrees, their end cut by a side of 1.5 pixels that
+    // leaves a corner of 22 degrees; cutting that corner back toward the line between
+    // its neighbours only sharpens it.
+    const int32_t wedge = addRegion(mosaic, {{14, 42}, {30, 45}, {28.5f, 45.3f}, {16, 52}});
+    for (float x : {30.0f, 40.0f, 50.0f})
+        addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
+    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
+        updateCentroid(mosaic, r);
+    mosaic.stoneCount = 64;
+    mergeSeamShards(mosaic);
+    EXPECT_EQ(mosaic.joinedShards, 0);
+    EXPECT_EQ(vertexPositions(mosaic, wedge),
+              (std::vector<Point2>{{14, 42}, {28.5f, 45.3f}, {16, 52}}));
+}
+
+TEST(MergeSeamShards, CutsAStoneOverTheRoomOfTwoInTwo) {
+    // Black below y = 32, white above; stones 8 apart.
+    RgbImage picture = plainPicture(64, 64, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const FloatImage field = makeEdgeDistance(picture);
+    struct Case {
+        std::string name;
+        FillKind fill;
+        float bottom;  // 40: 1 to 2 spacings from the outline
+        bool cuts;
+    } cases[] = {
+        {"rows", FillKind::rows, 40.0f, true},
+        {"a fan", FillKind::fan, 40.0f, true},
+        {"the noise's stones", FillKind::noise, 40.0f, false},
+        {"the open field", FillKind::rows, 54.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mosaic mosaic = outlineMosaic(picture, &field);
+        mosaic.fill.kind = c.fill;
+        // Two stones long and a little over one wide: 2.4 times the median stone.
+        const int32_t big = addRegion(
+            mosaic, {{8, c.bottom}, {24, c.bottom}, {24, c.bottom + 9.5f}, {8, c.bottom + 9.5f}});
+        for (float x : {30.0f, 40.0f, 50.0f})
+            addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
+        for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
+            updateCentroid(mosaic, r);
+        mosaic.seeds.assign(mosaic.regions.size(), Point2{});
+        mosaic.stones.assign(mosaic.regions.size(), Stone{});
+        mosaic.spacingCount = 64;
+        const int32_t before = mosaic.stoneCount;
+        mergeSeamShards(mosaic);
+        if (!c.cuts) {
+            EXPECT_EQ(mosaic.stoneCount, before);
+            EXPECT_EQ(vertexPositions(mosaic, big).size(), 4u);
+            continue;
+        }
+        // Square to its length, into two stones of 8 by 9.5, the second one last.
+        ASSERT_EQ(mosaic.stoneCount, before + 1);
+        ASSERT_EQ(mosaic.regions.size(), mosaic.stones.size());
+        const int32_t second = before;
+        EXPECT_DOUBLE_EQ(areaOf(mosaic, big), 76.0);
+        EXPECT_DOUBLE_EQ(areaOf(mosaic, second), 76.0);
+        EXPECT_FLOAT_EQ(mosaic.seeds[big].x, 20.0f);
+        EXPECT_FLOAT_EQ(mosaic.seeds[second].x, 12.0f);
+        EXPECT_EQ(mosaic.spacingCount, 64);
+    }
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "geometry/polygonArea.h"
 #include "image/edgeDistance.h"
 #include "layout/narrowBands.h"
+#include "layout/scatterStones.h"
 #include "outline/cleanOutline.h"
 #include "outline/junctionOwners.h"
 #include "outline/junctions.h"
@@ -45,6 +49,13 @@ constexpr float closerAskew = 20.0f;
 constexpr float closerInLine = 15.0f;
 // A wedge's tip this near the outline, in spacings, is left where it lies.
 constexpr float bluntFrom = 0.3f;
+// The longest cut across a wedge's end, in spacings, that its tip is moved over.
+constexpr float shortCut = 0.7f;
+// A stone of the seam band over a sound stone's area is cut in two, by a cut that
+// meets its sides at least this far, in spacings, from their corners.
+constexpr float cutClear = 0.15f;
+// Below this share of a sound stone's area, a stone is not looked at for a cut.
+constexpr float oversizedFirst = 0.9f;
 
 struct Shape {
     float area = 0.0f;
@@ -146,6 +157,13 @@ Corners laidCorners(const Mosaic& mosaic, std::span<const int32_t> vertices) {
     corners.count = static_cast<std::size_t>(thinOutline(
         std::span(corners.points.data(), corners.count), static_cast<int16_t>(corners.count),
         static_cast<float>(mosaic.width), static_cast<float>(mosaic.height), mosaic.wholeStones));
+    // Two corners at one place are one corner: the angle there is the stone's.
+    const auto end =
+        std::unique(corners.points.begin(),
+                    corners.points.begin() + static_cast<std::ptrdiff_t>(corners.count));
+    corners.count = static_cast<std::size_t>(end - corners.points.begin());
+    while (corners.count > 1 && corners.points[corners.count - 1] == corners.points[0])
+        --corners.count;
     return corners;
 }
 
@@ -213,10 +231,38 @@ std::size_t sharpestCorner(std::span<const Point2> p) {
     return at;
 }
 
+// Junction `moved` now lies on `kept`: the stones that listed both side by side, the
+// short cut between them, list `kept` alone, so that no outline holds a side of no
+// length.
+void dropFromCut(Mosaic& mosaic, JunctionOwners& owners, int32_t moved, int32_t kept) {
+    auto& list = owners.regions[moved];
+    for (int32_t& o : list) {
+        if (o < 0) break;
+        Region& region = mosaic.regions[o];
+        const std::span<int32_t> ring(mosaic.vertexPool.data() + region.first,
+                                      static_cast<std::size_t>(region.vertexCount));
+        const std::size_t n = ring.size();
+        const auto at =
+            static_cast<std::size_t>(std::find(ring.begin(), ring.end(), moved) - ring.begin());
+        if (n <= 3 || at == n || (ring[(at + 1) % n] != kept && ring[(at + n - 1) % n] != kept))
+            continue;
+        std::copy(ring.begin() + static_cast<std::ptrdiff_t>(at) + 1, ring.end(),
+                  ring.begin() + static_cast<std::ptrdiff_t>(at));
+        --region.vertexCount;
+        o = -1;
+    }
+    std::stable_partition(list.begin(), list.end(), [](int32_t x) { return x >= 0; });
+}
+
 // A wedge that no neighbour can take whole: its tip is cut back toward the line
 // between the corners beside it, as far as it takes to blunt it, where every stone
-// around the tip stays whole and none of them is left with a corner as sharp.
-void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float spacing) {
+// around the tip stays whole and none of them is left with a corner as sharp. Where
+// the tip's end is a short cut (the corner beside it near, and the line between the
+// corners beside it passing beyond the tip), that cut is what sharpens it, and no
+// cutting back mends it: the cut's two corners become one, at either's place, so that
+// the wedge ends in the corner its two long sides make, where the wedge comes out no
+// shard and the stones about the moved corner no sharper and no larger than sound.
+void bluntWedge(Mosaic& mosaic, JunctionOwners& owners, int32_t r, float spacing, float median) {
     const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
                                    regionVertices(mosaic, r).end());
     if (own.size() < 4) return;  // a triangle cut back loses its area
@@ -232,27 +278,62 @@ void bluntWedge(Mosaic& mosaic, const JunctionOwners& owners, int32_t r, float s
     const FloatImage& field = *mosaic.distance;
     const PixelPlace at = pixelUnder(from.x, from.y, field.width, field.height);
     if (sampleClamped(field, at.col, at.row) < bluntFrom * spacing) return;
-    const Point2 p = corners[(k + corners.size() - 1) % corners.size()];
-    const Point2 q = corners[(k + 1) % corners.size()];
+    const std::size_t prevAt = (k + corners.size() - 1) % corners.size(),
+                      nextAt = (k + 1) % corners.size();
+    const Point2 p = corners[prevAt];
+    const Point2 q = corners[nextAt];
     Point2 u = q - p;
-    if (normalize2(u) == 0.0f) return;
-    const Point2 foot = p + dot(from - p, u) * u;
-    auto sharpestOf = [&mosaic](int32_t o) {
-        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view()).sharpest;
+    const float span = normalize2(u);
+    if (span == 0.0f) return;
+    const float along = dot(from - p, u);
+    const Point2 foot = p + along * u;
+    auto laid = [&mosaic](int32_t o) {
+        return shapeOf(laidCorners(mosaic, regionVertices(mosaic, o)).view());
     };
-    std::array<float, 4> before{};
-    for (std::size_t j = 0; j < before.size(); ++j)
-        if (owners.regions[tip][j] >= 0) before[j] = sharpestOf(owners.regions[tip][j]);
+    // The sharpest corner of each stone about a junction, before it moves.
+    auto sharpestAbout = [&](int32_t junction) {
+        std::array<float, 4> sharpest{};
+        for (std::size_t j = 0; j < sharpest.size(); ++j)
+            if (const int32_t o = owners.regions[junction][j]; o >= 0)
+                sharpest[j] = laid(o).sharpest;
+        return sharpest;
+    };
+    // After a junction moved, the stones about it other than the wedge: none sharper
+    // than a shard or than it was, and, when `whole`, none grown past a sound stone.
+    auto aroundSound = [&](int32_t junction, const std::array<float, 4>& before, bool whole) {
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            const int32_t o = owners.regions[junction][j];
+            if (o < 0 || o == r) continue;
+            const Shape shape = laid(o);
+            if (shape.sharpest < std::min(before[j], shardCorner)) return false;
+            if (whole && shape.area > soundArea * median) return false;
+        }
+        return true;
+    };
+    const std::array<float, 4> aboutTip = sharpestAbout(tip);
     for (const float share : {0.25f, 0.5f, 0.75f}) {
         if (!moveJunctionKeepingOutlines(mosaic, owners, tip, from + share * (foot - from))) break;
-        bool sound = sharpestOf(r) >= shardCorner;
-        for (std::size_t j = 0; j < before.size() && sound; ++j) {
-            const int32_t o = owners.regions[tip][j];
-            if (o >= 0 && o != r) sound = sharpestOf(o) >= std::min(before[j], shardCorner);
-        }
-        if (sound) return;
+        if (laid(r).sharpest >= shardCorner && aroundSound(tip, aboutTip, false)) return;
     }
     mosaic.junctions[tip] = from;
+    // The line between the corners beside the tip passes beyond its end on the side
+    // of the near corner: the tip and that corner become one, at either's place.
+    const bool pastNext = along > span, pastPrev = along < 0.0f;
+    if (!pastNext && !pastPrev) return;
+    const std::size_t near = pastNext ? nextAt : prevAt;
+    const int32_t cut = own[near];
+    const Point2 cutAt = mosaic.junctions[cut];
+    if (length(cutAt - from) > shortCut * spacing || onBorder(cutAt, w, h)) return;
+    for (const auto& [moved, onto] : {std::pair{tip, cutAt}, std::pair{cut, from}}) {
+        const Point2 was = mosaic.junctions[moved];
+        const std::array<float, 4> about = sharpestAbout(moved);
+        if (!moveJunctionKeepingOutlines(mosaic, owners, moved, onto)) continue;
+        if (!isShard(laid(r), median) && aroundSound(moved, about, true)) {
+            dropFromCut(mosaic, owners, moved, moved == tip ? cut : tip);
+            return;
+        }
+        mosaic.junctions[moved] = was;
+    }
 }
 
 // What the merges share: the stones' owners of each junction and which stones have
@@ -323,6 +404,167 @@ float turnGap(float a, float b) {
     return std::min(gap, 90.0f - gap);
 }
 
+// The area's centroid of a counter-clockwise outline.
+Point2 areaCentroid(std::span<const Point2> p) {
+    double a = 0.0, cx = 0.0, cy = 0.0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const Point2 u = p[k], v = p[(k + 1) % p.size()];
+        const double c = static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
+        a += c, cx += (u.x + v.x) * c, cy += (u.y + v.y) * c;
+    }
+    if (a == 0.0) return p.empty() ? Point2{} : p[0];
+    return {static_cast<float>(cx / (3.0 * a)), static_cast<float>(cy / (3.0 * a))};
+}
+
+// A stone's extent along a turn (degrees) over its extent across it.
+float aspectAlong(std::span<const Point2> p, float turn) {
+    const float t = turn * std::numbers::pi_v<float> / 180.0f;
+    const Point2 u{std::cos(t), std::sin(t)};
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo, lo2 = lo, hi2 = -lo;
+    for (const Point2 q : p) {
+        const float s = dot(q, u), c = u.x * q.y - u.y * q.x;
+        lo = std::min(lo, s), hi = std::max(hi, s), lo2 = std::min(lo2, c), hi2 = std::max(hi2, c);
+    }
+    return (hi - lo) / std::max(1e-6f, hi2 - lo2);
+}
+
+// One way of cutting a stone in two: the two outlines, as junction lists, and the
+// cut's new corners, numbered on from the mosaic's junctions.
+struct Cut {
+    std::vector<Point2> added;
+    std::vector<int32_t> first, second;
+    float worstAspect = std::numeric_limits<float>::infinity();
+};
+
+// Drops a corner listed twice in a row, the outline being a ring.
+void dropRepeats(std::vector<int32_t>& ring) {
+    ring.erase(std::unique(ring.begin(), ring.end()), ring.end());
+    while (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+}
+
+// The cut of region r through `through` along direction u (unit), or nothing when
+// the line does not cross the outline exactly twice or a stone would outgrow its
+// room. A cut that meets a side within `clear` of a corner runs to that corner,
+// which leaves no stone a short side.
+std::optional<Cut> cutAcross(const Mosaic& mosaic, std::span<const int32_t> own, Point2 through,
+                             Point2 u, float clear) {
+    const std::size_t n = own.size();
+    std::array<std::size_t, 2> sides{};
+    std::array<int32_t, 2> ends{};
+    std::size_t found = 0;
+    Cut cut;
+    auto sideOf = [&](Point2 a) { return u.x * (a.y - through.y) - u.y * (a.x - through.x); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point2 a = mosaic.junctions[own[i]], b = mosaic.junctions[own[(i + 1) % n]];
+        const float sa = sideOf(a), sb = sideOf(b);
+        if ((sa < 0.0f) == (sb < 0.0f)) continue;
+        if (found == 2) return std::nullopt;
+        const Point2 at = a + (sa / (sa - sb)) * (b - a);
+        if (length(at - a) < clear)
+            ends[found] = own[i];
+        else if (length(b - at) < clear)
+            ends[found] = own[(i + 1) % n];
+        else {
+            ends[found] = static_cast<int32_t>(mosaic.junctions.size() + cut.added.size());
+            cut.added.push_back(at);
+        }
+        sides[found++] = i;
+    }
+    if (found != 2 || ends[0] == ends[1]) return std::nullopt;
+    // From the first cut end along the outline to the second, and back.
+    cut.first.push_back(ends[0]);
+    for (std::size_t i = sides[0] + 1; i <= sides[1]; ++i) cut.first.push_back(own[i]);
+    cut.first.push_back(ends[1]);
+    cut.second.push_back(ends[1]);
+    for (std::size_t i = sides[1] + 1; i != sides[0] + 1 + n; ++i) cut.second.push_back(own[i % n]);
+    cut.second.push_back(ends[0]);
+    dropRepeats(cut.first);
+    dropRepeats(cut.second);
+    const auto room = static_cast<std::size_t>(regionRoom);
+    if (cut.first.size() < 3 || cut.second.size() < 3 || cut.first.size() > room ||
+        cut.second.size() > room)
+        return std::nullopt;
+    return cut;
+}
+
+// An oversized stone of the seam band, where courses meeting at an angle left one
+// stone the room of two: cut in two as a paver lays two, across its length or, in
+// straight rows, in line with the course or square to it, whichever leaves the two
+// stones of least aspect, where both are sound and of its colour. The second stone
+// goes at the pavement's end.
+bool splitOversized(Seam& seam, int32_t r, float spacing) {
+    Mosaic& mosaic = seam.mosaic;
+    // The second stone takes the next id, past every region's.
+    const std::size_t count = mosaic.regions.size();
+    if (mosaic.stoneCount >= maxStoneCount ||
+        static_cast<std::size_t>(mosaic.stoneCount) != count || mosaic.stones.size() != count ||
+        mosaic.seeds.size() != count)
+        return false;
+    const std::vector<int32_t> own(regionVertices(mosaic, r).begin(),
+                                   regionVertices(mosaic, r).end());
+    const Shape shape = shapeOf(laidCorners(mosaic, own).view());
+    if (shape.area <= soundArea * seam.median) return false;
+    const Corners corners = cornersOf(mosaic, own);
+    const Point2 through = areaCentroid(corners.view());
+    const int colour = colourOf(mosaic, r);
+    std::vector<float> turns{shape.turn, shape.turn + 90.0f};
+    if (mosaic.fill.kind == FillKind::rows) {
+        const auto course = static_cast<float>(mosaic.fill.angle);
+        turns.push_back(course);
+        turns.push_back(course + 90.0f);
+    }
+    std::optional<Cut> best;
+    for (const float turn : turns) {
+        const float t = turn * std::numbers::pi_v<float> / 180.0f;
+        std::optional<Cut> cut =
+            cutAcross(mosaic, own, through, {std::cos(t), std::sin(t)}, cutClear * spacing);
+        if (!cut) continue;
+        mosaic.junctions.insert(mosaic.junctions.end(), cut->added.begin(), cut->added.end());
+        bool sound = true;
+        float worst = 0.0f;
+        for (const std::vector<int32_t>* half : {&cut->first, &cut->second}) {
+            const Shape piece = shapeOf(laidCorners(mosaic, *half).view());
+            Point2 mean{};
+            for (const int32_t k : *half) mean = mean + mosaic.junctions[k];
+            mean = (1.0f / static_cast<float>(half->size())) * mean;
+            sound = sound && !isShard(piece, seam.median) && piece.aspect <= soundAspect &&
+                    colourIndexAt(*mosaic.source, mosaic.colours, mean.x, mean.y) == colour;
+            worst = std::max(worst, piece.aspect);
+        }
+        mosaic.junctions.resize(mosaic.junctions.size() - cut->added.size());
+        if (sound && worst < (best ? best->worstAspect : soundAspect + 1.0f)) {
+            cut->worstAspect = worst;
+            best = std::move(cut);
+        }
+    }
+    if (!best) return false;
+    mosaic.junctions.insert(mosaic.junctions.end(), best->added.begin(), best->added.end());
+    if (mosaic.spacingCount == 0) mosaic.spacingCount = mosaic.stoneCount;
+    const auto added = static_cast<int32_t>(mosaic.regions.size());
+    // Both outlines go at the pool's end: the region's room holds neither with the
+    // cut's two corners.
+    auto place = [&mosaic](int32_t into, const std::vector<int32_t>& outline) {
+        Region& region = mosaic.regions[into];
+        region.first = static_cast<int32_t>(mosaic.vertexPool.size());
+        region.vertexCount = static_cast<int16_t>(outline.size());
+        mosaic.vertexPool.insert(mosaic.vertexPool.end(), outline.begin(), outline.end());
+        updateCentroid(mosaic, into);
+        const Corners laid = cornersOf(mosaic, outline);
+        mosaic.seeds[into] = areaCentroid(laid.view());
+        Stone& stone = mosaic.stones[into];
+        stone.aspect = aspectAlong(laid.view(), stoneTurn(stone));
+    };
+    mosaic.regions.push_back(mosaic.regions[r]);
+    mosaic.stones.push_back(mosaic.stones[r]);
+    mosaic.seeds.push_back(mosaic.seeds[r]);
+    seam.merged.push_back(1);
+    ++mosaic.stoneCount;
+    place(r, best->first);
+    place(added, best->second);
+    seam.merged[r] = 1;
+    return true;
+}
+
 }  // namespace
 
 void mergeSeamShards(Mosaic& mosaic) {
@@ -358,28 +600,42 @@ void mergeSeamShards(Mosaic& mosaic) {
         if (best >= 0)
             join(seam, r, best, outline);
         else
-            bluntWedge(mosaic, seam.owners, r, spacing);
+            bluntWedge(mosaic, seam.owners, r, spacing, median);
     }
-    if (mosaic.fill.kind != FillKind::rows) return;
-    // Straight courses closing against an outline at an angle: a short closer whose
-    // cut, not its course, sets its lie joins the stone before it in the course.
-    const auto course = static_cast<float>(mosaic.fill.angle);
+    if (mosaic.fill.kind == FillKind::rows) {
+        // Straight courses closing against an outline at an angle: a short closer whose
+        // cut, not its course, sets its lie joins the stone before it in the course.
+        const auto course = static_cast<float>(mosaic.fill.angle);
+        for (int32_t r = 0; r < regions; ++r) {
+            if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+            const float d = fromOutline(r);
+            if (d < closerFrom || d > closerTo) continue;
+            // A narrow band's stones lie along the band, not along the fill's courses.
+            if (bandHalfWidth(field, mosaic.regions[r].centroid,
+                              0.5f * narrowBandSpacings * spacing))
+                continue;
+            const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view());
+            if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
+                continue;
+            const int32_t best = bestPartner(
+                seam, r,
+                [median, course](const Shape& joined) {
+                    return isSound(joined, median) && turnGap(joined.turn, course) <= closerInLine;
+                },
+                outline);
+            if (best >= 0) join(seam, r, best, outline);
+        }
+    }
+    // Last: the joins above leave no stone past a sound one's area, and the two
+    // stones of a cut take part in nothing after.
     for (int32_t r = 0; r < regions; ++r) {
         if (seam.merged[r] || mosaic.regions[r].vertexCount < 3) continue;
+        // The clean-up's thinning leaves an outline's area nearly as it is: most stones
+        // are passed over on their corners' area alone.
+        if (areaOf(cornersOf(mosaic, regionVertices(mosaic, r)).view()) <
+            oversizedFirst * soundArea * median)
+            continue;
         const float d = fromOutline(r);
-        if (d < closerFrom || d > closerTo) continue;
-        // A narrow band's stones lie along the band, not along the fill's courses.
-        if (bandHalfWidth(field, mosaic.regions[r].centroid, 0.5f * narrowBandSpacings * spacing))
-            continue;
-        const Shape shape = shapeOf(laidCorners(mosaic, regionVertices(mosaic, r)).view());
-        if (shape.area > closerArea * median || turnGap(shape.turn, course) <= closerAskew)
-            continue;
-        const int32_t best = bestPartner(
-            seam, r,
-            [median, course](const Shape& joined) {
-                return isSound(joined, median) && turnGap(joined.turn, course) <= closerInLine;
-            },
-            outline);
-        if (best >= 0) join(seam, r, best, outline);
+        if (d >= seamFrom && d <= seamTo) splitOversized(seam, r, spacing);
     }
 }

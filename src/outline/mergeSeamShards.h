@@ -4,8 +4,10 @@
 // close the course. Here the shard's region joins the neighbour of its own colour that
 // makes the best stone with it; the shard's stone is left without a corner and drops
 // out of the finished pavement, the others keep their order. A wedge that no neighbour
-// can take has its tip cut back; in straight rows, a short closer that its cut turns off
-// the course joins the stone before it in the course.
+// can take has its tip cut back, or ends in the corner of its long sides where a short
+// cut across its end sharpened it; in straight rows, a short closer that its cut turns
+// off the course joins the stone before it in the course. Last, a stone over the room
+// of two is cut in two; the second stone goes at the pavement's end.
 #pragma once
 
 #include "layout/Mosaic.h"
