@@ -13,6 +13,7 @@
 #include "output/groundColour.h"
 #include "window/displayPavement.h"
 #include "window/frameTimes.h"
+#include "window/textureDrawing.h"
 
 const RgbImage* sourceImage = nullptr;
 
@@ -64,15 +65,10 @@ std::vector<PicturePiece> upload(const RgbImage& image, bool sharpPixels) {
         for (int x = 0; x < image.width; x += side) {
             PicturePiece piece{0, x, y, std::min(side, image.width - x),
                                std::min(side, image.height - y)};
-            glGenTextures(1, &piece.texture);
-            glBindTexture(GL_TEXTURE_2D, piece.texture);
             // Zoomed in, the picture's pixels show as the squares they are. A level is
             // never shrunk by more than the square root of two: linear, no mipmaps.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                            sharpPixels ? GL_NEAREST : GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            piece.texture = newLinearTexture();
+            if (sharpPixels) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
             glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, piece.width, piece.height, 0, GL_RGB,
@@ -109,13 +105,7 @@ void drawPictureView(const RgbImage& picture, const View& wanted, PixelSize wind
     const PictureLevel& shown = pictureLevel(picture, level);
     const View view = alignedToPixels(wanted, window, 1.0);
     const double toPicture = std::ldexp(1.0, -level);  // picture pixels a level pixel
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window.width, 0, window.height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    startTexturedDrawing(window);
     for (const PicturePiece& piece : shown.pieces) {
         // A coarser level's last pixel may reach past the picture's edge: it stops there.
         const double right = std::min<double>(picture.width, (piece.x + piece.width) * toPicture);
