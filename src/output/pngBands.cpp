@@ -1,7 +1,8 @@
 // The PNG drawn a band of rows at a time with cairo, each band with the stones that
 // reach into it, found among the stones sorted once by height: at a million stones or a large
 // --scale the whole image is never in memory. The bands are shared out over the threads; each is
-// encoded in its turn, by the thread that drew it, while the others draw the next ones. A band
+// packed and deflated by the thread that drew it and written in its turn, while the others draw
+// the next ones. A band
 // cairo has no memory for ends the file as memory that ran out (std::bad_alloc), not as a failure
 // to write.
 #include <cairo.h>
@@ -194,23 +195,18 @@ struct Turns {
 };
 
 // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB. The band's own rows
-// start after its margin.
-bool encodeBand(cairo_surface_t* surface, int margin, int rows, int64_t width, PngWriter& png,
-                std::vector<unsigned char>& rgb) {
+// start after its margin; they are packed and deflated here, on the drawing thread.
+void packBand(cairo_surface_t* surface, int margin, int rows, int64_t width, PngPacking packing,
+              bool last, PngBand& band) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data =
         cairo_image_surface_get_data(surface) + static_cast<std::size_t>(margin) * stride;
-    for (int r = 0; r < rows; ++r) {
-        const auto* words =
-            reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride);
-        for (int64_t x = 0; x < width; ++x) {
-            rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
-            rgb[3 * x + 1] = static_cast<unsigned char>(words[x] >> 8);
-            rgb[3 * x + 2] = static_cast<unsigned char>(words[x]);
-        }
-        if (!png.row(rgb.data())) return false;
-    }
-    return true;
+    band.rows.clear();
+    band.rows.reserve(static_cast<std::size_t>(rows) * (1 + 3 * static_cast<std::size_t>(width)));
+    for (int r = 0; r < rows; ++r)
+        packPngRow(reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride),
+                   width, packing, band);
+    deflatePngBand(band, packing, last);
 }
 
 }  // namespace
@@ -220,8 +216,8 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
     if (!pngSizeAllowed(size)) return false;
     std::optional<StoneLook> stone;
     if (look.kind == LookKind::stone) stone = makeStoneLook(pavement, look.seed);
-    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height),
-                  stone ? PngPacking::manyTones : PngPacking::flat);
+    const PngPacking packing = stone ? PngPacking::manyTones : PngPacking::flat;
+    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height));
     const PngBands bands(pavement, size, stone ? &*stone : nullptr);
     Turns turns;
     std::atomic<bool> whole = true;  // once a band fails, the others are not drawn
@@ -229,22 +225,21 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
     shareWork(
         bands.bandCount, 1,
         [&](ChunkCounter& counter) {
-            std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(size.width));
+            PngBand packed;
             std::vector<int32_t> listed;
             int64_t band = 0, end = 0;
             while (counter.take(band, end)) {
                 // Every band taken passes its turn, drawn or not: the threads after it
                 // wait for that.
+                const int b = static_cast<int>(band);
                 cairo_status_t status = CAIRO_STATUS_SUCCESS;
-                Surface surface =
-                    whole ? bands.draw(static_cast<int>(band), status, listed) : nullptr;
+                Surface surface = whole ? bands.draw(b, status, listed) : nullptr;
                 if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
+                if (surface != nullptr)
+                    packBand(surface.get(), bands.margin, bands.rowsOfBand(b), size.width, packing,
+                             b + 1 == bands.bandCount, packed);
                 turns.waitFor(band);
-                if (whole)
-                    whole =
-                        surface != nullptr &&
-                        encodeBand(surface.get(), bands.margin,
-                                   bands.rowsOfBand(static_cast<int>(band)), size.width, png, rgb);
+                if (whole) whole = surface != nullptr && png.band(packed, bands.rowsOfBand(b));
                 turns.pass();
             }
         },

@@ -1,89 +1,115 @@
-// PNG encoding row by row: fast zlib level, no filtering, which suits pavements
+// PNG encoding by bands: the fast zlib level, no filtering, which suits pavements
 // (large flat areas), or for pictures of many tones the Sub filter and run-length
-// matches; no time chunk, so equal images give equal bytes.
+// matches; no time chunk, so equal images give equal bytes. Each band is one raw
+// deflate piece ending on a byte (a sync flush), as a parallel gzip joins its pieces:
+// the pieces follow one another as one zlib stream, its checksum combined from theirs.
 #include "output/pngFile.h"
 
-#include <png.h>
 #include <zlib.h>
 
-struct PngWriter::State {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    int height = 0;
-    int rowsWritten = 0;
-    bool ok = false;
-};
+#include <array>
+#include <cstring>
 
 namespace {
 
-// libpng would print its errors and warnings in English ("Out of memory"); an error
-// ends the call as a failure, which the writer reports, and a warning says nothing
-// the file lacks.
-void onError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+constexpr int compressionLevel = 1;
 
-void onWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp to the frame that set it: every call into it is
-// made from a function of plain values that sets its own, so that rows can be
-// written from whichever thread holds the writer's turn.
-bool start(png_structp png, png_infop info, std::FILE* file, int width, int height,
-           PngPacking packing) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    if (packing == PngPacking::manyTones) {
-        png_set_compression_strategy(png, Z_RLE);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    } else {
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    }
-    png_write_info(png, info);
-    return true;
-}
-
-bool writeRow(png_structp png, const unsigned char* rgb) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_write_row(png, const_cast<png_bytep>(rgb));
-    return true;
-}
-
-bool end(png_structp png) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_write_end(png, nullptr);
-    return true;
+void putBigEndian(unsigned char* out, uint32_t value) {
+    out[0] = static_cast<unsigned char>(value >> 24);
+    out[1] = static_cast<unsigned char>(value >> 16);
+    out[2] = static_cast<unsigned char>(value >> 8);
+    out[3] = static_cast<unsigned char>(value);
 }
 
 }  // namespace
 
-PngWriter::PngWriter(std::FILE* file, int width, int height, PngPacking packing)
-    : state_(std::make_unique<State>()) {
-    State& s = *state_;
-    s.height = height;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (s.png == nullptr) return;
-    s.info = png_create_info_struct(s.png);
-    if (s.info == nullptr) return;
-    s.ok = start(s.png, s.info, file, width, height, packing);
+void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngBand& band) {
+    const std::size_t start = band.rows.size();
+    band.rows.resize(start + 1 + 3 * static_cast<std::size_t>(width));
+    unsigned char* out = band.rows.data() + start;
+    out[0] = packing == PngPacking::manyTones ? 1 : 0;  // Sub, or None
+    unsigned char* rgb = out + 1;
+    for (int64_t x = 0; x < width; ++x) {
+        rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
+        rgb[3 * x + 1] = static_cast<unsigned char>(words[x] >> 8);
+        rgb[3 * x + 2] = static_cast<unsigned char>(words[x]);
+    }
+    // Each byte less the same channel's a pixel to the left, from the right so that
+    // the bytes read are still the pixel's own.
+    if (packing == PngPacking::manyTones)
+        for (int64_t i = 3 * width - 1; i >= 3; --i)
+            rgb[i] = static_cast<unsigned char>(rgb[i] - rgb[i - 3]);
 }
 
-PngWriter::~PngWriter() {
-    if (state_->png != nullptr) png_destroy_write_struct(&state_->png, &state_->info);
+void deflatePngBand(PngBand& band, PngPacking packing, bool last) {
+    band.adler =
+        static_cast<uint32_t>(adler32(1L, band.rows.data(), static_cast<uInt>(band.rows.size())));
+    z_stream zlib{};
+    // Raw deflate (negative window bits): the file gives the stream's header once.
+    const int strategy = packing == PngPacking::manyTones ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(&zlib, compressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
+        band.ok = false;
+        return;
+    }
+    // Room for the worst case, and the few bytes of the flush.
+    band.deflated.resize(deflateBound(&zlib, static_cast<uLong>(band.rows.size())) + 16);
+    zlib.next_in = band.rows.data();
+    zlib.avail_in = static_cast<uInt>(band.rows.size());
+    zlib.next_out = band.deflated.data();
+    zlib.avail_out = static_cast<uInt>(band.deflated.size());
+    const int status = deflate(&zlib, last ? Z_FINISH : Z_SYNC_FLUSH);
+    band.ok = last ? status == Z_STREAM_END : (status == Z_OK && zlib.avail_in == 0);
+    band.deflated.resize(band.deflated.size() - zlib.avail_out);
+    deflateEnd(&zlib);
 }
 
-bool PngWriter::row(const unsigned char* rgb) {
-    State& s = *state_;
-    if (!s.ok || s.rowsWritten >= s.height) return s.ok = false;
-    s.ok = writeRow(s.png, rgb);
-    ++s.rowsWritten;
-    return s.ok;
+PngWriter::PngWriter(std::FILE* file, int width, int height) : file_(file), height_(height) {
+    static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ok_ = std::fwrite(signature, 1, sizeof signature, file_) == sizeof signature;
+    std::array<unsigned char, 13> header{};
+    putBigEndian(header.data(), static_cast<uint32_t>(width));
+    putBigEndian(header.data() + 4, static_cast<uint32_t>(height));
+    header[8] = 8;  // bits a channel
+    header[9] = 2;  // RGB; compression, filtering and interlace 0: deflate, by row, none
+    ok_ = ok_ && chunk("IHDR", header);
+}
+
+bool PngWriter::chunk(const char* type, std::span<const unsigned char> data) {
+    if (!ok_) return false;
+    std::array<unsigned char, 8> head{};
+    putBigEndian(head.data(), static_cast<uint32_t>(data.size()));
+    std::memcpy(head.data() + 4, type, 4);
+    uLong crc = crc32(0L, head.data() + 4, 4);
+    // zlib takes a null buffer, an empty span's, as asking for the initial value.
+    if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
+    std::array<unsigned char, 4> tail{};
+    putBigEndian(tail.data(), static_cast<uint32_t>(crc));
+    ok_ = std::fwrite(head.data(), 1, head.size(), file_) == head.size() &&
+          (data.empty() || std::fwrite(data.data(), 1, data.size(), file_) == data.size()) &&
+          std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
+    return ok_;
+}
+
+bool PngWriter::band(const PngBand& band, int rows) {
+    if (!ok_ || !band.ok || rows <= 0 || rowsWritten_ + rows > height_) return ok_ = false;
+    std::vector<unsigned char> data;
+    data.reserve(band.deflated.size() + 6);
+    // zlib's header before the first piece: deflate, a 32 KB window, the fastest level.
+    if (rowsWritten_ == 0) data.insert(data.end(), {0x78, 0x01});
+    data.insert(data.end(), band.deflated.begin(), band.deflated.end());
+    adler_ = static_cast<uint32_t>(
+        adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.rows.size())));
+    rowsWritten_ += rows;
+    if (rowsWritten_ == height_) {
+        // The stream's checksum of every band's rows, after the last piece.
+        std::array<unsigned char, 4> sum{};
+        putBigEndian(sum.data(), adler_);
+        data.insert(data.end(), sum.begin(), sum.end());
+    }
+    return chunk("IDAT", data);
 }
 
 bool PngWriter::finish() {
-    State& s = *state_;
-    if (!s.ok || s.rowsWritten != s.height) return false;
-    return s.ok = end(s.png);
+    if (!ok_ || rowsWritten_ != height_) return false;
+    return chunk("IEND", {});
 }

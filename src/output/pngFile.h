@@ -1,10 +1,13 @@
-// Encoding a drawn pavement as PNG with libpng directly: cairo's own writer
-// compresses hard with every filter, several times slower for large pavements,
-// and wants the whole image at once.
+// Encoding a drawn pavement as PNG: each band of rows is filtered and deflated on the
+// thread that drew it, and the file takes the bands in order, one IDAT chunk each.
+// libpng deflates a whole image on one thread, the one that holds the writer, and
+// cairo's own writer compresses hard with every filter and wants the whole image.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <span>
+#include <vector>
 
 // How a PNG's rows are packed. Flat pictures (large areas of a few colours) as they
 // are; pictures of many tones (the stone look) with each byte less the one a pixel
@@ -12,21 +15,41 @@
 // encoding about as quick as a flat picture's, for a file about a fifth larger.
 enum class PngPacking { flat, manyTones };
 
-// An 8-bit RGB PNG written row by row, top to bottom. Rows may come from any
-// thread, one call at a time.
+// A band's rows as the file holds them: each row's filter byte and its RGB bytes,
+// deflated as one piece of the image's zlib stream.
+struct PngBand {
+    std::vector<unsigned char> rows;      // filtered, 1 + 3 x width bytes a row
+    std::vector<unsigned char> deflated;  // raw deflate, ending on a byte
+    uint32_t adler = 1;                   // the rows' Adler-32
+    bool ok = true;
+};
+
+// Appends one row of cairo's native 0x00RRGGBB words to the band, filtered.
+void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngBand& band);
+
+// Deflates the rows packed so far; the last band ends the stream. The pieces are cut
+// by the picture alone, so the file's bytes are the same at every thread count.
+void deflatePngBand(PngBand& band, PngPacking packing, bool last);
+
+// An 8-bit RGB PNG written band by band, top to bottom, from any thread, one call at
+// a time.
 class PngWriter {
 public:
-    PngWriter(std::FILE* file, int width, int height, PngPacking packing = PngPacking::flat);
-    ~PngWriter();
+    PngWriter(std::FILE* file, int width, int height);
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // Appends the next row, 3 x width bytes; false once anything has failed.
-    bool row(const unsigned char* rgb);
+    // Appends the next band of `rows` rows; false once anything has failed.
+    bool band(const PngBand& band, int rows);
     // Ends the image; false when it is not whole.
     bool finish();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    bool chunk(const char* type, std::span<const unsigned char> data);
+
+    std::FILE* file_;
+    int height_ = 0;
+    int rowsWritten_ = 0;
+    uint32_t adler_ = 1;
+    bool ok_ = true;
 };
