@@ -10,8 +10,8 @@ packages=(
     libcairo2-dev              # writing SVG, PNG and PDF pavements
     libfontconfig-dev          # the templates' font, set up before any file is begun
     libfreetype-dev            # ...and opened once, for every page
-    libpng-dev                 # encoding PNG pavements quickly
-    zlib1g-dev                 # compressing the PDF's page as it is written
+    libpng-dev                 # reading ordinary PNGs directly
+    zlib1g-dev                 # compressing the PDF's page and the PNG's bands
     libqpdf-dev                # the templates' page boxes and print scaling, past cairo
     librsvg2-dev               # SVG designs in, drawn through cairo
     libpoppler-glib-dev        # PDF designs in (the first page), drawn through cairo
