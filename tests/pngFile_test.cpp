@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "image/stoneColours.h"
 #include "inProcessPavement.h"
 #include "output/pavementFormats.h"
 
@@ -41,6 +42,7 @@ uint32_t bigEndian(const std::string& bytes, std::size_t at) {
 
 struct ReadPng {
     uint32_t width = 0, height = 0;
+    int colourType = -1;
     int idatChunks = 0;
     std::string rows;  // the inflated stream: each row's filter byte and RGB bytes
 };
@@ -59,7 +61,9 @@ ReadPng readStrictly(const std::string& bytes) {
         if (type == "IHDR") {
             png.width = bigEndian(data, 0);
             png.height = bigEndian(data, 4);
-            EXPECT_EQ(data.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
+            png.colourType = static_cast<unsigned char>(data[9]);
+            EXPECT_EQ(data[8], 8);  // bits a channel
+            EXPECT_EQ(data.substr(10), std::string(3, '\0'));
         }
         if (type == "IDAT") {
             stream += data;
@@ -69,7 +73,8 @@ ReadPng readStrictly(const std::string& bytes) {
         at += 12 + length;
     }
     EXPECT_EQ(last, "IEND");
-    png.rows.resize(static_cast<std::size_t>(png.height) * (1 + 3 * png.width));
+    const uint32_t channels = png.colourType == 0 ? 1 : 3;
+    png.rows.resize(static_cast<std::size_t>(png.height) * (1 + channels * png.width));
     uLongf size = static_cast<uLongf>(png.rows.size());
     // uncompress checks the stream's header and checksum, and fails on bytes left over.
     EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(png.rows.data()), &size,
@@ -82,25 +87,39 @@ ReadPng readStrictly(const std::string& bytes) {
 
 }  // namespace
 
+// A black-and-white pavement is written in grey, one byte a pixel; one of colours, and
+// the stone look's tones, in RGB.
 TEST(PngFile, BandsMakeOneStrictStreamWithTheSameBytesAtEveryThreadCount) {
-    const Pavement pavement = cpuPavement(discPicture(240, 160), 1);
+    const RgbImage picture = discPicture(240, 160);
+    const Pavement blackAndWhite = cpuPavement(picture, 1);
+    const Pavement coloured = cpuPavement(picture, 1, defaultStoneSize,
+                                          ColourRequest{0, readPalette("preto,vermelho").colours});
     constexpr double scale = 6.0;  // 1440 x 960 pixels: dozens of bands
-    for (const LookKind kind : {LookKind::flat, LookKind::stone}) {
-        const PavementLook look{kind, 1};
+    const struct Case {
+        const char* name;
+        const Pavement& pavement;
+        LookKind look;
+        int colourType;
+        char filter;  // flat rows unfiltered, the stone look's by the Sub filter
+    } cases[] = {{"black and white", blackAndWhite, LookKind::flat, 0, 0},
+                 {"colours", coloured, LookKind::flat, 2, 0},
+                 {"stone look", blackAndWhite, LookKind::stone, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::string> files;
         for (const char* threads : {"1", "3"}) {
             setenv("TESSELMAR_THREADS", threads, 1);
-            files.push_back(writtenPng(pavement, scale, look));
+            files.push_back(writtenPng(c.pavement, scale, PavementLook{c.look, 1}));
         }
         unsetenv("TESSELMAR_THREADS");
         EXPECT_EQ(files[0], files[1]);
         const ReadPng png = readStrictly(files[0]);
         EXPECT_EQ(png.width, 1440u);
         EXPECT_EQ(png.height, 960u);
+        EXPECT_EQ(png.colourType, c.colourType);
         EXPECT_GT(png.idatChunks, 10);
-        // Flat rows unfiltered, the stone look's by the Sub filter.
-        const char filter = kind == LookKind::stone ? 1 : 0;
+        const std::size_t rowBytes = png.rows.size() / png.height;
         for (uint32_t row = 0; row < png.height; ++row)
-            ASSERT_EQ(png.rows[row * (1 + 3 * png.width)], filter) << row;
+            ASSERT_EQ(png.rows[row * rowBytes], c.filter) << row;
     }
 }

@@ -197,15 +197,16 @@ struct Turns {
 // cairo keeps a pixel as one native 32-bit word, 0x00RRGGBB. The band's own rows
 // start after its margin; they are packed and deflated here, on the drawing thread.
 void packBand(cairo_surface_t* surface, int margin, int rows, int64_t width, PngPacking packing,
-              bool last, PngBand& band) {
+              PngChannels channels, bool last, PngBand& band) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data =
         cairo_image_surface_get_data(surface) + static_cast<std::size_t>(margin) * stride;
     band.rows.clear();
-    band.rows.reserve(static_cast<std::size_t>(rows) * (1 + 3 * static_cast<std::size_t>(width)));
+    const std::size_t channelCount = channels == PngChannels::grey ? 1 : 3;
+    band.rows.reserve(static_cast<std::size_t>(rows) * (1 + channelCount * width));
     for (int r = 0; r < rows; ++r)
         packPngRow(reinterpret_cast<const uint32_t*>(data + static_cast<std::size_t>(r) * stride),
-                   width, packing, band);
+                   width, packing, channels, band);
     deflatePngBand(band, packing, last);
 }
 
@@ -217,7 +218,13 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
     std::optional<StoneLook> stone;
     if (look.kind == LookKind::stone) stone = makeStoneLook(pavement, look.seed);
     const PngPacking packing = stone ? PngPacking::manyTones : PngPacking::flat;
-    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height));
+    // The stone look's tones are warmer or cooler than their colour: never grey.
+    const bool grey = !stone && std::all_of(pavement.palette.begin(), pavement.palette.end(),
+                                            [](const StoneColour& c) {
+                                                return c.red == c.green && c.green == c.blue;
+                                            });
+    const PngChannels channels = grey ? PngChannels::grey : PngChannels::rgb;
+    PngWriter png(file, static_cast<int>(size.width), static_cast<int>(size.height), channels);
     const PngBands bands(pavement, size, stone ? &*stone : nullptr);
     Turns turns;
     std::atomic<bool> whole = true;  // once a band fails, the others are not drawn
@@ -237,7 +244,7 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
                 if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
                 if (surface != nullptr)
                     packBand(surface.get(), bands.margin, bands.rowsOfBand(b), size.width, packing,
-                             b + 1 == bands.bandCount, packed);
+                             channels, b + 1 == bands.bandCount, packed);
                 turns.waitFor(band);
                 if (whole) whole = surface != nullptr && png.band(packed, bands.rowsOfBand(b));
                 turns.pass();

@@ -23,11 +23,20 @@ void putBigEndian(unsigned char* out, uint32_t value) {
 
 }  // namespace
 
-void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngBand& band) {
+void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngChannels channels,
+                PngBand& band) {
     const std::size_t start = band.rows.size();
-    band.rows.resize(start + 1 + 3 * static_cast<std::size_t>(width));
+    const int channelCount = channels == PngChannels::grey ? 1 : 3;
+    band.rows.resize(start + 1 + channelCount * static_cast<std::size_t>(width));
     unsigned char* out = band.rows.data() + start;
     out[0] = packing == PngPacking::manyTones ? 1 : 0;  // Sub, or None
+    if (channels == PngChannels::grey) {
+        for (int64_t x = 0; x < width; ++x) out[1 + x] = static_cast<unsigned char>(words[x]);
+        if (packing == PngPacking::manyTones)
+            for (int64_t i = width; i >= 2; --i)
+                out[i] = static_cast<unsigned char>(out[i] - out[i - 1]);
+        return;
+    }
     unsigned char* rgb = out + 1;
     for (int64_t x = 0; x < width; ++x) {
         rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);
@@ -63,14 +72,16 @@ void deflatePngBand(PngBand& band, PngPacking packing, bool last) {
     deflateEnd(&zlib);
 }
 
-PngWriter::PngWriter(std::FILE* file, int width, int height) : file_(file), height_(height) {
+PngWriter::PngWriter(std::FILE* file, int width, int height, PngChannels channels)
+    : file_(file), height_(height) {
     static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     ok_ = std::fwrite(signature, 1, sizeof signature, file_) == sizeof signature;
     std::array<unsigned char, 13> header{};
     putBigEndian(header.data(), static_cast<uint32_t>(width));
     putBigEndian(header.data() + 4, static_cast<uint32_t>(height));
     header[8] = 8;  // bits a channel
-    header[9] = 2;  // RGB; compression, filtering and interlace 0: deflate, by row, none
+    // Grey or RGB; compression, filtering and interlace 0: deflate, by row, none.
+    header[9] = channels == PngChannels::grey ? 0 : 2;
     ok_ = ok_ && chunk("IHDR", header);
 }
 

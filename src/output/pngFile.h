@@ -15,27 +15,34 @@
 // encoding about as quick as a flat picture's, for a file about a fifth larger.
 enum class PngPacking { flat, manyTones };
 
-// A band's rows as the file holds them: each row's filter byte and its RGB bytes,
-// deflated as one piece of the image's zlib stream.
+// The channels a pixel is written in. A pavement whose every colour is a grey (black
+// and white stones on grey joints) is grey throughout, its stones' edges blended
+// channel by channel alike: one byte a pixel says it, a third of what deflate reads.
+enum class PngChannels { grey, rgb };
+
+// A band's rows as the file holds them: each row's filter byte and its grey or RGB
+// bytes, deflated as one piece of the image's zlib stream.
 struct PngBand {
-    std::vector<unsigned char> rows;      // filtered, 1 + 3 x width bytes a row
+    std::vector<unsigned char> rows;      // filtered, 1 + width or 1 + 3 x width bytes a row
     std::vector<unsigned char> deflated;  // raw deflate, ending on a byte
     uint32_t adler = 1;                   // the rows' Adler-32
     bool ok = true;
 };
 
-// Appends one row of cairo's native 0x00RRGGBB words to the band, filtered.
-void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngBand& band);
+// Appends one row of cairo's native 0x00RRGGBB words to the band, filtered; as grey, the
+// blue byte stands for all three.
+void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngChannels channels,
+                PngBand& band);
 
 // Deflates the rows packed so far; the last band ends the stream. The pieces are cut
 // by the picture alone, so the file's bytes are the same at every thread count.
 void deflatePngBand(PngBand& band, PngPacking packing, bool last);
 
-// An 8-bit RGB PNG written band by band, top to bottom, from any thread, one call at
-// a time.
+// An 8-bit grey or RGB PNG written band by band, top to bottom, from any thread, one
+// call at a time.
 class PngWriter {
 public:
-    PngWriter(std::FILE* file, int width, int height);
+    PngWriter(std::FILE* file, int width, int height, PngChannels channels);
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
