@@ -1,9 +1,11 @@
 // The pixel sums of relaxation are the bits of adding each stone's pixel centres to a
 // float32 in row order, bottom row first: taken by runs and in integers where that is
-// exact, and again in float where a stone's sums round.
+// exact, in bands of rows on any number of threads, and again in float where a
+// stone's sums round.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,36 +63,42 @@ TEST(PixelSums, SameBitsAsRowOrder) {
         {"cells of 6 on a width past 64 columns", 150, 90, 6, false},
         {"cells of 100, runs across 64 columns", 301, 40, 100, false},
         {"a single column", 1, 50, 4, false},
-        {"a stone far up whose sums round", 150, 900, 6, true},
+        {"cells of 16, rows in bands", 600, 640, 16, false},
+        {"a stone far up whose sums round", 600, 640, 16, true},
     };
     for (const SumCase& c : cases)
-        for (float unit : {0.5f, 1.0f}) {
-            SCOPED_TRACE(std::string(c.name) + (unit == 0.5f ? ", pixels" : ", coarse pixels"));
-            const Labels labels = gridLabels(c.width, c.height, c.cell, c.farPixels);
-            std::vector<Point2> expected;
-            std::vector<int32_t> expectedCounts;
-            rowOrderSums(labels, unit, expected, expectedCounts);
-            if (c.farPixels) {
-                // The case bites only if stone 0's float sum is not its exact one.
-                double exact = 0.0;
-                for (int32_t row = 0; row < labels.height; ++row)
-                    for (int32_t col = 0; col < labels.width; ++col)
-                        if (labels.ids[pixelIndex(labels.width, col, row)] == 0)
-                            exact += (2.0 * row + 1.0) * unit;
-                ASSERT_NE(static_cast<double>(expected[0].y), exact);
+        for (float unit : {0.5f, 1.0f})
+            for (const char* threads : {"1", "3"}) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (unit == 0.5f ? ", pixels, " : ", coarse pixels, ") + threads +
+                             " threads");
+                const Labels labels = gridLabels(c.width, c.height, c.cell, c.farPixels);
+                std::vector<Point2> expected;
+                std::vector<int32_t> expectedCounts;
+                rowOrderSums(labels, unit, expected, expectedCounts);
+                if (c.farPixels) {
+                    // The case bites only if stone 0's float sum is not its exact one.
+                    double exact = 0.0;
+                    for (int32_t row = 0; row < labels.height; ++row)
+                        for (int32_t col = 0; col < labels.width; ++col)
+                            if (labels.ids[pixelIndex(labels.width, col, row)] == 0)
+                                exact += (2.0 * row + 1.0) * unit;
+                    ASSERT_NE(static_cast<double>(expected[0].y), exact);
+                }
+                // What the last round left must not show through.
+                std::vector<Point2> seeds(labels.stones, Point2{7.0f, 9.0f});
+                std::vector<int32_t> counts(labels.stones, 5);
+                PixelSumScratch scratch;
+                setenv("TESSELMAR_THREADS", threads, 1);
+                sumLabelPixels(labels.ids, labels.width, labels.height, labels.stones, unit, seeds,
+                               counts, scratch);
+                unsetenv("TESSELMAR_THREADS");
+                EXPECT_EQ(counts, expectedCounts);
+                int32_t differing = 0;
+                for (int32_t i = 0; i < labels.stones; ++i)
+                    differing += seeds[i].x != expected[i].x || seeds[i].y != expected[i].y;
+                EXPECT_EQ(differing, 0);
             }
-            // What the last round left must not show through.
-            std::vector<Point2> seeds(labels.stones, Point2{7.0f, 9.0f});
-            std::vector<int32_t> counts(labels.stones, 5);
-            PixelSumScratch scratch;
-            sumLabelPixels(labels.ids, labels.width, labels.height, labels.stones, unit, seeds,
-                           counts, scratch);
-            EXPECT_EQ(counts, expectedCounts);
-            int32_t differing = 0;
-            for (int32_t i = 0; i < labels.stones; ++i)
-                differing += seeds[i].x != expected[i].x || seeds[i].y != expected[i].y;
-            EXPECT_EQ(differing, 0);
-        }
 }
 
 }  // namespace

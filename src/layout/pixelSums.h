@@ -8,9 +8,15 @@
 
 #include "geometry/Point2.h"
 
+// One band of rows' sums, in units.
+struct BandSums {
+    std::vector<int64_t> doubledX, doubledY;
+    std::vector<int32_t> counts;
+};
+
 // Scratch the sums keep from one round to the next.
 struct PixelSumScratch {
-    std::vector<int64_t> doubledX, doubledY;
+    std::vector<BandSums> bands;
     std::vector<char> inexact;
 };
 
