@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "threads/workers.h"
 
@@ -19,7 +20,7 @@
 namespace {
 
 // Below this a doubled sum is a whole number of units that a float32 holds.
-constexpr int64_t exactBelow = int64_t{1} << 24;
+constexpr uint32_t exactBelow = uint32_t{1} << 24;
 // Rows a band holds at least: thinner ones would cost more to add up than they save.
 constexpr int32_t minimumBandRows = 64;
 
@@ -43,19 +44,29 @@ uint64_t runStarts(const int32_t* label, int32_t width, int32_t first) {
     return bits;
 }
 
+// Sums of doubled centres, in units, kept modulo 2^32: a stone's true sums are known
+// from them while its count times the largest centre stays below that.
+struct DoubledSums {
+    uint32_t x, y;
+};
+static_assert(sizeof(DoubledSums) == sizeof(Point2), "a stone's sums fit in its seed's bytes");
+
 // The run [begin, end) of one row: its centres sum to (end - begin)(end + begin) units
-// across and (end - begin)(2 row + 1) up.
+// across and (end - begin)(2 row + 1) up. The sums go into the bytes at sums, eight a
+// stone: the first band's are the seeds' own, which take the finished sums after.
 struct RunSums {
-    int64_t* doubledX;
-    int64_t* doubledY;
+    unsigned char* sums;
     int32_t* counts;
     int32_t stoneCount;
-    void add(int32_t id, int32_t begin, int32_t end, int64_t doubledRow) const {
+    void add(int32_t id, int32_t begin, int32_t end, uint32_t doubledRow) const {
         // The background and ids past the last stone name no stone.
         if (id >= stoneCount || id < 0) return;
-        const int64_t length = end - begin;
-        doubledX[id] += length * (static_cast<int64_t>(end) + begin);
-        doubledY[id] += length * doubledRow;
+        const auto length = static_cast<uint32_t>(end - begin);
+        DoubledSums at{};
+        std::memcpy(&at, sums + 8 * static_cast<std::size_t>(id), sizeof at);
+        at.x += length * static_cast<uint32_t>(end + begin);
+        at.y += length * doubledRow;
+        std::memcpy(sums + 8 * static_cast<std::size_t>(id), &at, sizeof at);
         counts[id] += static_cast<int32_t>(length);
     }
 };
@@ -65,7 +76,7 @@ void sumRuns(std::span<const int32_t> labels, int32_t width, int32_t rowBegin, i
              const RunSums& sums) {
     for (int32_t row = rowBegin; row < rowEnd; ++row) {
         const int32_t* label = labels.data() + static_cast<std::size_t>(row) * width;
-        const int64_t doubledRow = 2 * static_cast<int64_t>(row) + 1;
+        const auto doubledRow = static_cast<uint32_t>(2 * row + 1);
         int32_t begin = 0;
         for (int32_t first = 0; first < width; first += 64) {
             for (uint64_t bits = runStarts(label, width, first); bits != 0; bits &= bits - 1) {
@@ -94,45 +105,57 @@ void sumInFloat(std::span<const int32_t> labels, int32_t width, int32_t height, 
 }
 
 // Whole numbers add in any order, so the rows may be shared out in bands, each
-// summed into sums of its own and the bands added up after. A band's sums take 20
-// bytes a stone: as many bands as threads, but no more than take a byte a pixel.
+// summed into sums of its own and the bands added up after. The first band sums into
+// the seeds and the counts themselves; each other one takes 12 bytes a stone: as many
+// bands as threads, but no more than take a quarter of a byte a pixel.
 int bandCount(int32_t stoneCount, int32_t width, int32_t height) {
     const auto pixels = static_cast<int64_t>(width) * height;
     int bands = std::min(workerCount(), std::max(1, height / minimumBandRows));
-    while (bands > 1 && int64_t{bands} * stoneCount * 20 > pixels) --bands;
+    while (bands > 1 && int64_t{bands - 1} * stoneCount * 12 * 4 > pixels) --bands;
     return bands;
 }
 
+// Each stone's doubled sums modulo 2^32 into the seeds' bytes, its count into counts.
 void sumBands(std::span<const int32_t> labels, int32_t width, int32_t height, int32_t stoneCount,
-              std::span<int32_t> counts, PixelSumScratch& scratch) {
+              std::span<Point2> seeds, std::span<int32_t> counts, PixelSumScratch& scratch) {
     const auto stones = static_cast<std::size_t>(stoneCount);
+    auto* own = reinterpret_cast<unsigned char*>(seeds.data());
+    std::fill(seeds.begin(), seeds.end(), Point2{});
+    std::fill(counts.begin(), counts.end(), 0);
     const int bands = bandCount(stoneCount, width, height);
-    scratch.bands.resize(static_cast<std::size_t>(bands));
+    scratch.bands.resize(static_cast<std::size_t>(bands - 1));
     shareWork(bands, 1, [&](ChunkCounter& counter) {
         int64_t band = 0, end = 0;
         while (counter.take(band, end)) {
-            BandSums& sums = scratch.bands[band];
-            sums.doubledX.assign(stones, 0);
-            sums.doubledY.assign(stones, 0);
-            sums.counts.assign(stones, 0);
+            RunSums sums{own, counts.data(), stoneCount};
+            if (band > 0) {
+                BandSums& kept = scratch.bands[band - 1];
+                kept.sums.assign(8 * stones, 0);
+                kept.counts.assign(stones, 0);
+                sums = RunSums{kept.sums.data(), kept.counts.data(), stoneCount};
+            }
             const auto rowBegin = static_cast<int32_t>(height * band / bands);
             const auto rowEnd = static_cast<int32_t>(height * (band + 1) / bands);
-            sumRuns(labels, width, rowBegin, rowEnd,
-                    RunSums{sums.doubledX.data(), sums.doubledY.data(), sums.counts.data(),
-                            stoneCount});
+            sumRuns(labels, width, rowBegin, rowEnd, sums);
         }
     });
-    std::fill(counts.begin(), counts.end(), 0);
-    BandSums& total = scratch.bands[0];
-    for (std::size_t b = 1; b < scratch.bands.size(); ++b) {
-        const BandSums& sums = scratch.bands[b];
+    for (const BandSums& kept : scratch.bands)
         for (std::size_t i = 0; i < stones; ++i) {
-            total.doubledX[i] += sums.doubledX[i];
-            total.doubledY[i] += sums.doubledY[i];
-            total.counts[i] += sums.counts[i];
+            DoubledSums total{}, more{};
+            std::memcpy(&total, own + 8 * i, sizeof total);
+            std::memcpy(&more, kept.sums.data() + 8 * i, sizeof more);
+            total.x += more.x;
+            total.y += more.y;
+            std::memcpy(own + 8 * i, &total, sizeof total);
+            counts[i] += kept.counts[i];
         }
-    }
-    std::copy(total.counts.begin(), total.counts.end(), counts.begin());
+}
+
+// Whether a doubled sum of count centres, each below 2 side, is known from its value
+// modulo 2^32 and below 2^24.
+bool exact(uint32_t sum, int32_t count, int32_t side) {
+    const auto most = static_cast<uint64_t>(count) * (2 * static_cast<uint64_t>(side));
+    return most <= (uint64_t{1} << 32) && sum < exactBelow;
 }
 
 }  // namespace
@@ -141,20 +164,20 @@ void sumLabelPixels(std::span<const int32_t> labels, int32_t width, int32_t heig
                     int32_t stoneCount, float unit, std::span<Point2> seeds,
                     std::span<int32_t> counts, PixelSumScratch& scratch) {
     const auto stones = static_cast<std::size_t>(stoneCount);
-    sumBands(labels, width, height, stoneCount, counts, scratch);
-    std::fill(seeds.begin() + stoneCount, seeds.end(), Point2{});
-    const BandSums& total = scratch.bands[0];
-    bool anyInexact = false;
-    scratch.inexact.assign(stones, 0);
+    sumBands(labels, width, height, stoneCount, seeds, counts, scratch);
+    scratch.inexact.clear();
     for (std::size_t i = 0; i < stones; ++i) {
-        const int64_t x = total.doubledX[i], y = total.doubledY[i];
-        if (x < exactBelow && y < exactBelow) {
-            seeds[i] = Point2{static_cast<float>(x) * unit, static_cast<float>(y) * unit};
+        DoubledSums sums{};
+        std::memcpy(&sums, reinterpret_cast<const unsigned char*>(seeds.data()) + 8 * i,
+                    sizeof sums);
+        if (exact(sums.x, counts[i], width) && exact(sums.y, counts[i], height)) {
+            seeds[i] = Point2{static_cast<float>(sums.x) * unit, static_cast<float>(sums.y) * unit};
         } else {
+            if (scratch.inexact.empty()) scratch.inexact.assign(stones, 0);
             seeds[i] = Point2{};
             scratch.inexact[i] = 1;
-            anyInexact = true;
         }
     }
-    if (anyInexact) sumInFloat(labels, width, height, stoneCount, unit, scratch.inexact, seeds);
+    if (!scratch.inexact.empty())
+        sumInFloat(labels, width, height, stoneCount, unit, scratch.inexact, seeds);
 }

@@ -8,9 +8,9 @@
 
 #include "geometry/Point2.h"
 
-// One band of rows' sums, in units.
+// One band of rows' sums: eight bytes a stone, and its counts.
 struct BandSums {
-    std::vector<int64_t> doubledX, doubledY;
+    std::vector<unsigned char> sums;
     std::vector<int32_t> counts;
 };
 
