@@ -108,7 +108,7 @@ void sumInFloat(std::span<const int32_t> labels, int32_t width, int32_t height, 
 // summed into sums of its own and the bands added up after. The first band sums into
 // the seeds and the counts themselves; each other one takes 12 bytes a stone: as many
 // bands as threads, but no more than take a quarter of a byte a pixel.
-int bandCount(int32_t stoneCount, int32_t width, int32_t height) {
+int sumBandCount(int32_t stoneCount, int32_t width, int32_t height) {
     const auto pixels = static_cast<int64_t>(width) * height;
     int bands = std::min(workerCount(), std::max(1, height / minimumBandRows));
     while (bands > 1 && int64_t{bands - 1} * stoneCount * 12 * 4 > pixels) --bands;
@@ -122,7 +122,7 @@ void sumBands(std::span<const int32_t> labels, int32_t width, int32_t height, in
     auto* own = reinterpret_cast<unsigned char*>(seeds.data());
     std::fill(seeds.begin(), seeds.end(), Point2{});
     std::fill(counts.begin(), counts.end(), 0);
-    const int bands = bandCount(stoneCount, width, height);
+    const int bands = sumBandCount(stoneCount, width, height);
     scratch.bands.resize(static_cast<std::size_t>(bands - 1));
     shareWork(bands, 1, [&](ChunkCounter& counter) {
         int64_t band = 0, end = 0;
@@ -153,7 +153,7 @@ void sumBands(std::span<const int32_t> labels, int32_t width, int32_t height, in
 
 // Whether a doubled sum of count centres, each below 2 side, is known from its value
 // modulo 2^32 and below 2^24.
-bool exact(uint32_t sum, int32_t count, int32_t side) {
+bool knownExactly(uint32_t sum, int32_t count, int32_t side) {
     const auto most = static_cast<uint64_t>(count) * (2 * static_cast<uint64_t>(side));
     return most <= (uint64_t{1} << 32) && sum < exactBelow;
 }
@@ -170,7 +170,7 @@ void sumLabelPixels(std::span<const int32_t> labels, int32_t width, int32_t heig
         DoubledSums sums{};
         std::memcpy(&sums, reinterpret_cast<const unsigned char*>(seeds.data()) + 8 * i,
                     sizeof sums);
-        if (exact(sums.x, counts[i], width) && exact(sums.y, counts[i], height)) {
+        if (knownExactly(sums.x, counts[i], width) && knownExactly(sums.y, counts[i], height)) {
             seeds[i] = Point2{static_cast<float>(sums.x) * unit, static_cast<float>(sums.y) * unit};
         } else {
             if (scratch.inexact.empty()) scratch.inexact.assign(stones, 0);
