@@ -139,6 +139,35 @@ TEST(ExtractJunctions, ManyJunctionsAllKeptInCreationOrder) {
     for (const Region& region : mosaic.regions) EXPECT_EQ(region.vertexCount, regionRoom);
 }
 
+TEST(ExtractJunctions, InnerJunctionsWhereThreeLabelsMeet) {
+    // Three ids scattered so that every kind of 2 x 2 comes up at every column: the
+    // inner junctions are exactly the corners with three labels or more, row by row.
+    const int width = 23, height = 9;
+    std::vector<int32_t> ids(width * height);
+    for (int k = 0; k < width * height; ++k) ids[k] = (uint32_t(k) * 2654435761u >> 13) % 3;
+    Mosaic mosaic = labelMosaic(width, height, 3, ids);
+    extractJunctions(mosaic);
+    Points expected;
+    for (int row = 0; row < height - 1; ++row)
+        for (int col = 0; col < width - 1; ++col) {
+            const int32_t corner[4] = {labelAt(mosaic.labels, width, col, row),
+                                       labelAt(mosaic.labels, width, col + 1, row),
+                                       labelAt(mosaic.labels, width, col, row + 1),
+                                       labelAt(mosaic.labels, width, col + 1, row + 1)};
+            std::vector<int32_t> distinct(corner, corner + 4);
+            std::sort(distinct.begin(), distinct.end());
+            if (std::unique(distinct.begin(), distinct.end()) - distinct.begin() >= 3)
+                expected.push_back({float(col + 1), float(row + 1)});
+        }
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_GE(mosaic.junctions.size(), expected.size());
+    EXPECT_EQ(Points(mosaic.junctions.begin(), mosaic.junctions.begin() + expected.size()),
+              expected);
+    const Point2 next = mosaic.junctions[expected.size()];
+    EXPECT_TRUE(next.x == 0 || next.y == 0 || next.x == width || next.y == height)
+        << "then the border junctions";
+}
+
 TEST(SortRegionVertices, ExactAngleTiesFollowTheJunctionIndex) {
     Mosaic mosaic;
     // Two pairs on rays from the centre (2, 2): (0, 2)/(1, 2) and (4, 2)/(3, 2).

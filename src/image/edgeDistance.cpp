@@ -256,21 +256,3 @@ FloatImage makeEdgeDistance(const ColourRegions& regions) {
 FloatImage makeEdgeDistance(const RgbImage& source, const std::optional<ColourRegions>& colours) {
     return colours ? makeEdgeDistance(*colours) : makeEdgeDistance(source);
 }
-
-float sampleClamped(const FloatImage& field, int col, int row) {
-    row = row < 0 ? 0 : (row > field.height - 1 ? field.height - 1 : row);
-    col = col < 0 ? 0 : (col > field.width - 1 ? field.width - 1 : col);
-    return field.data[pixelIndex(field.width, col, row)];
-}
-
-Point2 sobelGradient(const FloatImage& field, int col, int row) {
-    if (!(row > 0 && col > 0 && row < field.height - 1 && col < field.width - 1)) return {};
-    auto at = [&](int c, int r) {
-        return static_cast<double>(field.data[pixelIndex(field.width, c, r)]);
-    };
-    double gx = (at(col + 1, row + 1) + 2 * at(col + 1, row) + at(col + 1, row - 1)) -
-                (at(col - 1, row + 1) + 2 * at(col - 1, row) + at(col - 1, row - 1));
-    double gy = (at(col - 1, row + 1) + 2 * at(col, row + 1) + at(col + 1, row + 1)) -
-                (at(col - 1, row - 1) + 2 * at(col, row - 1) + at(col + 1, row - 1));
-    return {static_cast<float>(gx), static_cast<float>(gy)};
-}

@@ -54,27 +54,15 @@ void renderCoarseLabels(Mosaic& mosaic) {
     scaleStones(mosaic, 2.0f);
 }
 
-void accumulateCoarseCentres(Mosaic& mosaic) {
+void accumulateCoarseCentres(Mosaic& mosaic, PixelSumScratch& scratch) {
     // A stone that no coarse pixel names keeps its place for the fine rounds to
     // decide, where in a fine round it would go to the picture's corner and stay lost:
     // a coarse pixel is four of the picture's, and a narrow stone may fall between.
     const std::vector<Point2> before(mosaic.seeds.begin(), mosaic.seeds.end());
-    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
-    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
-    const int32_t w = coarseWidth(mosaic), h = coarseHeight(mosaic);
-    for (int32_t row = 0; row < h; ++row) {
-        const int32_t* label = mosaic.labels.data() + pixelIndex(w, 0, row);
-        // The coarse pixel's centre is the corner its four pixels share.
-        const auto y = static_cast<float>(2 * row + 1);
-        for (int32_t col = 0; col < w; ++col) {
-            const int32_t id = label[col];
-            // The background and ids past the last stone name no stone.
-            if (id >= mosaic.stoneCount) continue;
-            mosaic.seeds[id].x += static_cast<float>(2 * col + 1);
-            mosaic.seeds[id].y += y;
-            ++mosaic.pixelCounts[id];
-        }
-    }
+    // The coarse pixel's centre is the corner its four pixels share: (2 col + 1,
+    // 2 row + 1) in the picture's pixels.
+    sumLabelPixels(mosaic.labels, coarseWidth(mosaic), coarseHeight(mosaic), mosaic.stoneCount,
+                   1.0f, mosaic.seeds, mosaic.pixelCounts, scratch);
     for (int32_t i = 0; i < mosaic.stoneCount; ++i)
         if (mosaic.pixelCounts[i] == 0) mosaic.seeds[i] = before[i];
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "layout/Mosaic.h"
+#include "layout/pixelSums.h"
 
 // Whether the mosaic's stones are large enough for the coarse rounds (several coarse
 // pixels a stone), its renders the exact CPU ones, and its stones not laid in real units.
@@ -21,7 +22,7 @@ void renderCoarseLabels(Mosaic& mosaic);
 // Each stone's pixel count on the coarse image and the sum of its pixels' centres in
 // the picture's own pixels, as float sums in row order, bottom row first; a stone
 // with no coarse pixel keeps its seed.
-void accumulateCoarseCentres(Mosaic& mosaic);
+void accumulateCoarseCentres(Mosaic& mosaic, PixelSumScratch& scratch);
 
 // The coarse image spread back over the whole label image, each coarse pixel over its
 // four, as where the first fine render starts.

@@ -16,6 +16,7 @@
 #include "layout/detailStones.h"
 #include "layout/fillGuide.h"
 #include "layout/narrowBands.h"
+#include "layout/pixelSums.h"
 #include "layout/renderLabels.h"
 #include "threads/workers.h"
 
@@ -23,21 +24,9 @@ namespace {
 
 // The pixel sums are float32 and taken in row order, bottom row first: the
 // rounding of those sums is part of where a stone lands, so the order is fixed.
-void accumulatePixelCentres(Mosaic& mosaic) {
-    std::fill(mosaic.pixelCounts.begin(), mosaic.pixelCounts.end(), 0);
-    std::fill(mosaic.seeds.begin(), mosaic.seeds.end(), Point2{});
-    for (int row = 0; row < mosaic.height; ++row) {
-        const int32_t* label = mosaic.labels.data() + pixelIndex(mosaic.width, 0, row);
-        float y = static_cast<float>(row) + 0.5f;
-        for (int col = 0; col < mosaic.width; ++col) {
-            int32_t id = label[col];
-            // The background and ids past the last stone name no stone.
-            if (id >= mosaic.stoneCount) continue;
-            mosaic.seeds[id].x += static_cast<float>(col) + 0.5f;
-            mosaic.seeds[id].y += y;
-            ++mosaic.pixelCounts[id];
-        }
-    }
+void accumulatePixelCentres(Mosaic& mosaic, PixelSumScratch& scratch) {
+    sumLabelPixels(mosaic.labels, mosaic.width, mosaic.height, mosaic.stoneCount, 0.5f,
+                   mosaic.seeds, mosaic.pixelCounts, scratch);
 }
 
 int clampIndex(int value, int size) {
@@ -121,11 +110,12 @@ void relaxWith(Mosaic& mosaic, const RuleFor& ruleFor, const AfterPlacing& after
     // The renders that end the first rounds are coarse; the round after the last of
     // them ends with a render of every pixel again, which the rest start from.
     const int coarseUntil = coarseRoundsFit(mosaic) ? coarseRounds : 0;
+    PixelSumScratch sums;
     for (int done = 1; done <= relaxIterations; ++done) {
         if (done > 1 && done <= coarseUntil)
-            accumulateCoarseCentres(mosaic);
+            accumulateCoarseCentres(mosaic, sums);
         else
-            accumulatePixelCentres(mosaic);
+            accumulatePixelCentres(mosaic, sums);
         const auto rule = ruleFor(done);
         // Each stone is placed from its own sums and the fields alone.
         shareWork(mosaic.stoneCount, 4096, [&](ChunkCounter& counter) {

@@ -410,8 +410,12 @@ void labelAllBlocks(const LabelCanvas& canvas, const RenderStones<Shape>& stones
     int blockRows = (canvas.height + blockSide - 1) / blockSide;
     int blocks = blockColumns * blockRows;
     // Every block is labelled on its own, from the earlier labels of its own pixels
-    // only, so the bytes never depend on the threads.
-    shareWork(blocks, 16, [&](ChunkCounter& counter) {
+    // only, so the bytes never depend on the threads. A thread takes a whole row of
+    // blocks at a time: it reads and writes each of its eight rows of pixels in one
+    // run, which the processor streams in ahead; in pieces of 16 blocks, the threads'
+    // pieces taken in turn, a fifth of the render at 4096 pixels a side went on
+    // waiting for memory.
+    shareWork(blocks, std::max(blockColumns, 16), [&](ChunkCounter& counter) {
         Scratch scratch;
         BlockLabels block;
         int64_t begin = 0, end = 0;

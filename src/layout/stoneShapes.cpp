@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "image/largeBuffer.h"
 #include "threads/workers.h"
 
 namespace {
@@ -29,11 +30,21 @@ Shape placedShape(const LabelStones& stones, int32_t i) {
     return shape;
 }
 
+// Every render makes its shapes afresh, 8 MB of them at a quarter of a million
+// stones: in pages of 2 MB they take a few faults instead of two thousand, each of
+// which the kernel clears in turn on the calling thread.
+template <typename Shape>
+std::vector<Shape> shapeBuffer(std::size_t count) {
+    std::vector<Shape> shapes;
+    assignLarge(shapes, count, Shape{});
+    return shapes;
+}
+
 }  // namespace
 
 std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
                                           std::span<const int32_t> order) {
-    std::vector<OrientedShape> shapes(order.size());
+    std::vector<OrientedShape> shapes = shapeBuffer<OrientedShape>(order.size());
     // Each shape on its own: the threads change nothing but the time.
     parallelFor(static_cast<int64_t>(shapes.size()), shapeChunk, [&](int64_t k) {
         const int32_t i = order[k];
@@ -46,7 +57,7 @@ std::vector<OrientedShape> orientedShapes(const LabelStones& stones,
 }
 
 std::vector<PlainShape> plainShapes(const LabelStones& stones, std::span<const int32_t> order) {
-    std::vector<PlainShape> shapes(order.size());
+    std::vector<PlainShape> shapes = shapeBuffer<PlainShape>(order.size());
     parallelFor(static_cast<int64_t>(shapes.size()), shapeChunk, [&](int64_t k) {
         const int32_t i = order[k];
         PlainShape& shape = shapes[k] = placedShape<PlainShape>(stones, i);

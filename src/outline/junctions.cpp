@@ -9,6 +9,10 @@
 #include <cmath>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "threads/workers.h"
 
 namespace {
@@ -56,23 +60,60 @@ struct JunctionBuilder {
     }
 };
 
+// The 2 x 2 pixels whose shared corner is at (col + 1, row + 1): a junction where
+// three labels or more meet there.
+void addInnerJunction(JunctionBuilder& builder, int col, int row) {
+    int32_t a = builder.at(col, row);
+    int32_t b = builder.at(col, row + 1);
+    int32_t c = builder.at(col + 1, row + 1);
+    int32_t d = builder.at(col + 1, row);
+    bool newB = b != a;
+    bool newC = c != a && c != b;
+    bool newD = d != a && d != b && d != c;
+    if (1 + newB + newC + newD < 3) return;
+    int32_t index = builder.append(Point2{float(col + 1), float(row + 1)});
+    builder.addVertex(a, index);
+    if (newB) builder.addVertex(b, index);
+    if (newC) builder.addVertex(c, index);
+    if (newD) builder.addVertex(d, index);
+}
+
+// The bits of the four corners from col on where three labels or more meet: two of
+// the three later labels of the 2 x 2 are new. Nearly every corner has one or two
+// labels, and four at a compare leave only the junctions for the one at a time.
+#if defined(__SSE2__)
+unsigned junctionBits(const int32_t* below, const int32_t* above) {
+    const auto load = [](const int32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i a = load(below), d = load(below + 1), b = load(above), c = load(above + 1);
+    const __m128i all = _mm_set1_epi32(-1);
+    const auto differ = [&](__m128i x, __m128i y) {
+        return _mm_xor_si128(_mm_cmpeq_epi32(x, y), all);
+    };
+    const __m128i newB = differ(b, a);
+    const __m128i newC = _mm_and_si128(differ(c, a), differ(c, b));
+    const __m128i newD = _mm_and_si128(_mm_and_si128(differ(d, a), differ(d, b)), differ(d, c));
+    const __m128i two =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(newB, newC), _mm_and_si128(newB, newD)),
+                     _mm_and_si128(newC, newD));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(two)));
+}
+#endif
+
 void addInnerJunctions(JunctionBuilder& builder, int32_t width, int32_t height) {
     for (int row = 0; row < height - 1; ++row) {
-        for (int col = 0; col < width - 1; ++col) {
-            int32_t a = builder.at(col, row);
-            int32_t b = builder.at(col, row + 1);
-            int32_t c = builder.at(col + 1, row + 1);
-            int32_t d = builder.at(col + 1, row);
-            bool newB = b != a;
-            bool newC = c != a && c != b;
-            bool newD = d != a && d != b && d != c;
-            if (1 + newB + newC + newD < 3) continue;
-            int32_t index = builder.append(Point2{float(col + 1), float(row + 1)});
-            builder.addVertex(a, index);
-            if (newB) builder.addVertex(b, index);
-            if (newC) builder.addVertex(c, index);
-            if (newD) builder.addVertex(d, index);
-        }
+        int col = 0;
+#if defined(__SSE2__)
+        const int32_t* below = builder.mosaic.labels.data() + pixelIndex(width, 0, row);
+        const int32_t* above = builder.mosaic.labels.data() + pixelIndex(width, 0, row + 1);
+        // Four corners read five labels of each row.
+        for (; col + 4 < width; col += 4)
+            for (unsigned bits = junctionBits(below + col, above + col); bits != 0;
+                 bits &= bits - 1)
+                addInnerJunction(builder, col + __builtin_ctz(bits), row);
+#endif
+        for (; col < width - 1; ++col) addInnerJunction(builder, col, row);
     }
 }
 

@@ -12,14 +12,18 @@
 
 namespace {
 
-// In degrees; a zero neighbour vector gives 90, and a dot product that rounding
-// pushes past 1 gives NaN, which no comparison accepts.
-float cornerAngle(Point2 previous, Point2 corner, Point2 next) {
+// Whether the corner is wider than 120 degrees, its angle in degrees; a zero
+// neighbour vector gives 90, and a dot product that rounding pushes past 1 gives NaN,
+// which no comparison accepts. A cosine above -0.45 is an angle below 117 degrees,
+// whatever the rounding of the arc cosine: most corners are told without it.
+bool wideCorner(Point2 previous, Point2 corner, Point2 next) {
     Point2 a = previous - corner;
     Point2 b = next - corner;
     normalize2(a);
     normalize2(b);
-    return toDegrees(std::acos(dot(a, b)));
+    const float cosine = dot(a, b);
+    if (!(cosine < -0.45f)) return false;
+    return toDegrees(std::acos(cosine)) > 120.0f;
 }
 
 // The foot of the perpendicular from corner onto the line through previous and next.
@@ -45,7 +49,7 @@ void straightenRegion(Mosaic& mosaic, int32_t r, const JunctionOwners* owners) {
         Point2 previous = junctions[vertices[i == 0 ? n - 1 : i - 1]];
         Point2 next = junctions[vertices[i == n - 1 ? 0 : i + 1]];
         // Border junctions stay put: the picture's frame keeps its straight sides.
-        if (!(cornerAngle(previous, corner, next) > 120.0f) || onBorder(corner, w, h)) continue;
+        if (!wideCorner(previous, corner, next) || onBorder(corner, w, h)) continue;
         const Point2 foot = footOnLine(previous, corner, next);
         if (owners == nullptr)
             corner = foot;
