@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,14 +84,17 @@ struct Piece {
     std::vector<Bytef> deflated;
     uLong adler = 1;
     bool last = false, ok = true;
+    bool outOfMemory = false;  // zlib had no memory for its state
 };
 
 void deflatePiece(Piece& piece) {
     z_stream zlib{};
     // Raw deflate (negative window bits), as zlib's own stream would be inside.
-    if (deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    const int started =
+        deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    if (started != Z_OK) {
         piece.ok = false;
+        piece.outOfMemory = started == Z_MEM_ERROR;
         return;
     }
     if (!piece.window.empty())
@@ -156,6 +160,9 @@ private:
         pieces_.back().last = last;
         parallelFor(static_cast<int64_t>(pieces_.size()), 1,
                     [&](int64_t k) { deflatePiece(pieces_[static_cast<std::size_t>(k)]); });
+        // Memory that ran out is told as such, not as a file that could not be written.
+        for (const Piece& piece : pieces_)
+            if (piece.outOfMemory) throw std::bad_alloc();
         // zlib's header: deflate, a 32 KB window, the default level.
         if (!started_) output_.write("\x78\x9c", 2);
         started_ = true;

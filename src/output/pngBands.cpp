@@ -236,17 +236,27 @@ bool writePng(std::FILE* file, const Pavement& pavement, double scale, const Pav
             std::vector<int32_t> listed;
             int64_t band = 0, end = 0;
             while (counter.take(band, end)) {
-                // Every band taken passes its turn, drawn or not: the threads after it
-                // wait for that.
+                // Every band taken passes its turn, drawn or not, memory or none: the
+                // threads after it wait for that.
                 const int b = static_cast<int>(band);
-                cairo_status_t status = CAIRO_STATUS_SUCCESS;
-                Surface surface = whole ? bands.draw(b, status, listed) : nullptr;
-                if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
-                if (surface != nullptr)
-                    packBand(surface.get(), bands.margin, bands.rowsOfBand(b), size.width, packing,
-                             channels, b + 1 == bands.bandCount, packed);
+                bool packedWhole = false;
+                if (whole) {
+                    try {
+                        cairo_status_t status = CAIRO_STATUS_SUCCESS;
+                        Surface surface = bands.draw(b, status, listed);
+                        if (status == CAIRO_STATUS_NO_MEMORY) outOfMemory = true;
+                        if (surface != nullptr) {
+                            packBand(surface.get(), bands.margin, bands.rowsOfBand(b), size.width,
+                                     packing, channels, b + 1 == bands.bandCount, packed);
+                            packedWhole = packed.ok;
+                            if (packed.outOfMemory) outOfMemory = true;
+                        }
+                    } catch (const std::bad_alloc&) {
+                        outOfMemory = true;
+                    }
+                }
                 turns.waitFor(band);
-                if (whole) whole = surface != nullptr && png.band(packed, bands.rowsOfBand(b));
+                if (whole) whole = packedWhole && png.band(packed, bands.rowsOfBand(b));
                 turns.pass();
             }
         },

@@ -56,8 +56,12 @@ void deflatePngBand(PngBand& band, PngPacking packing, bool last) {
     z_stream zlib{};
     // Raw deflate (negative window bits): the file gives the stream's header once.
     const int strategy = packing == PngPacking::manyTones ? Z_RLE : Z_DEFAULT_STRATEGY;
-    if (deflateInit2(&zlib, compressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
+    band.ok = true;
+    band.outOfMemory = false;
+    const int started = deflateInit2(&zlib, compressionLevel, Z_DEFLATED, -15, 8, strategy);
+    if (started != Z_OK) {
         band.ok = false;
+        band.outOfMemory = started == Z_MEM_ERROR;
         return;
     }
     // Room for the worst case, and the few bytes of the flush.
@@ -82,42 +86,48 @@ PngWriter::PngWriter(std::FILE* file, int width, int height, PngChannels channel
     header[8] = 8;  // bits a channel
     // Grey or RGB; compression, filtering and interlace 0: deflate, by row, none.
     header[9] = channels == PngChannels::grey ? 0 : 2;
-    ok_ = ok_ && chunk("IHDR", header);
+    ok_ = ok_ && chunk("IHDR", {header});
 }
 
-bool PngWriter::chunk(const char* type, std::span<const unsigned char> data) {
+bool PngWriter::chunk(const char* type,
+                      std::initializer_list<std::span<const unsigned char>> parts) {
     if (!ok_) return false;
+    std::size_t length = 0;
+    for (std::span<const unsigned char> part : parts) length += part.size();
     std::array<unsigned char, 8> head{};
-    putBigEndian(head.data(), static_cast<uint32_t>(data.size()));
+    putBigEndian(head.data(), static_cast<uint32_t>(length));
     std::memcpy(head.data() + 4, type, 4);
     uLong crc = crc32(0L, head.data() + 4, 4);
-    // zlib takes a null buffer, an empty span's, as asking for the initial value.
-    if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
+    ok_ = std::fwrite(head.data(), 1, head.size(), file_) == head.size();
+    for (std::span<const unsigned char> part : parts) {
+        // zlib takes a null buffer, an empty span's, as asking for the initial value.
+        if (part.empty()) continue;
+        crc = crc32_z(crc, part.data(), part.size());
+        ok_ = ok_ && std::fwrite(part.data(), 1, part.size(), file_) == part.size();
+    }
     std::array<unsigned char, 4> tail{};
     putBigEndian(tail.data(), static_cast<uint32_t>(crc));
-    ok_ = std::fwrite(head.data(), 1, head.size(), file_) == head.size() &&
-          (data.empty() || std::fwrite(data.data(), 1, data.size(), file_) == data.size()) &&
-          std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
+    ok_ = ok_ && std::fwrite(tail.data(), 1, tail.size(), file_) == tail.size();
     return ok_;
 }
 
 bool PngWriter::band(const PngBand& band, int rows) {
     if (!ok_ || !band.ok || rows <= 0 || rowsWritten_ + rows > height_) return ok_ = false;
-    std::vector<unsigned char> data;
-    data.reserve(band.deflated.size() + 6);
     // zlib's header before the first piece: deflate, a 32 KB window, the fastest level.
-    if (rowsWritten_ == 0) data.insert(data.end(), {0x78, 0x01});
-    data.insert(data.end(), band.deflated.begin(), band.deflated.end());
+    static constexpr unsigned char zlibHeader[] = {0x78, 0x01};
+    const bool first = rowsWritten_ == 0;
     adler_ = static_cast<uint32_t>(
         adler32_combine(adler_, band.adler, static_cast<z_off_t>(band.rows.size())));
     rowsWritten_ += rows;
-    if (rowsWritten_ == height_) {
-        // The stream's checksum of every band's rows, after the last piece.
-        std::array<unsigned char, 4> sum{};
-        putBigEndian(sum.data(), adler_);
-        data.insert(data.end(), sum.begin(), sum.end());
-    }
-    return chunk("IDAT", data);
+    // The stream's checksum of every band's rows, after the last piece.
+    std::array<unsigned char, 4> sum{};
+    putBigEndian(sum.data(), adler_);
+    const bool last = rowsWritten_ == height_;
+    return chunk(
+        "IDAT",
+        {first ? std::span<const unsigned char>(zlibHeader) : std::span<const unsigned char>(),
+         band.deflated,
+         last ? std::span<const unsigned char>(sum) : std::span<const unsigned char>()});
 }
 
 bool PngWriter::finish() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct PngBand {
     std::vector<unsigned char> deflated;  // raw deflate, ending on a byte
     uint32_t adler = 1;                   // the rows' Adler-32
     bool ok = true;
+    bool outOfMemory = false;  // zlib had no memory for its state
 };
 
 // Appends one row of cairo's native 0x00RRGGBB words to the band, filtered; as grey, the
@@ -46,13 +48,15 @@ public:
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
 
-    // Appends the next band of `rows` rows; false once anything has failed.
+    // Appends the next band of `rows` rows; false once anything has failed. Allocates
+    // nothing: it runs in the band's turn, which the threads after it wait for.
     bool band(const PngBand& band, int rows);
     // Ends the image; false when it is not whole.
     bool finish();
 
 private:
-    bool chunk(const char* type, std::span<const unsigned char> data);
+    // A chunk whose data is the parts one after the other.
+    bool chunk(const char* type, std::initializer_list<std::span<const unsigned char>> parts);
 
     std::FILE* file_;
     int height_ = 0;
