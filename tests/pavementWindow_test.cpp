@@ -16,6 +16,7 @@
 
 #include "childProcess.h"
 #include "image/loadImage.h"
+#include "limitedMemory.h"
 #include "x11Window.h"
 
 namespace {
@@ -117,6 +118,10 @@ PavementStats measure(const WindowCapture& capture, const RgbImage& picture) {
 }
 
 TEST(PavementWindow, ShowsThePictureAsSeparateBlackAndWhiteStones) {
+    // A long window test, most of whose time is Mesa's drawing, which the sanitizers do
+    // not see: their build leaves it to the regular one, and runs the windows' own code
+    // in the shorter window tests.
+    if (TESSELMAR_UNDER_ASAN) GTEST_SKIP() << "the regular build shows this window";
     XDisplay* display = openTestDisplay();
     ASSERT_NE(display, nullptr)
         << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
@@ -208,6 +213,10 @@ bool allBlack(const WindowCapture& capture) {
 // mapped, and is read from then on, while the pavement is laid, until its last
 // frame is drawn. Without a window manager the screen beneath is black.
 TEST(PavementWindow, ShowsSomethingFromItsMappingOnUntilItsStonesAreDrawn) {
+    // A long window test, most of whose time is Mesa's drawing, which the sanitizers do
+    // not see: their build leaves it to the regular one, and runs the windows' own code
+    // in the shorter window tests.
+    if (TESSELMAR_UNDER_ASAN) GTEST_SKIP() << "the regular build shows this window";
     XDisplay* display = openTestDisplay();
     ASSERT_NE(display, nullptr)
         << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";

@@ -183,6 +183,10 @@ struct ViewCheck {
 };
 
 TEST(ViewWindows, ATallPictureFitsTheScreenAndBothWindowsFollowZoomPanAndKeys) {
+    // A long window test, most of whose time is Mesa's drawing, which the sanitizers do
+    // not see: their build leaves it to the regular one, and runs the windows' own code
+    // in the shorter window tests.
+    if (TESSELMAR_UNDER_ASAN) GTEST_SKIP() << "the regular build shows this window";
     XDisplay* display = openTestDisplay();
     ASSERT_NE(display, nullptr)
         << "no display of its own: Xvfb (scripts/install-deps.sh) did not start";
