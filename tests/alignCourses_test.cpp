@@ -14,9 +14,7 @@ namespace {
 
 TEST(CutCourseSlivers, MovesOnlySharpTipsNearAnOutline) {
     // Black below y = 32, white above; 64 stones on 64 x 64 pixels are 8 apart.
-    RgbImage picture = plainPicture(64, 64, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32();
     const FloatImage field = makeEdgeDistance(picture);
     struct Case {
         std::string name;

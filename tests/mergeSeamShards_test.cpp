@@ -33,6 +33,25 @@ int32_t addJunction(Mosaic& mosaic, Point2 p) {
     return static_cast<int32_t>(mosaic.junctions.size()) - 1;
 }
 
+void addSquareOfJunctions(Mosaic& mosaic, float x, float y, float side) {
+    const int32_t p = addJunction(mosaic, {x, y}), q = addJunction(mosaic, {x + side, y});
+    const int32_t s = addJunction(mosaic, {x + side, y + side}),
+                  t = addJunction(mosaic, {x, y + side});
+    addSharedRegion(mosaic, {p, q, s, t});
+}
+
+void addSquare(Mosaic& mosaic, float x, float y, float side) {
+    addRegion(mosaic, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
+}
+
+// Stones of the usual size far below the seam, which set the median its stones are
+// judged by, each made by `add`; then every region's centroid.
+void addUsualStones(Mosaic& mosaic, void (*add)(Mosaic&, float, float, float)) {
+    for (float x : {30.0f, 40.0f, 50.0f}) add(mosaic, x, 8, 8);
+    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
+        updateCentroid(mosaic, r);
+}
+
 double areaOf(const Mosaic& mosaic, int32_t r) {
     const std::vector<Point2> p = vertexPositions(mosaic, r);
     return 0.5 * twiceSignedArea(p.size(), [&p](std::size_t i) { return p[i % p.size()]; });
@@ -40,9 +59,7 @@ double areaOf(const Mosaic& mosaic, int32_t r) {
 
 TEST(MergeSeamShards, JoinsAClosersShardToItsCoursesStone) {
     // Black below y = 32, white above; 64 stones on 64 x 64 pixels are 8 apart.
-    RgbImage picture = plainPicture(64, 64, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32();
     const FloatImage field = makeEdgeDistance(picture);
     struct Case {
         std::string name;
@@ -71,14 +88,7 @@ TEST(MergeSeamShards, JoinsAClosersShardToItsCoursesStone) {
         const int32_t g = addJunction(mosaic, {18, y1});
         const int32_t stone = addSharedRegion(mosaic, {a, b, d, e});
         const int32_t shard = addSharedRegion(mosaic, {b, f, g, d});
-        // Stones of the usual size elsewhere, for the median.
-        for (float x : {30.0f, 40.0f, 50.0f}) {
-            const int32_t p = addJunction(mosaic, {x, 8}), q = addJunction(mosaic, {x + 8, 8});
-            const int32_t s = addJunction(mosaic, {x + 8, 16}), t = addJunction(mosaic, {x, 16});
-            addSharedRegion(mosaic, {p, q, s, t});
-        }
-        for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
-            updateCentroid(mosaic, r);
+        addUsualStones(mosaic, addSquareOfJunctions);
         mosaic.stoneCount = 64;
         const double before = areaOf(mosaic, stone) + areaOf(mosaic, shard);
         mergeSeamShards(mosaic);
@@ -97,9 +107,7 @@ TEST(MergeSeamShards, JoinsAClosersShardToItsCoursesStone) {
 
 TEST(MergeSeamShards, JoinsACloserTurnedOffItsCourse) {
     // Black below y = 32, white above; 128 stones on 64 x 128 pixels are 8 apart.
-    RgbImage picture = plainPicture(64, 128, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32(128);
     const FloatImage field = makeEdgeDistance(picture);
     struct Case {
         std::string name;
@@ -124,13 +132,7 @@ TEST(MergeSeamShards, JoinsACloserTurnedOffItsCourse) {
         const int32_t f = addJunction(mosaic, {24, 48});
         const int32_t stone = addSharedRegion(mosaic, {a, b, d, e});
         const int32_t closer = addSharedRegion(mosaic, {b, f, d});
-        for (float x : {30.0f, 40.0f, 50.0f}) {
-            const int32_t p = addJunction(mosaic, {x, 8}), q = addJunction(mosaic, {x + 8, 8});
-            const int32_t s = addJunction(mosaic, {x + 8, 16}), t = addJunction(mosaic, {x, 16});
-            addSharedRegion(mosaic, {p, q, s, t});
-        }
-        for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
-            updateCentroid(mosaic, r);
+        addUsualStones(mosaic, addSquareOfJunctions);
         mosaic.stoneCount = 128;
         mergeSeamShards(mosaic);
         EXPECT_EQ(mosaic.regions[closer].vertexCount, c.joins ? 0 : 3);
@@ -142,18 +144,13 @@ TEST(MergeSeamShards, JoinsACloserTurnedOffItsCourse) {
 }
 
 TEST(MergeSeamShards, CutsBackTheTipOfAWedgeNoNeighbourCanTake) {
-    RgbImage picture = plainPicture(64, 64, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32();
     const FloatImage field = makeEdgeDistance(picture);
     Mosaic mosaic = outlineMosaic(picture, &field);
     mosaic.fill.kind = FillKind::rows;
     // A tip of 11 degrees, 1.75 spacings from the outline, alone.
     const int32_t wedge = addRegion(mosaic, {{10, 44}, {30, 46}, {10, 48}, {6, 46}});
-    for (float x : {30.0f, 40.0f, 50.0f})
-        addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
-    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
-        updateCentroid(mosaic, r);
+    addUsualStones(mosaic, addSquare);
     mosaic.stoneCount = 64;
     mergeSeamShards(mosaic);
     // Three quarters of the way to the line between its neighbours: 44 degrees.
@@ -162,9 +159,7 @@ TEST(MergeSeamShards, CutsBackTheTipOfAWedgeNoNeighbourCanTake) {
 }
 
 TEST(MergeSeamShards, MakesOneCornerOfAShortCutAcrossAWedgesEnd) {
-    RgbImage picture = plainPicture(64, 64, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32();
     const FloatImage field = makeEdgeDistance(picture);
     Mosaic mosaic = outlineMosaic(picture, &field);
     mosaic.fill.kind = FillKind::rows;
@@ -172,10 +167,7 @@ TEST(MergeSeamShards, MakesOneCornerOfAShortCutAcrossAWedgesEnd) {
     // leaves a corner of 22 degrees; cutting that corner back toward the line between
     // its neighbours only sharpens it.
     const int32_t wedge = addRegion(mosaic, {{14, 42}, {30, 45}, {28.5f, 45.3f}, {16, 52}});
-    for (float x : {30.0f, 40.0f, 50.0f})
-        addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
-    for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
-        updateCentroid(mosaic, r);
+    addUsualStones(mosaic, addSquare);
     mosaic.stoneCount = 64;
     mergeSeamShards(mosaic);
     EXPECT_EQ(mosaic.joinedShards, 0);
@@ -185,9 +177,7 @@ TEST(MergeSeamShards, MakesOneCornerOfAShortCutAcrossAWedgesEnd) {
 
 TEST(MergeSeamShards, CutsAStoneOverTheRoomOfTwoInTwo) {
     // Black below y = 32, white above; stones 8 apart.
-    RgbImage picture = plainPicture(64, 64, 255);
-    for (int row = 0; row < 32; ++row)
-        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    const RgbImage picture = blackBelowRow32();
     const FloatImage field = makeEdgeDistance(picture);
     struct Case {
         std::string name;
@@ -207,10 +197,7 @@ TEST(MergeSeamShards, CutsAStoneOverTheRoomOfTwoInTwo) {
         // Two stones long and a little over one wide: 2.4 times the median stone.
         const int32_t big = addRegion(
             mosaic, {{8, c.bottom}, {24, c.bottom}, {24, c.bottom + 9.5f}, {8, c.bottom + 9.5f}});
-        for (float x : {30.0f, 40.0f, 50.0f})
-            addRegion(mosaic, {{x, 8}, {x + 8, 8}, {x + 8, 16}, {x, 16}});
-        for (int32_t r = 0; r < static_cast<int32_t>(mosaic.regions.size()); ++r)
-            updateCentroid(mosaic, r);
+        addUsualStones(mosaic, addSquare);
         mosaic.seeds.assign(mosaic.regions.size(), Point2{});
         mosaic.stones.assign(mosaic.regions.size(), Stone{});
         mosaic.spacingCount = 64;

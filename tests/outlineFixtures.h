@@ -40,6 +40,14 @@ inline void setRed(RgbImage& picture, int col, int row, uint8_t red) {
     picture.data[3 * pixelIndex(picture.width, col, row)] = red;
 }
 
+// 64 columns, black below row 32 and white above: a straight outline across them.
+inline RgbImage blackBelowRow32(int height = 64) {
+    RgbImage picture = plainPicture(64, height, 255);
+    for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) setRed(picture, col, row, 0);
+    return picture;
+}
+
 // A mosaic to hold hand-made regions over a picture (and its distance field).
 inline Mosaic outlineMosaic(const RgbImage& picture, const FloatImage* field = nullptr) {
     Mosaic mosaic;
