@@ -101,6 +101,16 @@ void drawZones(cairo_t* cr, const Pavement& pavement, const PageMap& map) {
     }
 }
 
+// A metre's line solid, a half metre's lighter and dashed.
+void strokeGridLine(cairo_t* cr, Point2d low, Point2d high, bool metre) {
+    cairo_set_line_width(cr, metre ? 0.3 : 0.15);
+    const double dash[] = {1.5, 1.0};
+    cairo_set_dash(cr, dash, metre ? 0 : 2, 0.0);
+    cairo_move_to(cr, low.x, low.y);
+    cairo_line_to(cr, high.x, high.y);
+    cairo_stroke(cr);
+}
+
 void drawGrid(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
     const Box2d& g = map.ground;
     const bool fine = anyFine(job);
@@ -108,23 +118,13 @@ void drawGrid(cairo_t* cr, const TemplateJob& job, const PageMap& map) {
         if (k % 100 != 0 && !fine) continue;
         const double x = static_cast<double>(k) / 100.0;
         const Point2d low = map(x, g.y0), high = map(x, g.y1);
-        cairo_set_line_width(cr, k % 100 == 0 ? 0.3 : 0.15);
-        const double dash[] = {1.5, 1.0};
-        cairo_set_dash(cr, dash, k % 100 == 0 ? 0 : 2, 0.0);
-        cairo_move_to(cr, low.x, low.y);
-        cairo_line_to(cr, high.x, high.y);
-        cairo_stroke(cr);
+        strokeGridLine(cr, low, high, k % 100 == 0);
     }
     for (int64_t k = centimetres(g.y0); k <= centimetres(g.y1); k += 50) {
         if (k % 100 != 0 && !fine) continue;
         const double y = static_cast<double>(k) / 100.0;
         const Point2d low = map(g.x0, y), high = map(g.x1, y);
-        cairo_set_line_width(cr, k % 100 == 0 ? 0.3 : 0.15);
-        const double dash[] = {1.5, 1.0};
-        cairo_set_dash(cr, dash, k % 100 == 0 ? 0 : 2, 0.0);
-        cairo_move_to(cr, low.x, low.y);
-        cairo_line_to(cr, high.x, high.y);
-        cairo_stroke(cr);
+        strokeGridLine(cr, low, high, k % 100 == 0);
     }
     cairo_set_dash(cr, nullptr, 0, 0.0);
 }
