@@ -144,6 +144,19 @@ inline PngPixels readPng(const std::string& path) {
 
 constexpr uint32_t pngBlack = 0x000000, pngWhite = 0xffffff, pngGrey = 0xb3b3b3;
 
+// How many pixels within `edge` pixels of the picture's border are not white: what a
+// page draws where a printer cannot print.
+inline int inkedNearBorder(const PngPixels& png, int edge) {
+    int inked = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+            const bool margin =
+                x < edge || y < edge || x >= png.width - edge || y >= png.height - edge;
+            if (margin && png.at(x, y) != pngWhite) ++inked;
+        }
+    return inked;
+}
+
 // A 16 x 8 picture, black left half and white right half, with three stones:
 // a black square on the left, a white square low on the right (asymmetric, so a
 // missing flip shows) and a two-point region, which no stone of the pavement may be.

@@ -92,13 +92,7 @@ TEST(ProgramTemplates, TheExampleAtTenMetres) {
         ASSERT_EQ(waitForExit(render, 120), 0);
         const PngPixels png = readPng(stem + ".png");
         ASSERT_GT(png.width, 0) << page;
-        int inked = 0;
-        for (int y = 0; y < png.height; ++y)
-            for (int x = 0; x < png.width; ++x)
-                if ((x < edge || y < edge || x >= png.width - edge || y >= png.height - edge) &&
-                    png.at(x, y) != pngWhite)
-                    ++inked;
-        EXPECT_EQ(inked, 0) << "page " << page;
+        EXPECT_EQ(inkedNearBorder(png, edge), 0) << "page " << page;
     }
     const std::string boxes = commandOutput(
         "/usr/bin/pdfinfo", {"-box", "-l", std::to_string(1 + sheets), folder / "moldes.pdf"});
@@ -262,13 +256,7 @@ TEST(ProgramTemplates, AHorseSetOutFromTheGridOnFewSheets) {
         const PngPixels png = readPng(stem + ".png");
         ASSERT_GT(png.width, 0) << name;
         const int edge = static_cast<int>(std::ceil(5.0 * 72.0 / 25.4));
-        int inked = 0;
-        for (int y = 0; y < png.height; ++y)
-            for (int x = 0; x < png.width; ++x)
-                if ((x < edge || y < edge || x >= png.width - edge || y >= png.height - edge) &&
-                    png.at(x, y) != pngWhite)
-                    ++inked;
-        EXPECT_EQ(inked, 0) << name;
+        EXPECT_EQ(inkedNearBorder(png, edge), 0) << name;
     }
 }
 

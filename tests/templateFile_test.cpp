@@ -317,14 +317,7 @@ void expectClearEdges(const std::string& pdf, const std::string& stem, int pages
         std::snprintf(name, sizeof name, pages >= 10 ? "-%02d.png" : "-%d.png", page);
         const PngPixels png = readPng(stem + name);
         ASSERT_GT(png.width, 0) << stem + name;
-        int inked = 0;
-        for (int y = 0; y < png.height; ++y)
-            for (int x = 0; x < png.width; ++x) {
-                const bool margin =
-                    x < edge || y < edge || x >= png.width - edge || y >= png.height - edge;
-                if (margin && png.at(x, y) != pngWhite) ++inked;
-            }
-        EXPECT_EQ(inked, 0) << "page " << page;
+        EXPECT_EQ(inkedNearBorder(png, edge), 0) << "page " << page;
     }
 }
 
