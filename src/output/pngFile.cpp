@@ -29,14 +29,14 @@ void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngCha
     const int channelCount = channels == PngChannels::grey ? 1 : 3;
     band.rows.resize(start + 1 + channelCount * static_cast<std::size_t>(width));
     unsigned char* out = band.rows.data() + start;
-    out[0] = packing == PngPacking::manyTones ? 1 : 0;  // Sub, or None
+    // Grey rows come from flat pavements alone (the stone look's tones are never grey),
+    // and go unfiltered.
     if (channels == PngChannels::grey) {
+        out[0] = 0;
         for (int64_t x = 0; x < width; ++x) out[1 + x] = static_cast<unsigned char>(words[x]);
-        if (packing == PngPacking::manyTones)
-            for (int64_t i = width; i >= 2; --i)
-                out[i] = static_cast<unsigned char>(out[i] - out[i - 1]);
         return;
     }
+    out[0] = packing == PngPacking::manyTones ? 1 : 0;  // Sub, or None
     unsigned char* rgb = out + 1;
     for (int64_t x = 0; x < width; ++x) {
         rgb[3 * x] = static_cast<unsigned char>(words[x] >> 16);

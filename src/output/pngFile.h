@@ -31,8 +31,8 @@ struct PngBand {
     bool outOfMemory = false;  // zlib had no memory for its state
 };
 
-// Appends one row of cairo's native 0x00RRGGBB words to the band, filtered; as grey, the
-// blue byte stands for all three.
+// Appends one row of cairo's native 0x00RRGGBB words to the band, filtered as `packing`
+// asks; as grey, unfiltered, the blue byte standing for all three.
 void packPngRow(const uint32_t* words, int64_t width, PngPacking packing, PngChannels channels,
                 PngBand& band);
 
